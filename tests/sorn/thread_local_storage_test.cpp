@@ -1,0 +1,158 @@
+#include <sorn/thread_local_pointer.h>
+#include <sorn/thread_local_storage.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <latch>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs body in a child process with standard output on a pipe; the child ends with exit(0) when
+// body returns. Gives the wait status and what the child printed.
+struct ChildResult {
+  int Status;
+  std::string Out;
+};
+
+ChildResult RunInChild(void (*body)()) {
+  std::fflush(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, "pipe failed"};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    dup2(fds[1], 1);
+    close(fds[1]);
+    body();
+    std::exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char chunk[256];
+  ssize_t n;
+  while ((n = read(fds[0], chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  return {status, out};
+}
+
+bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+// A fresh instance per Tag, so each test sees a ThreadLocalPointer on its first use.
+template <int Tag>
+struct Counted {
+  static inline std::atomic<int> Made{0};
+  static inline std::atomic<int> Gone{0};
+  int Value = 0;
+  Counted() { ++Made; }
+  ~Counted() { ++Gone; }
+};
+
+template <int Tag>
+Sorn::ThreadLocalPointer<Counted<Tag>> LocalData;
+
+TEST(ThreadLocalStorage, EachThreadHasItsOwnSlotAndItsValueIsDestroyedAtThreadEnd) {
+  static std::vector<void*> destroyed;  // written by ending threads, read after join
+  Sorn::ThreadLocalStorage slot([](void* p) { destroyed.push_back(p); });
+  int mine = 0, theirs = 0;
+  slot.SetPointer(&mine);
+
+  void* seen_before = &seen_before;
+  void* seen_after = nullptr;
+  std::thread([&] {
+    seen_before = slot.GetPointer();
+    slot.SetPointer(&theirs);
+    seen_after = slot.GetPointer();
+  }).join();
+  std::thread([&] { slot.GetPointer(); }).join();  // stores nothing: no destructor call
+
+  EXPECT_EQ(nullptr, seen_before);
+  EXPECT_EQ(&theirs, seen_after);
+  EXPECT_EQ(&mine, slot.GetPointer());
+  EXPECT_EQ(std::vector<void*>{&theirs}, destroyed);
+}
+
+TEST(ThreadLocalStorage, RunningOutOfKeysAbortsWithThePlatformError) {
+  const ChildResult r = RunInChild([] {
+    static Sorn::ThreadLocalStorage* kept[4096];  // reachable, so no leak is reported
+    for (auto& k : kept) k = new Sorn::ThreadLocalStorage(nullptr);
+  });
+  EXPECT_TRUE(ExitedWith(r.Status, 1)) << r.Status;
+  EXPECT_EQ("Falla pthread_key_create errno " + std::to_string(EAGAIN) + "\n", r.Out);
+}
+
+TEST(ThreadLocalPointer, OneObjectPerThreadDeletedWhenTheThreadEnds) {
+  using T = Counted<1>;
+  T* main_first = LocalData<1>.GetPointer();
+  main_first->Value = 7;
+  T* thread_first = nullptr;
+  T* thread_second = nullptr;
+  std::thread([&] {
+    thread_first = LocalData<1>.GetPointer();
+    thread_second = LocalData<1>.GetPointer();
+  }).join();
+  std::thread([] {}).join();  // never asks: creates nothing
+
+  EXPECT_EQ(main_first, LocalData<1>.GetPointer());
+  EXPECT_EQ(7, LocalData<1>.GetPointer()->Value);
+  EXPECT_EQ(thread_first, thread_second);
+  EXPECT_NE(main_first, thread_first);
+  EXPECT_EQ(2, T::Made);
+  EXPECT_EQ(1, T::Gone);  // the thread's; the main thread's lives on
+}
+
+TEST(ThreadLocalPointer, ThreadsReachingAFreshInstanceAtOnceShareOneKey) {
+  using T = Counted<2>;
+  constexpr int Threads = 8;
+  std::latch start(Threads);
+  std::atomic<int> kept{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < Threads; ++i)
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      T* first = LocalData<2>.GetPointer();
+      if (LocalData<2>.GetPointer() == first) ++kept;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(Threads, kept);
+  EXPECT_EQ(Threads, T::Made);
+  EXPECT_EQ(Threads, T::Gone);
+}
+
+// Usable from static initialisers of any file and at exit: it needs no construction at run time
+// and has nothing to destroy.
+static_assert(std::is_trivially_destructible_v<Sorn::ThreadLocalPointer<int>>);
+
+void UseAtExit() {
+  Counted<3>* first = LocalData<3>.GetPointer();
+  first->Value = 42;
+  if (LocalData<3>.GetPointer() != first) std::_Exit(2);
+  std::printf("%d\n", LocalData<3>.GetPointer()->Value);
+}
+
+TEST(ThreadLocalPointer, StillWorksInExitHandlersAndStaticDestructors) {
+  const ChildResult r = RunInChild([] {
+    struct AtStaticDestruction {
+      ~AtStaticDestruction() { UseAtExit(); }
+    };
+    static AtStaticDestruction object;
+    LocalData<3>.GetPointer();
+    std::atexit(UseAtExit);
+  });
+  EXPECT_TRUE(ExitedWith(r.Status, 0)) << r.Status;
+  EXPECT_EQ("42\n42\n", r.Out);
+}
+
+}  // namespace
