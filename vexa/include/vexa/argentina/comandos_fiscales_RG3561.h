@@ -1,0 +1,134 @@
+// The command set: each command's byte on the packet wire and its text name in documents.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+namespace Vexa::Argentina::RG3561 {
+
+// Every enumerator's value is the command byte.
+enum Comandos {
+  CMD_CONSULTAR_ESTADO = 0x2A,
+  CMD_CONSULTAR_ULTIMO_ERROR = 0x2C,
+  CMD_CONSULTAR_INFORMACION_BLOQUEO = 0x2D,
+  CMD_CONSULTAR_CANTIDAD_IVAS_OTROS_TRIBUTOS = 0x2E,
+  CMD_CONSULTAR_PARAMETRO_HARDWARE = 0x30,
+  CMD_CONSULTAR_VIGENCIA_CERTIFICADOS = 0x31,
+  CMD_CONSULTAR_CAPACIDAD_ZETAS = 0x37,
+  CMD_CERRAR_JORNADA_FISCAL = 0x39,
+  CMD_REPORTAR_ZETAS_POR_FECHA = 0x3A,
+  CMD_REPORTAR_ZETAS_POR_NUMERO_ZETA = 0x3B,
+  CMD_ABRIR_DOCUMENTO = 0x40,
+  CMD_IMPRIMIR_TEXTO_FISCAL = 0x41,
+  CMD_IMPRIMIR_ITEM = 0x42,
+  CMD_CONSULTAR_SUBTOTAL = 0x43,
+  CMD_IMPRIMIR_PAGO = 0x44,
+  CMD_CERRAR_DOCUMENTO = 0x45,
+  CMD_IMPRIMIR_TEXTO_PRUEBA_PERIFERICOS = 0x46,
+  CMD_CONSULTAR_INFORMACION_ARITMETICA = 0x47,
+  CMD_CONSULTAR_ULTIMA_CONEXION = 0x48,
+  CMD_IMPRIMIR_TEXTO_GENERICO = 0x49,
+  CMD_AVANZAR_PAPEL_ESTACION_TIQUE = 0x50,
+  CMD_AVANZAR_PAPEL_ESTACION_AUDITORIA = 0x51,
+  CMD_AVANZAR_PAPEL_AMBAS_ESTACIONES = 0x52,
+  CMD_ANULAR_ITEM = 0x53,
+  CMD_IMPRIMIR_AJUSTE = 0x54,
+  CMD_IMPRIMIR_DESCUENTO_ITEM = 0x55,
+  CMD_CONFIGURAR_FECHA_HORA = 0x58,
+  CMD_CONSULTAR_FECHA_HORA = 0x59,
+  CMD_CARGAR_CODIGO_BARRAS = 0x5A,
+  CMD_IMPRIMIR_OTROS_TRIBUTOS = 0x61,
+  CMD_CARGAR_DATOS_CLIENTE = 0x62,
+  CMD_CAMBIAR_CATEGORIA_IVA = 0x63,
+  CMD_IMPRIMIR_ANTICIPO_BONIFICACION_ENVASES = 0x6D,
+  CMD_CAMBIAR_INSCRIP_IIBB = 0x6E,
+  CMD_CONSULTAR_DATOS_INICIALIZACION = 0x73,
+  CMD_OBTENER_PRIMER_BLOQUE_REPORTE_ELECTRONICO = 0x76,
+  CMD_OBTENER_SIGUIENTE_BLOQUE_REPORTE_ELECTRONICO = 0x77,
+  CMD_CAMBIAR_FECHA_INICIO_ACTIVIDADES = 0x78,
+  CMD_ABRIR_CAJON_DINERO = 0x7B,
+  CMD_CONSULTAR_VERSION = 0x7F,
+  CMD_CONSULTAR_ACUMULADOS_CIERRE_ZETA = 0x8A,
+  CMD_CONSULTAR_ACUMULADOS_MEMORIA_DE_TRABAJO = 0x8B,
+  CMD_CONSULTAR_ACUMULADOS_COMPROBANTE = 0x8C,
+  CMD_CONTINUAR_CONSULTA_ACUMULADOS = 0x8D,
+  CMD_CARGAR_LOGO_EMISOR = 0x90,
+  CMD_ELIMINAR_LOGO_EMISOR = 0x91,
+  CMD_CARGAR_DOCUMENTO_ASOCIADO = 0x93,
+  CMD_CONSULTAR_DOCUMENTO_ASOCIADO = 0x94,
+  CMD_CARGAR_LOGO_ADICIONAL = 0x95,
+  CMD_ELIMINAR_LOGO_ADICIONAL = 0x96,
+  CMD_IMPRIMIR_CONCEPTO_RECIBO = 0x97,
+  CMD_CANCELAR = 0x98,
+  CMD_PEDIR_REIMPRESION = 0x99,
+  CMD_CAMBIAR_LOGO_USUARIO = 0x9A,
+  CMD_CREAR_CODIGO_QR = 0x9B,
+  CMD_ELIMINAR_CODIGO_QR = 0x9C,
+  CMD_CONFIGURAR_ZONA = 0x9E,
+  CMD_CONSULTAR_ZONA = 0x9F,
+  CMD_CAMBIAR_VELOCIDAD_PUERTO = 0xA0,
+  CMD_CONSULTAR_ESTADO_ESPERA = 0xA1,
+  CMD_CONFIGURAR_RED = 0xA2,
+  CMD_CONSULTAR_CONFIGURACION_RED = 0xA3,
+  CMD_OBTENER_PRIMER_BLOQUE_AUDITORIA = 0xA6,
+  CMD_OBTENER_SIGUIENTE_BLOQUE_AUDITORIA = 0xA7,
+  CMD_CONSULTAR_CAPACIDADES_IMPRESORA_FISCAL = 0xA8,
+  CMD_OBTENER_PRIMER_BLOQUE_DOCUMENTO = 0xA9,
+  CMD_OBTENER_PRIMER_BLOQUE_LOG = 0xAA,
+  CMD_OBTENER_SIGUIENTE_BLOQUE_LOG = 0xAB,
+  CMD_OBTENER_SIGUIENTE_BLOQUE_DOCUMENTO = 0xAC,
+  CMD_CONFIGURAR_IMPRESORA_FISCAL = 0xAD,
+  CMD_CONSULTAR_CONFIGURACION_IMPRESORA_FISCAL = 0xAE,
+  CMD_COPIAR_COMPROBANTE = 0xAF,
+  CMD_CONFIGURAR_SERVIDOR_CORREO = 0xB2,
+  CMD_CONSULTAR_CONFIGURACION_SERVIDOR_CORREO = 0xB3,
+  CMD_ENVIAR_DOCUMENTO_CORREO = 0xB4,
+  CMD_CONFIGURAR_ZETA_BORRABLE = 0xB5,
+  CMD_CONSULTAR_ZETA_BORRABLE = 0xB6,
+  CMD_CARGAR_BENEFICIARIO = 0xB7,
+  CMD_CARGAR_TRANSPORTISTA = 0xB8,
+  CMD_OBTENER_RANGO_ZETAS_POR_FECHAS = 0xB9,
+  CMD_OBTENER_RANGO_FECHAS_POR_ZETAS = 0xBA,
+  CMD_CONSULTAR_DATOS_FACTURA_ELECTRONICA = 0xCD,
+  CMD_CONSULTAR_ESTADO_FACTURA_ELECTRONICA = 0xCE,
+  CMD_OPERACION_CAJERO = 0xD0,
+  CMD_CONSULTAR_ESTADO_ECR = 0xD1,
+};
+
+// A command byte with its text name; one row per command.
+struct NombreComando {
+  Comandos Comando;
+  const char* Nombre;
+};
+
+// The 85 commands in ascending byte order.
+std::span<const NombreComando> ListaComandos();
+
+namespace Detalle {
+
+constexpr char Minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whole-text comparison of names: ASCII letters without regard to case, other bytes exactly.
+constexpr bool MismoNombre(const char* a, const char* b) {
+  for (; *a != '\0' && Minuscula(*a) == Minuscula(*b); ++a, ++b) {
+  }
+  return Minuscula(*a) == Minuscula(*b);
+}
+
+// The same for the n bytes at a, which hold no NUL.
+constexpr bool MismoNombre(const char* a, std::size_t n, const char* b) {
+  for (std::size_t i = 0; i < n; ++i, ++b)
+    if (*b == '\0' || Minuscula(a[i]) != Minuscula(*b)) return false;
+  return *b == '\0';
+}
+
+}  // namespace Detalle
+
+// Text name of a command; null for a value that is no command.
+const char* ToString(Comandos command);
+
+// The command whose text name equals text, ASCII case ignored; false (command untouched) when
+// none does. Only whole names match: no blanks, prefixes or digits.
+bool FromString(const char* text, Comandos& command);
+
+}  // namespace Vexa::Argentina::RG3561
