@@ -46,7 +46,7 @@ class Array {
       elems = fresh;
       cap = newcap;
     } else {
-      for (std::uint32_t i = n; i < nelems; ++i) elems[i] = T();
+      for (T *p = elems + n, *end = elems + nelems; p < end; ++p) *p = T();
     }
     nelems = n;
   }

@@ -15,7 +15,8 @@ class counting_handle {
 
   counting_handle& operator=(const counting_handle& other) {
     if (this != &other) {
-      // Take the other reference first: when both already share the object, it must not reach 0.
+      // Take the new reference before letting go of the old one: other may live inside the
+      // object this handle is about to release.
       std::uint32_t* const c = other.refcount;
       T* const o = other.obj;
       if (c) ++*c;
@@ -33,17 +34,10 @@ class counting_handle {
     obj = p;
   }
 
-  void ref() {
-    if (refcount) ++*refcount;
-  }
-
   // Lets go of the object, destroying it with the last reference. The handle then holds nothing,
   // so a second release cannot touch the freed counter.
   void unref() {
-    if (refcount && *refcount != 0 && --*refcount == 0) {
-      delete refcount;
-      delete obj;
-    }
+    if (refcount && *refcount != 0 && --*refcount == 0) destroy(refcount, obj);
     refcount = nullptr;
     obj = nullptr;
   }
@@ -51,7 +45,20 @@ class counting_handle {
   T& self() const { return *obj; }
   operator T&() const { return *obj; }
 
+ private:
+  // Out of line: inlined next to the other handles' use of the same counter, the compiler cannot
+  // see that the count keeps it alive and warns of a use after free.
+  [[gnu::noinline]] static void destroy(std::uint32_t* count, T* object) {
+    delete count;
+    delete object;
+  }
+
  protected:
+  // Only a new holder takes a reference: a bare increment would leave one that nobody releases.
+  void ref() {
+    if (refcount) ++*refcount;
+  }
+
   T* obj;
   std::uint32_t* refcount;
 };
