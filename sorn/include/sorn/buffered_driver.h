@@ -1,0 +1,42 @@
+// A 512-byte read-ahead in front of another driver, so that framing can read byte by byte
+// without a system call per byte. Writes, OK and Abort go straight to the source.
+#pragma once
+
+#include <sorn/driver.h>
+
+namespace Sorn::Driver {
+
+class BufferedReader : public Generic {
+ public:
+  static constexpr unsigned BUFFER_SIZE = 512;
+
+  // Named after the source; with destroy set, deleting the reader deletes the source.
+  BufferedReader(Generic& source, bool destroy);
+  ~BufferedReader() override;
+
+  Generic& GetSource() { return Source; }
+  // Drops the buffered bytes; the source is not touched.
+  void Reset();
+  // Makes sure at least one unread byte is buffered; false (the source's error current) when a
+  // refill brings nothing.
+  bool CheckBuffer(unsigned timeout);
+
+  bool OK() const override;
+  bool Abort() override;
+
+ protected:
+  bool WriteByteImplementation(Byte b, unsigned timeout) override;
+  unsigned WriteBufferImplementation(const Byte* data, unsigned count, unsigned timeout) override;
+  bool ReadByteImplementation(Byte& b, unsigned timeout) override;
+  unsigned ReadBufferImplementation(Byte* data, unsigned count, unsigned timeout) override;
+  unsigned PeekImplementation() override;
+
+ private:
+  Generic& Source;
+  Byte* Buffer;
+  unsigned BufPtr;   // next unread byte
+  unsigned BufSize;  // valid bytes
+  bool DestroyOnClose;
+};
+
+}  // namespace Sorn::Driver

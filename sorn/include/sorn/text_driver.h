@@ -1,0 +1,211 @@
+// Text over byte streams. Texts are held in the local character set and converted where they
+// leave or enter the program:
+//   StringWriter          write side, optionally buffered, with Print and PrintF;
+//   EncodedStringWriter   a StringWriter that converts each printed text to another set, or
+//                         escapes it;
+//   CharReader            read side, one character at a time, optionally through a buffer;
+//   EncodedCharReader     a CharReader that decodes UTF-8 or Latin-1 into the local set,
+//                         re-encodes for its target set and decodes entities on request;
+//   ...FromGeneric        the encoded reader and writer on top of any other driver.
+#pragma once
+
+#include <cstdarg>
+
+#include <sorn/ascii.h>
+#include <sorn/driver.h>
+#include <sorn/types.h>
+
+#if defined(__GNUC__)
+#define SORN_TEXT_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#else
+#define SORN_TEXT_PRINTF(f, a)
+#endif
+
+namespace Sorn::Driver {
+
+// The character-set settings shared by the encoded reader and writer.
+class EncodedDriver {
+ public:
+  EncodedDriver(ASCII::Charsets from, ASCII::Charsets to, ASCII::Entities entities)
+      : CharsetFrom(from), CharsetTo(to), Entities(entities) {}
+
+  ASCII::Charsets GetCharsetFrom() const { return CharsetFrom; }
+  ASCII::Charsets GetCharsetTo() const { return CharsetTo; }
+  ASCII::Entities GetEntities() const { return Entities; }
+  void SetCharsetFrom(ASCII::Charsets charset) { CharsetFrom = charset; }
+  void SetCharsetTo(ASCII::Charsets charset) { CharsetTo = charset; }
+  void SetEntities(ASCII::Entities entities) { Entities = entities; }
+
+ protected:
+  ASCII::Charsets CharsetFrom;  // the set the text comes in
+  ASCII::Charsets CharsetTo;    // the set the text goes out in
+  ASCII::Entities Entities;     // escaping mode
+};
+
+class StringWriter : public Generic {
+ public:
+  static constexpr unsigned VPRINT_BUF_SIZE = 16384;
+
+  // bufferSize 0: unbuffered.
+  StringWriter(const SimpleString& name, unsigned bufferSize);
+  // Text still buffered is discarded: owners flush.
+  ~StringWriter() override;
+
+  // Flushes, then sets up a buffer of the new size.
+  void SetBufferSize(unsigned size);
+
+  bool OK() const override { return true; }
+
+  // Writes the text (through WriteString, so buffered).
+  virtual bool Print(const char* text);
+  // Writes the buffered bytes; the buffer is empty afterwards whether or not they all went out.
+  virtual bool Flush(unsigned timeout);
+
+  // Formats and passes the result to the virtual Print. The whole result is printed, however
+  // long it is.
+  bool PrintF(const char* format, ...) SORN_TEXT_PRINTF(2, 3);
+  bool vPrint(const char* format, va_list args) SORN_TEXT_PRINTF(2, 0);
+
+ protected:
+  bool WriteStringImplementation(const char* text, unsigned timeout) override;
+  unsigned ReadBufferImplementation(Byte* data, unsigned count, unsigned timeout) override;
+
+ private:
+  void SetUpBuffer(unsigned size);
+
+  unsigned BUFFER_SIZE;
+  char* vPrintBuffer;  // allocated on the first PrintF / vPrint
+  char* Buffer;        // null when unbuffered
+  char* pBuffer;       // end of the buffered text
+  unsigned Avail;      // free bytes in Buffer
+};
+
+class EncodedStringWriter : public StringWriter, public EncodedDriver {
+ public:
+  static constexpr unsigned CONVERSION_BUFFER_SIZE = 16384;
+
+  EncodedStringWriter(const SimpleString& name, ASCII::Charsets from, ASCII::Charsets to,
+                      ASCII::Entities entities, unsigned bufferSize);
+  ~EncodedStringWriter() override;
+
+  // Switches conversion on or off; returns the previous setting.
+  bool Convert(bool on) {
+    const bool previous = Conversion;
+    Conversion = on;
+    return previous;
+  }
+
+  // Converts the text from CharsetFrom to CharsetTo, escaping by Entities, and writes it. Long
+  // texts are converted piece by piece: nothing is cut.
+  bool Print(const char* text) override;
+
+ private:
+  bool PrintChunk(const char* chunk);
+
+  bool Conversion;
+  char* BufConversion1;
+  char* BufConversion2;
+  char* Chunk;  // one piece of the text being converted
+};
+
+class CharReader : public Generic {
+ public:
+  static constexpr unsigned BUFFER_SIZE = 512;
+
+  explicit CharReader(const SimpleString& name);
+  ~CharReader() override;
+
+  void SetBufferedMode(bool on) { Buffered = on; }
+  // One byte from the source (through the buffer in buffered mode); false when none comes.
+  bool GetChar(char& c);
+
+  // Drops buffered bytes.
+  virtual void Reset();
+  // Same as Reset; true.
+  bool Abort() override;
+
+ protected:
+  unsigned WriteBufferImplementation(const Byte* data, unsigned count, unsigned timeout) override;
+
+ private:
+  bool Buffered;
+  char* Buffer;
+  unsigned BufPtr;
+  unsigned BufSize;
+};
+
+class EncodedCharReader : public CharReader, public EncodedDriver {
+ public:
+  static constexpr unsigned MAX_CIRCULAR_BUFFER = 256;
+  static constexpr unsigned MAX_ENTITY_LENGTH = 20;
+
+  // Buffered mode on.
+  EncodedCharReader(const SimpleString& name, ASCII::Charsets from, ASCII::Charsets to,
+                    ASCII::Entities entities);
+
+  // Drops buffered bytes, the look-ahead and a pending second byte.
+  void Reset() override;
+  // One character decoded from CharsetFrom and encoded for CharsetTo (a two-byte UTF-8 result
+  // is delivered on two calls). A character that cannot be carried becomes '?'. A NUL byte or
+  // the end of the source: false.
+  virtual bool GetChar(char& c);
+  // Called after the entity's begin character has been delivered: decodes one entity from the
+  // look-ahead (at most 20 characters). False leaves every character looked at unread.
+  bool GetEntity(char& c);
+
+ private:
+  bool DoGetChar(char& c);
+  bool ReadFromCircularBuffer(char& c);
+  bool ReadToCircularBuffer(char& c);
+  static unsigned IncrementCircularBufferPtr(unsigned pos) {
+    return (pos + 1) % MAX_CIRCULAR_BUFFER;
+  }
+  bool Deliver(char local, char& c);
+
+  char CircularBuffer[MAX_CIRCULAR_BUFFER + 1];
+  unsigned BufLastPos;   // where the next character from the source is stored
+  unsigned WriteBufPtr;  // look-ahead cursor while an entity is examined
+  unsigned ReadBufPtr;   // next character to deliver
+  bool NextUTF8BytePending;
+  char NextUTF8Byte;
+  bool RawBytePending;  // a byte read after a UTF-8 lead byte that did not continue it
+  char RawByte;
+};
+
+// The encoded reader on top of any driver, which it does not own.
+class EncodedCharReaderFromGeneric : public EncodedCharReader {
+ public:
+  EncodedCharReaderFromGeneric(Generic* source, ASCII::Charsets from, ASCII::Charsets to,
+                               ASCII::Entities entities);
+
+  bool OK() const override;
+  bool Abort() override;
+  Generic* GetSource() const { return Source; }
+
+ protected:
+  unsigned ReadBufferImplementation(Byte* data, unsigned count, unsigned timeout) override;
+
+ private:
+  Generic* Source;
+};
+
+// The encoded writer on top of any driver, which it does not own; 16384-byte output buffer.
+class EncodedStringWriterFromGeneric : public EncodedStringWriter {
+ public:
+  static constexpr unsigned OUTPUT_BUFFER_SIZE = 16384;
+
+  EncodedStringWriterFromGeneric(Generic* source, ASCII::Charsets from, ASCII::Charsets to,
+                                 ASCII::Entities entities);
+
+  bool OK() const override;
+  bool Abort() override;
+  Generic* GetSource() const { return Source; }
+
+ protected:
+  unsigned WriteBufferImplementation(const Byte* data, unsigned count, unsigned timeout) override;
+
+ private:
+  Generic* Source;
+};
+
+}  // namespace Sorn::Driver
