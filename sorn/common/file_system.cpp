@@ -1,0 +1,423 @@
+#include <sorn/file_system.h>
+
+#include <sorn/debug.h>
+#include <sorn/error.h>
+#include <sorn/thread_local_pointer.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace Sorn::FileSystem {
+
+namespace {
+
+// Process-wide data-directory state: written by Init, read afterwards.
+struct State {
+  bool WithDataDir = false;
+  char DataPath[MAX_PATH_LENGTH] = {};
+  char StartingPath[MAX_PATH_LENGTH] = {};
+  char BasePath[MAX_PATH_LENGTH] = {};
+};
+
+State& Data() {
+  static State* s = new State;  // never destroyed: files may be opened until the process ends
+  return *s;
+}
+
+const Debug::Debugger& FsDebugger() {
+  static const Debug::Debugger d(Debug::SYSTEM, "Filesystem");
+  return d;
+}
+
+struct PerThreadData {
+  DIR* Listings[MAX_OPEN_LISTINGS] = {};
+  unsigned Depth = 0;
+  char Resolved[MAX_PATH_LENGTH] = {};
+  char DirName[MAX_PATH_LENGTH] = {};
+
+  ~PerThreadData() {
+    while (Depth > 0) closedir(Listings[--Depth]);
+  }
+};
+
+ThreadLocalPointer<PerThreadData> LocalData;
+
+bool Supported(FileSystems fs) { return fs == ROOT || fs == PRIMARY; }
+
+const char* SystemText() { return std::strerror(errno); }
+
+// Formats into a buffer of MAX_PATH_LENGTH; false (nothing cut) when the text does not fit.
+bool FormatPath(char* to, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool FormatPath(char* to, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(to, MAX_PATH_LENGTH, format, args);
+  va_end(args);
+  return n >= 0 && static_cast<unsigned>(n) < MAX_PATH_LENGTH;
+}
+
+// The name a PRIMARY file lives under, in the thread's buffer; ROOT names unchanged. Null, with
+// IO_FS_ERROR set, when the path does not fit.
+const char* GetFilename(const char* name, FileSystems fs) {
+  const State& s = Data();
+  if (fs != PRIMARY || !s.WithDataDir) return name;
+  char* buffer = LocalData.GetPointer()->Resolved;
+  if (!FormatPath(buffer, "%s/%s", s.BasePath, name)) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s/%s", s.BasePath, name);
+    return nullptr;
+  }
+  return buffer;
+}
+
+// Resolves a name for an operation; sets the error for an unsupported selector.
+const char* Resolve(const char* name, FileSystems fs, const char* notSupported) {
+  if (name == nullptr) {
+    Error::SetWithContext(Error::IO_PARAM_ERROR, "No file name");
+    return nullptr;
+  }
+  if (!Supported(fs)) {
+    Error::SetWithContext(Error::IO_FS_ERROR, notSupported, name);
+    return nullptr;
+  }
+  return GetFilename(name, fs);
+}
+
+int MakeDirectory(const char* path) { return ::mkdir(path, 0777); }
+
+}  // namespace
+
+char ToLetter(FileSystems fs) {
+  switch (fs) {
+    case ROOT:
+      return 'R';
+    case PRIMARY:
+      return 'P';
+    case SECONDARY:
+      return 'S';
+    case USB:
+      return 'U';
+    default:
+      return '?';
+  }
+}
+
+bool Init(bool use, const char* text) {
+  const Debug::Debugger& debugger = FsDebugger();
+  State& s = Data();
+  if (!use) {
+    s.DataPath[0] = '\0';
+    s.WithDataDir = false;
+    return true;
+  }
+  char dataPath[MAX_PATH_LENGTH];
+  const char* env = std::getenv("DATAFILES");
+  bool fits;
+  if (text != nullptr) {
+    fits = env != nullptr ? FormatPath(dataPath, "%s/%s", env, text) : FormatPath(dataPath, "%s", text);
+  } else if (env != nullptr) {
+    debugger.Print("[DATAFILES] = %s", env);
+    fits = FormatPath(dataPath, "%s", env);
+  } else {
+    fits = FormatPath(dataPath, "%s", "data");
+  }
+  if (!fits) return Error::SetWithContext(Error::IO_FS_ERROR, "Data path too long: %s", text != nullptr ? text : env);
+
+  char startingPath[MAX_PATH_LENGTH];
+  if (::getcwd(startingPath, sizeof startingPath) == nullptr)
+    return Error::SetWithContext(Error::IO_FS_ERROR, "getcwd: %s", SystemText());
+
+  // The base path is fixed by the first configuration for the life of the process.
+  if (s.BasePath[0] == '\0') {
+    char basePath[MAX_PATH_LENGTH];
+    fits = dataPath[0] == '/' ? FormatPath(basePath, "%s", dataPath)
+                              : FormatPath(basePath, "%s/%s", startingPath, dataPath);
+    if (!fits) return Error::SetWithContext(Error::IO_FS_ERROR, "Base path too long: %s/%s", startingPath, dataPath);
+    std::memcpy(s.BasePath, basePath, sizeof basePath);
+  }
+  std::memcpy(s.DataPath, dataPath, sizeof dataPath);
+  std::memcpy(s.StartingPath, startingPath, sizeof startingPath);
+  if (::access(s.BasePath, F_OK) != 0) MakeDirectory(s.BasePath);
+  debugger.Print("Base: %s", s.BasePath);
+  s.WithDataDir = true;
+  return true;
+}
+
+int open(const char* name, int flags, int mode, FileSystems fs) {
+  const char* path = Resolve(name, fs, "Filesystem not supported for %s");
+  if (path == nullptr) return -1;
+  const int fd = ::open(path, flags, mode);
+  if (fd < 0) {
+    const int e = errno;
+    FsDebugger().Print("Error abriendo %s, errno %s", path, std::strerror(e));
+    Error::SetWithContext(Error::IO_OPEN_ERROR, "Error opening %s (%s)", path, std::strerror(e));
+    return -1;
+  }
+  FsDebugger().Print("Open %s -> %d", name, fd);
+  return fd;
+}
+
+long read(int fd, void* buffer, unsigned count) {
+  ssize_t n;
+  do n = ::read(fd, buffer, count);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) Error::SetWithContext(Error::IO_READ_ERROR, "%s", SystemText());
+  return static_cast<long>(n);
+}
+
+long write(int fd, const void* buffer, unsigned count) {
+  ssize_t n;
+  do n = ::write(fd, buffer, count);
+  while (n < 0 && errno == EINTR);
+  if (n < 0) Error::SetWithContext(Error::IO_WRITE_ERROR, "%s", SystemText());
+  return static_cast<long>(n);
+}
+
+long lseek(int fd, long offset, int whence) {
+  const off_t r = ::lseek(fd, static_cast<off_t>(offset), whence);
+  if (r < 0) Error::SetWithContext(Error::IO_SEEK_ERROR, "%s", SystemText());
+  return static_cast<long>(r);
+}
+
+int truncate(int fd, long length) {
+  if (::ftruncate(fd, static_cast<off_t>(length)) == 0) return 0;
+  Error::SetWithContext(Error::IO_FS_ERROR, "truncate: %s", SystemText());
+  return -1;
+}
+
+int close(int fd) {
+  if (::close(fd) == 0) return 0;
+  Error::SetWithContext(Error::IO_CLOSE_ERROR, "%s", SystemText());
+  return -1;
+}
+
+int sync(int fd) {
+  if (::fsync(fd) == 0) return 0;
+  Error::SetWithContext(Error::IO_FS_ERROR, "sync: %s", SystemText());
+  return -1;
+}
+
+void sync() { ::sync(); }
+
+int dup(int fd) { return ::dup(fd); }
+
+int remove(const char* name, FileSystems fs) {
+  const char* path = Resolve(name, fs, "Filesystem not supported to remove %s");
+  if (path == nullptr) return -1;
+  if (::unlink(path) == 0) return 0;
+  Error::SetWithContext(Error::IO_FS_ERROR, "unlink %s: %s", path, SystemText());
+  return -1;
+}
+
+int rename(const char* oldName, const char* newName, FileSystems fs) {
+  if (newName == nullptr) {
+    Error::SetWithContext(Error::IO_PARAM_ERROR, "No file name");
+    return -1;
+  }
+  const char* resolvedNew = Resolve(newName, fs, "Filesystem not supported to rename %s");
+  if (resolvedNew == nullptr) return -1;
+  // Both names resolve into the same per-thread buffer: keep the new one apart.
+  char to[MAX_PATH_LENGTH];
+  std::memcpy(to, resolvedNew, std::strlen(resolvedNew) + 1);
+  const char* from = Resolve(oldName, fs, "Filesystem not supported to rename %s");
+  if (from == nullptr) return -1;
+  if (::rename(from, to) == 0) return 0;
+  Error::SetWithContext(Error::IO_FS_ERROR, "rename %s to %s: %s", from, to, SystemText());
+  return -1;
+}
+
+int access(const char* name, int mode, FileSystems fs) {
+  const char* path = Resolve(name, fs, "Filesystem not supported to access %s");
+  if (path == nullptr) return -1;
+  const int r = ::access(path, mode);
+  if (r != 0) Error::SetWithContext(Error::IO_FS_ERROR, "Access %s: %s", path, SystemText());
+  return r;
+}
+
+int chdir(const char* name, FileSystems fs) {
+  const char* path = Resolve(name, fs, "Filesystem not supported to chdir to %s");
+  if (path == nullptr) return -1;
+  if (::chdir(path) == 0) return 0;
+  Error::SetWithContext(Error::IO_FS_ERROR, "chdir %s: %s", path, SystemText());
+  return -1;
+}
+
+int mkdir(const char* name, FileSystems fs) {
+  const char* path = Resolve(name, fs, "Filesystem not supported to mkdir %s");
+  if (path == nullptr) return -1;
+  if (name[0] == '\0') {
+    Error::SetWithContext(Error::IO_FS_ERROR, "mkdir: empty name");
+    return -1;
+  }
+  if (MakeDirectory(path) == 0) return 0;
+  if (errno != ENOENT) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "mkdir %s: %s", path, SystemText());
+    return -1;
+  }
+  const Debug::Debugger& debugger = FsDebugger();
+  debugger.Print("Creating parent path for %s", path);
+
+  // Create every parent, walking the name as given. A leading "/" names the root, which exists.
+  const std::size_t length = std::strlen(name);
+  char prefix[MAX_PATH_LENGTH];
+  if (length >= sizeof prefix) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s", name);
+    return -1;
+  }
+  int result = 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (name[i] != '/') continue;
+    std::memcpy(prefix, name, i);
+    prefix[i] = '\0';
+    const char* parent = GetFilename(prefix, fs);
+    if (parent == nullptr) return -1;
+    debugger.Print("Create %s", parent);
+    result = MakeDirectory(parent);
+    if (result != 0) {
+      if (errno != EEXIST) {
+        Error::SetWithContext(Error::IO_FS_ERROR, "multiple mkdir %s: %s", parent, SystemText());
+        return -1;
+      }
+      result = 0;
+    }
+  }
+  // "a/b/." asks for the parents only.
+  if (name[length - 1] == '.') return result;
+  path = GetFilename(name, fs);
+  if (path == nullptr) return -1;
+  debugger.Print("After creating parent paths, create %s", path);
+  if (MakeDirectory(path) == 0) return 0;
+  Error::SetWithContext(Error::IO_FS_ERROR, "after multiple mkdir %s: %s", path, SystemText());
+  return -1;
+}
+
+char* getcwd(char* buffer, unsigned size) {
+  char* r = ::getcwd(buffer, size);
+  if (r == nullptr) Error::SetWithContext(Error::IO_FS_ERROR, "getcwd: %s", SystemText());
+  return r;
+}
+
+int getmodtime(const char* name, std::time_t& time, FileSystems fs) {
+  const char* path = Resolve(name, fs, "Filesystem not supported to getmodtime %s");
+  if (path == nullptr) return -1;
+  struct stat st {};
+  if (::stat(path, &st) != 0) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "stat(%s): %s", path, SystemText());
+    return -1;
+  }
+  time = st.st_mtime;
+  return 0;
+}
+
+bool isdir(const char* name, FileSystems fs) {
+  const char* path = Resolve(name, fs, "Filesystem not supported to isdir %s");
+  if (path == nullptr) return false;
+  struct stat st {};
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int getdiskspace(std::uint64_t& total, std::uint64_t& free, FileSystems fs) {
+  if (fs != PRIMARY) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "Filesystem not supported for getdiskspace()");
+    return -1;
+  }
+  struct statvfs st {};
+  if (::statvfs("/", &st) != 0) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "statvfs: %s", SystemText());
+    return -1;
+  }
+  total = static_cast<std::uint64_t>(st.f_blocks) * st.f_frsize;
+  free = static_cast<std::uint64_t>(st.f_bfree) * st.f_frsize;
+  return 0;
+}
+
+unsigned getblocksize(FileSystems) { return 0; }
+
+bool mounted(FileSystems fs) { return fs != SECONDARY; }
+
+bool write_mark(FileSystems, const unsigned char*, unsigned) { return false; }
+
+bool read_mark(FileSystems, unsigned char*, unsigned) { return false; }
+
+const char* get_actual_filename(const char* name, FileSystems fs) {
+  if (name == nullptr || !Supported(fs)) return nullptr;
+  return GetFilename(name, fs);
+}
+
+const char* get_first_file(const char* directory, FileSystems fs) {
+  const char* path = Resolve(directory, fs, "Filesystem not supported to opendir %s");
+  if (path == nullptr) return nullptr;
+  PerThreadData* d = LocalData.GetPointer();
+  if (d->Depth >= MAX_OPEN_LISTINGS) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "opendir(%s): %u listings already open", path, d->Depth);
+    return nullptr;
+  }
+  DIR* dir = ::opendir(path);
+  if (dir == nullptr) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "opendir(%s): %s", path, SystemText());
+    return nullptr;
+  }
+  d->Listings[d->Depth++] = dir;
+  return get_next_file();
+}
+
+const char* get_next_file() {
+  PerThreadData* d = LocalData.GetPointer();
+  if (d->Depth == 0) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "readdir: no listing open");
+    return nullptr;
+  }
+  DIR* dir = d->Listings[d->Depth - 1];
+  errno = 0;
+  if (const dirent* e = ::readdir(dir)) return e->d_name;
+  Error::SetWithContext(Error::IO_FS_ERROR, "readdir: %s", SystemText());
+  ::closedir(dir);
+  d->Listings[--d->Depth] = nullptr;
+  return nullptr;
+}
+
+bool match_filename(const char* name, const char* pattern, bool ignoreCase) {
+  if (name == nullptr || pattern == nullptr) return false;
+  return ::fnmatch(pattern, name, ignoreCase ? FNM_CASEFOLD : 0) == 0;
+}
+
+const char* match_all_files() { return "*"; }
+
+char slash() { return '/'; }
+
+const char* basename(const char* path) {
+  if (path == nullptr) return nullptr;
+  const char* last = std::strrchr(path, '/');
+  return last != nullptr ? last + 1 : path;
+}
+
+const char* dirname(const char* path) {
+  if (path == nullptr) return nullptr;
+  const char* last = std::strrchr(path, '/');
+  const std::size_t n = last != nullptr ? static_cast<std::size_t>(last - path) + 1 : 0;
+  if (n >= MAX_PATH_LENGTH) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s", path);
+    return nullptr;
+  }
+  char* buffer = LocalData.GetPointer()->DirName;
+  std::memcpy(buffer, path, n);
+  buffer[n] = '\0';
+  return buffer;
+}
+
+const char* get_temporary_directory() {
+  for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+    if (const char* value = std::getenv(name)) return value;
+  return "/tmp";
+}
+
+}  // namespace Sorn::FileSystem

@@ -1,0 +1,189 @@
+#include <sorn/debug.h>
+#include <sorn/mutex.h>
+#include <sorn/system.h>
+#include <sorn/thread.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+namespace Sorn::ThreadState {
+
+namespace {
+
+// Constant-initialised: usable from any static initialiser and never destroyed.
+ThreadInfo Threads[MAX_THREADS] = {};
+unsigned nThreads = 0;  // slots ever handed out
+unsigned ThreadInfoIndex = 0;
+thread_local ThreadInfo* ThreadStorage = nullptr;
+
+// Guards the whole registry: slot allocation, the records and the walk cursor. Records are read by
+// other threads (DebugState), so they are written under it too.
+RawMutex& Mut() {
+  static RawMutex* m = new RawMutex;
+  return *m;
+}
+
+const Debug::Debugger& RegistryDebugger() {
+  static const Debug::Debugger d(Debug::STATE, "ThreadState");
+  return d;
+}
+
+void CopyText(char (&to)[32], const char* from, std::size_t max) {
+  if (from == nullptr) from = "";
+  std::size_t n = std::strlen(from);
+  if (n > max) n = max;
+  std::memcpy(to, from, n);
+  to[n] = '\0';
+}
+
+unsigned LowBits(unsigned long id) { return static_cast<unsigned>(id & 0xFFFFFFFFul); }
+
+// The calling thread's own record, or null. Called under Mut.
+ThreadInfo* Own() {
+  ThreadInfo* r = ThreadStorage;
+  if (r == nullptr || r->ID == FREE_ID || r->Owner != Thread::GetCurrentThreadID()) return nullptr;
+  return r;
+}
+
+// Runs f on the calling thread's record under the lock; creates the record when asked.
+template <typename F>
+void WithRecord(bool create, F f) {
+  if (!System::MainAlreadyStarted()) return;
+  Lock<RawMutex> lock(Mut());
+  ThreadInfo* r = create ? GetThread(false) : Own();
+  if (r != nullptr) f(*r);
+}
+
+}  // namespace
+
+ThreadInfo* NewThread(unsigned slot) {
+  if (!System::MainAlreadyStarted()) return nullptr;
+  Lock<RawMutex> lock(Mut());
+  if (slot >= MAX_THREADS) {
+    slot = MAX_THREADS;
+    for (unsigned i = 0; i < nThreads; ++i) {
+      if (Threads[i].ID == FREE_ID) {
+        slot = i;
+        break;
+      }
+    }
+    if (slot == MAX_THREADS && nThreads < MAX_THREADS) slot = nThreads++;
+    if (slot == MAX_THREADS) return nullptr;
+  } else if (slot >= nThreads) {
+    nThreads = slot + 1;
+  }
+  // A thread holds one record: a record it held before is given up.
+  if (ThreadInfo* old = Own(); old != nullptr && old != &Threads[slot]) old->ID = FREE_ID;
+  ThreadInfo& r = Threads[slot];
+  const unsigned long self = Thread::GetCurrentThreadID();
+  r.Index = slot;
+  CopyText(r.Name, "Unknown", 30);
+  r.ID = LowBits(self);
+  if (r.ID == FREE_ID) r.ID = FREE_ID - 1;  // keep the free mark unambiguous
+  r.Priority = Thread::GetCurrentThreadPriority();
+  r.State = RUNNING;
+  r.Memory = 0;
+  r.StackBase = nullptr;
+  r.Text[0] = '\0';
+  r.Parameter = 0;
+  r.Owner = self;
+  ThreadStorage = &r;
+  return &r;
+}
+
+ThreadInfo* GetThread(bool onlyExisting) {
+  if (!System::MainAlreadyStarted()) return nullptr;
+  Lock<RawMutex> lock(Mut());
+  if (ThreadInfo* r = Own()) return r;
+  // No record, or its slot was freed (and perhaps taken by another thread): a new one, never the
+  // slot of another thread.
+  return onlyExisting ? nullptr : NewThread(ANY_SLOT);
+}
+
+void SetName(const char* name) {
+  WithRecord(true, [name](ThreadInfo& r) { CopyText(r.Name, name, 30); });
+}
+
+void SetState(States state, const char* text, unsigned long parameter) {
+  WithRecord(true, [=](ThreadInfo& r) {
+    r.State = state;
+    CopyText(r.Text, text, 30);
+    r.Parameter = LowBits(parameter);
+  });
+}
+
+void SetStackBase(void* pointer) {
+  WithRecord(true, [pointer](ThreadInfo& r) { r.StackBase = static_cast<unsigned char*>(pointer); });
+}
+
+ThreadInfo* GetThreadInfo() { return GetThread(true); }
+
+const char* GetName() {
+  ThreadInfo* r = GetThread(true);
+  return r != nullptr ? r->Name : "?";
+}
+
+void AddMemoryUsage(unsigned long bytes) {
+  WithRecord(false, [bytes](ThreadInfo& r) { r.Memory += bytes; });
+}
+
+void RemMemoryUsage(unsigned long bytes) {
+  WithRecord(false, [bytes](ThreadInfo& r) { r.Memory = r.Memory > bytes ? r.Memory - bytes : 0; });
+}
+
+unsigned long GetCurrentThreadStackUse() {
+  unsigned char here = 0;
+  unsigned long use = 0;
+  WithRecord(false, [&](ThreadInfo& r) {
+    if (r.StackBase != nullptr && r.StackBase > &here)
+      use = static_cast<unsigned long>(r.StackBase - &here);
+  });
+  return use;
+}
+
+void Remove() {
+  WithRecord(false, [](ThreadInfo& r) { r.ID = FREE_ID; });
+  ThreadStorage = nullptr;
+}
+
+ThreadInfo* GetThreadInfoNext() {
+  if (!System::MainAlreadyStarted()) return nullptr;
+  Lock<RawMutex> lock(Mut());
+  while (ThreadInfoIndex < nThreads) {
+    ThreadInfo* r = &Threads[ThreadInfoIndex++];
+    if (r->ID != FREE_ID) return r;
+  }
+  return nullptr;
+}
+
+ThreadInfo* GetThreadInfoFirst() {
+  if (!System::MainAlreadyStarted()) return nullptr;
+  {
+    Lock<RawMutex> lock(Mut());
+    ThreadInfoIndex = 0;
+  }
+  return GetThreadInfoNext();
+}
+
+void DebugState() {
+  const Debug::Debugger& debugger = RegistryDebugger();
+  if (!System::MainAlreadyStarted() || !debugger.IsEnabled()) return;
+  // A snapshot taken under the lock and printed after it: delivering a message may block on the
+  // channel's lock, and its transport may update this registry.
+  ThreadInfo Snapshot[MAX_THREADS];
+  unsigned n = 0;
+  {
+    Lock<RawMutex> lock(Mut());
+    for (unsigned i = 0; i < nThreads; ++i)
+      if (Threads[i].ID != FREE_ID) Snapshot[n++] = Threads[i];
+  }
+  for (unsigned i = 0; i < n; ++i) {
+    const ThreadInfo& r = Snapshot[i];
+    debugger.Print("%x|%u|%s|%u|%s|%u", r.ID, r.Priority, r.Name, static_cast<unsigned>(r.State), r.Text,
+                   r.Parameter);
+  }
+  debugger.Print("%s", "");
+}
+
+}  // namespace Sorn::ThreadState

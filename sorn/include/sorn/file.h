@@ -1,0 +1,68 @@
+// A file: one descriptor with the name and file system it was opened on. Failures set the
+// thread's current error with the file named in the context.
+#pragma once
+
+#include <sorn/file_system.h>
+
+#include <ctime>
+
+namespace Sorn {
+
+class File {
+ public:
+  File() = default;
+  // A copy of an open file has its own duplicated descriptor.
+  File(const File& other);
+  File& operator=(const File& other);
+  ~File();
+
+  // Opens with mode 0666; the name is stored whether or not the open succeeds. The last argument
+  // is not used.
+  bool open(FileSystem::FileSystems fs, const char* name, int flags, bool unused = false);
+  bool is_open() const { return fd >= 0; }
+
+  // Reads up to count bytes once; count becomes the number read (0 at end of file, with
+  // IO_EOF_REACHED as the current error and the result still true).
+  bool read(void* buffer, unsigned& count);
+  // Exact read: true only when count bytes were read.
+  bool read(void* buffer, const unsigned& count);
+  bool write(const void* buffer, unsigned& count);
+  bool write(const void* buffer, const unsigned& count);
+  bool ioctl(unsigned long request, void* argument, int& result);
+  // Moves the position; this form returns the new position in offset.
+  bool lseek(long& offset, int whence);
+  bool lseek(const long& offset, int whence);
+  bool truncate(long length);
+  bool sync();
+  // True for a closed file too.
+  bool close();
+  // Size of the open file; 0 when it cannot be found.
+  long filesize();
+  // Reads one line (without its line feed; a carriage return stays) of at most size - 1 bytes;
+  // size becomes its length. A longer line comes in pieces. False at end of file.
+  bool getline(char* buffer, unsigned& size);
+  bool getline(char* buffer, const unsigned& size);
+  // Writes the formatted text (at most 511 characters) and a line feed.
+  bool putline(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
+  // Modification time of the file; the current time when it cannot be read.
+  std::time_t getmodtime();
+  const char* getfilename() const { return filename; }
+  int getfd() const { return fd; }
+
+  static bool exists(FileSystem::FileSystems fs, const char* name);
+  static long filesize(FileSystem::FileSystems fs, const char* name);
+  static long actualfilesize(FileSystem::FileSystems fs, const char* name);
+
+ private:
+  bool Fail(unsigned code);
+
+  int fd = -1;
+  char filename[FileSystem::MAX_PATH_LENGTH] = {};
+  FileSystem::FileSystems fs = FileSystem::ROOT;
+};
+
+}  // namespace Sorn

@@ -1,0 +1,46 @@
+// Text drivers over files: the line-editor history and the program's XML and JSON documents are read
+// and written through them.
+#pragma once
+
+#include <sorn/file.h>
+#include <sorn/text_driver.h>
+
+namespace Sorn::Driver {
+
+// Reads a file on the PRIMARY file system as local text. Construction does not fail: OK tells
+// whether the file opened (the current error says why not).
+class EncodedFileReader : public EncodedCharReader {
+ public:
+  explicit EncodedFileReader(const char* name);
+  ~EncodedFileReader() override;
+
+  bool OK() const override;
+
+ protected:
+  // One read of the file; 0 at its end or on failure. The time-out is not used.
+  unsigned ReadBufferImplementation(Byte* data, unsigned count, unsigned timeout) override;
+
+ private:
+  File f;
+};
+
+// Writes local text to a file on the PRIMARY file system as Latin-1, creating or emptying it.
+// Output is buffered: flush before destroying the writer, which does not.
+class EncodedFileWriter : public EncodedStringWriter {
+ public:
+  static constexpr unsigned BUFFER_SIZE = 16384;
+
+  explicit EncodedFileWriter(const char* name);
+  ~EncodedFileWriter() override;
+
+  bool OK() const override;
+
+ protected:
+  // One write to the file; the bytes written, 0 on failure. The time-out is not used.
+  unsigned WriteBufferImplementation(const Byte* data, unsigned count, unsigned timeout) override;
+
+ private:
+  File f;
+};
+
+}  // namespace Sorn::Driver

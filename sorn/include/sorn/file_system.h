@@ -1,0 +1,75 @@
+// File-system functions: a selector and a name, the name resolved under the data directory when one
+// is configured, the POSIX operation, and a failure turned into the thread's current error.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+namespace Sorn::FileSystem {
+
+enum FileSystems {
+  ROOT = 0,     // names used unchanged
+  PRIMARY = 1,  // names placed under the data directory once one is configured
+  SECONDARY = 2,
+  USB = 3,
+  SPI_SD = 4,
+  MAX_FILESYSTEMS = 5,
+};
+
+// Longest path, terminating NUL included, that a resolved name, a directory part or a stored file
+// name can hold. Longer paths fail with IO_FS_ERROR; they are never cut.
+constexpr unsigned MAX_PATH_LENGTH = 4096;
+// Directory listings one thread may have open at once.
+constexpr unsigned MAX_OPEN_LISTINGS = 15;
+
+// "R", "P", "S", "U" or "?": the selector in error contexts.
+char ToLetter(FileSystems fs);
+
+// Configures the data directory. With use true, PRIMARY names go under dataDirectory (below
+// $DATAFILES when set; "data" when null), which is created when missing. False when the path
+// does not fit.
+bool Init(bool use, const char* dataDirectory);
+
+int open(const char* name, int flags, int mode, FileSystems fs);
+long read(int fd, void* buffer, unsigned count);
+long write(int fd, const void* buffer, unsigned count);
+long lseek(int fd, long offset, int whence);
+int truncate(int fd, long length);
+int close(int fd);
+int sync(int fd);
+void sync();
+int dup(int fd);
+int remove(const char* name, FileSystems fs);
+int rename(const char* oldName, const char* newName, FileSystems fs);
+int access(const char* name, int mode, FileSystems fs);
+int chdir(const char* name, FileSystems fs);
+// Creates the directory and any missing parents; a name ending in "/." creates the parents only.
+int mkdir(const char* name, FileSystems fs);
+char* getcwd(char* buffer, unsigned size);
+int getmodtime(const char* name, std::time_t& time, FileSystems fs);
+bool isdir(const char* name, FileSystems fs);
+int getdiskspace(std::uint64_t& total, std::uint64_t& free, FileSystems fs);
+unsigned getblocksize(FileSystems fs);
+bool mounted(FileSystems fs);
+bool write_mark(FileSystems fs, const unsigned char* bytes, unsigned length);
+bool read_mark(FileSystems fs, unsigned char* bytes, unsigned length);
+
+// The path a name resolves to (valid until the thread resolves the next one); null for an
+// unsupported selector or a path too long.
+const char* get_actual_filename(const char* name, FileSystems fs);
+// Listing: the first entry of a directory, then each next one ("." and ".." included); null at the
+// end, with the listing closed. Read a listing to its end before starting another on the thread.
+const char* get_first_file(const char* directory, FileSystems fs);
+const char* get_next_file();
+bool match_filename(const char* name, const char* pattern, bool ignoreCase);
+const char* match_all_files();
+char slash();
+// The part after the last "/" (a pointer into path).
+const char* basename(const char* path);
+// The part up to and including the last "/" (valid until the thread's next call); empty without
+// a "/"; null when the path is too long.
+const char* dirname(const char* path);
+// $TMPDIR, $TMP, $TEMP, $TEMPDIR, else "/tmp".
+const char* get_temporary_directory();
+
+}  // namespace Sorn::FileSystem

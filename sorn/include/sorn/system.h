@@ -1,0 +1,100 @@
+// Process-wide services of the system library: start-up, sleeping, the millisecond clock, date and
+// time of day, and small process queries.
+#pragma once
+
+#include <sorn/datetime.h>
+#include <sorn/file_system.h>
+#include <sorn/thread.h>
+
+#include <cstdint>
+
+// Start-up of the library: marks the program started and initialises it with default parameters
+// (no data directory). Runs once by itself before main; calling it again does nothing.
+void LinuxInit();
+
+namespace Sorn::System {
+
+// Start-up parameters.
+struct Params {
+  // Files on the PRIMARY file system live under the data directory.
+  bool UseDataDirectory = false;
+  // The data directory, absolute or relative to the working directory at start-up.
+  const char* DataDirectory = "data";
+  // Kept with the others; read by nothing.
+  bool Reserved = false;
+};
+
+// Stores the parameters and configures the file system with them.
+void Init(const Params& params);
+// The current parameters.
+Params* GetParams();
+// The program has been marked started (by start-up or Go).
+bool MainAlreadyStarted();
+
+using EntryFunction = void (*)();
+// Marks the program started and runs entry on a detached thread "Main"; returns at once. The
+// second function is not used.
+void Go(EntryFunction entry, EntryFunction unused = nullptr);
+
+// A thread that runs one function.
+class Main : public Thread {
+ public:
+  explicit Main(EntryFunction entry);
+  void ThreadBody() override;
+
+ private:
+  EntryFunction Entry;
+};
+
+// Sleeps ms milliseconds (any 32-bit count), shown as SLEEPING in the thread registry.
+void Sleep(std::uint32_t ms);
+// Sleeps without touching the registry.
+void Delay(std::uint32_t ms);
+void UDelay(std::uint32_t microseconds);
+// Sleeps one 1 ms tick; the count is not used.
+void SleepByTicks(std::uint32_t ticks);
+void Yield();
+void StopScheduler();
+void RestartScheduler();
+
+std::uint32_t GetAvailableMemory();
+std::uint32_t GetUsedMemory();
+int GetCurrentProcessID();
+// Full path of the running program, cut to capacity - 1 characters; the buffer is left as it was
+// when the path cannot be read. Returns the buffer.
+char* GetCurrentProcessPath(char* buffer, std::uint32_t capacity);
+
+// The frequency that asks for the default tone (2000 Hz).
+constexpr std::uint32_t BEEP = 0;
+constexpr std::uint32_t CLOCK_TICK_RATE = 1193180;
+void Sound(std::uint32_t frequency);
+void NoSound();
+
+// Opens the file with the desktop's default application ("xdg-open", started without a shell with
+// the path as its one argument). True when the opener reports success.
+bool ShowDocument(const char* name, FileSystem::FileSystems fs);
+
+// Clock. A mark is opaque: it means something only to ElapsedMilliSecs. The clock is monotonic, so
+// setting the date and time does not move time-outs.
+using TimeMark = std::uint64_t;
+TimeMark MarkTime();
+// Milliseconds since the mark (wraps every 2^32 ms).
+std::uint32_t ElapsedMilliSecs(TimeMark mark);
+// Wall clock: seconds in the high 32 bits, microseconds in the low 32 bits; 0 when unreadable.
+std::uint64_t GetTimestamp();
+Types::Date GetDate();
+Types::Time GetTime();
+// Setting the clock is not done by this library: both do nothing and answer true.
+bool SetDate(const Types::Date& date);
+bool SetTime(const Types::Time& time);
+bool RealTimeClockOK();
+Types::Date GetMinDate();
+Types::Date GetMaxDate();
+void NoDaylightSavings();
+
+constexpr std::int32_t DEFAULT_TIMEZONE = -3;
+// A stored number of hours (0 until set); nothing in the library applies it.
+void SetTimeZone(std::int32_t hours);
+std::int32_t GetTimeZone();
+
+}  // namespace Sorn::System
