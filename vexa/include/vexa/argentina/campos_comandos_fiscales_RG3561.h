@@ -28,6 +28,8 @@ namespace Vexa::Argentina::RG3561 {
 struct TipoDeValor {
   // Type name that TipoCampoIn and TipoCampoOut write ("CondicionesIVA", "AtributosDeTexto").
   const char* Nombre;
+  // ENUM or BITFIELD: the kind of the fields of this type.
+  Types Tipo;
   // The value in protocol form (Symbolic false) or symbolic form; null when texto is no value of
   // the type. Enumerations give constant texts, words texts of the per-thread pool.
   const char* (*Convertir)(const char* texto, bool Symbolic);
@@ -54,10 +56,10 @@ const char* ConvertirPalabra(const char* texto, bool Symbolic) {
 // The value type of enumeration or bit-set word T, for the rows of the field tables:
 // &TipoDe<AFIP::CondicionesIVA>, &TipoDe<Trelk_Funcs::AtributosDeTexto>.
 template <class T>
-inline constexpr TipoDeValor TipoDe = {T::GetID(), &Detalle::ConvertirPalabra<T>, nullptr};
+inline constexpr TipoDeValor TipoDe = {T::GetID(), BITFIELD, &Detalle::ConvertirPalabra<T>, nullptr};
 
 template <EnumeracionDelModelo E>
-inline constexpr TipoDeValor TipoDe<E> = {TablaEnumeracion<E>::Nombre, &Detalle::ConvertirMiembro<E>,
+inline constexpr TipoDeValor TipoDe<E> = {TablaEnumeracion<E>::Nombre, ENUM, &Detalle::ConvertirMiembro<E>,
                                           &EnumeracionDe<E>};
 
 // One input field: row n of a command's input table describes field n of its command container.
@@ -119,11 +121,14 @@ consteval void ValidarCampos(std::span<const Campo> campos, std::uint32_t primer
       if (MismoNombre(campos[k].Nombre, c.Nombre)) NombreDeCampoRepetido();
     for (const Campo& a : anteriores)
       if (MismoNombre(a.Nombre, c.Nombre)) NombreDeCampoRepetido();
-    const bool conTipo = c.Tipo == ENUM || c.Tipo == BITFIELD;
-    if (conTipo && c.Valores == nullptr) TipoDeCampoSinTipoDeValor();
-    if (!conTipo && c.Valores != nullptr) TipoDeValorEnCampoSinTipo();
-    if (c.Tipo == UNKNOWN) TipoDeValorEnCampoSinTipo();
-    if (conTipo && (c.Tipo == ENUM) != (c.Valores->Enum != nullptr)) TipoDeCampoSinTipoDeValor();
+    // The address of a value type is never compared with null here: that comparison is no
+    // constant expression in every build (sanitizers). A missing value type shows instead as a
+    // null dereference, which stops the build just as well.
+    if (c.Tipo == ENUM || c.Tipo == BITFIELD) {
+      if (c.Valores->Tipo != c.Tipo) TipoDeCampoSinTipoDeValor();
+    } else if (c.Tipo == UNKNOWN || c.Valores != nullptr) {
+      TipoDeValorEnCampoSinTipo();
+    }
   }
 }
 
