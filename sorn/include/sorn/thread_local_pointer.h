@@ -3,6 +3,7 @@
 
 #include <sorn/thread_local_storage.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace Sorn {
@@ -20,11 +21,17 @@ class ThreadLocalPointer {
 
   // The calling thread's T, default-constructed on its first call.
   T* GetPointer() {
-    std::call_once(once, [this] { tls = new ThreadLocalStorage(&DestroySlot); });
-    T* p = static_cast<T*>(tls->GetPointer());
+    ThreadLocalStorage* slot = tls.load(std::memory_order_acquire);
+    if (slot == nullptr) {
+      std::call_once(once, [this] {
+        tls.store(new ThreadLocalStorage(&DestroySlot), std::memory_order_release);
+      });
+      slot = tls.load(std::memory_order_acquire);
+    }
+    T* p = static_cast<T*>(slot->GetPointer());
     if (p == nullptr) {
       p = new T();
-      tls->SetPointer(p);
+      slot->SetPointer(p);
     }
     return p;
   }
@@ -35,7 +42,7 @@ class ThreadLocalPointer {
  private:
   static void DestroySlot(void* p) { Destroy(static_cast<T*>(p)); }
 
-  ThreadLocalStorage* tls = nullptr;  // created once, never freed
+  std::atomic<ThreadLocalStorage*> tls{nullptr};  // created once, never freed
   std::once_flag once;
 };
 
