@@ -189,11 +189,12 @@ TEST(BitWords, InterfaceByIdentifier) {
     const char* nombre;
     const char* id;
     unsigned bits;
+    unsigned nombrados;
   } const cases[] = {
-      {"Fiscal", "Fiscal", 16},
-      {"IMPRESORA", "Impresora", 16},
-      {"atributosdetexto", "AtributosDeTexto", 8},
-      {"estadoauxiliar", "EstadoAuxiliar", 16},
+      {"Fiscal", "Fiscal", 16, 13},
+      {"IMPRESORA", "Impresora", 16, 8},
+      {"atributosdetexto", "AtributosDeTexto", 8, 4},
+      {"estadoauxiliar", "EstadoAuxiliar", 16, 7},
   };
   for (const Case& c : cases) {
     auto w = Palabra(c.nombre);
@@ -215,7 +216,18 @@ TEST(BitWords, InterfaceByIdentifier) {
     EXPECT_EQ(nullptr, w->ToStringBit(0));
     EXPECT_EQ(nullptr, w->ToStringBit(c.bits + 1));
     EXPECT_EQ(nullptr, w->ToStringBit(std::uint64_t{1} << 33));
-    EXPECT_EQ(1u, w->FromStringBit(w->ToStringBit(1)));
+    unsigned nombrados = 0;
+    for (unsigned bit = 1; bit <= c.bits; ++bit) {
+      const char* nombre = w->ToStringBit(bit);
+      if (nombre == nullptr) continue;
+      ++nombrados;
+      EXPECT_EQ(bit, w->FromStringBit(nombre)) << nombre;
+      w->SetBits(0);
+      w->FromString(nombre);
+      EXPECT_EQ(std::uint64_t{1} << (bit - 1), w->GetBits()) << nombre;
+      EXPECT_STREQ(nombre, w->ToString(true));
+    }
+    EXPECT_EQ(c.nombrados, nombrados) << c.id;
   }
   for (const char* nada : {"Estado", "", "Fiscal ", "FiscalX"}) EXPECT_EQ(nullptr, GetBitField(nada)) << nada;
   EXPECT_EQ(nullptr, GetBitField(nullptr));
