@@ -1,0 +1,92 @@
+#include <sorn/circular_buffer.h>
+#include <sorn/fixed.h>
+#include <sorn/nan.h>
+#include <sorn/thread_local_pointer.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "decimal_text.h"
+
+namespace Sorn::Types {
+
+namespace {
+
+ThreadLocalPointer<CircularBuffer<char[23], 10u>> LocalData;
+
+// Rounds a raw value to the given decimals, halves away from zero.
+int64_t RoundTo(int64_t value, unsigned prec) {
+  const int64_t d = fixed::P10[fixed::MAXIMA_PRECISION - prec];
+  const int64_t rem = value % d;
+  int64_t rounded = value - rem;
+  if (2 * rem >= d) rounded += d;
+  if (2 * rem <= -d) rounded -= d;
+  return rounded;
+}
+
+}  // namespace
+
+fixed::fixed(double x, unsigned precision) : value(0), prec(0), valid_value(false) {
+  if (IsNaN(x) || precision > MAXIMA_PRECISION) return;
+  // One rounding (fused), so that every platform's floating point gives the same value.
+  const double raw = std::floor(std::fma(x, DBASE, 0.5));
+  // Keep clear of the ends of the range, where rounding to prec could overflow.
+  if (!(raw > -9.2e18 && raw < 9.2e18)) return;
+  value = RoundTo(static_cast<int64_t>(raw), precision);
+  prec = static_cast<uint8_t>(precision);
+  valid_value = true;
+}
+
+bool fixed::FromString(const char* text, unsigned maxInteger) {
+  if (text == nullptr) return false;
+  for (const char* p = text; *p; ++p)
+    if (!((*p >= '0' && *p <= '9') || *p == '+' || *p == '-' || *p == DecimalSymbol)) return false;
+  DecimalText::Parsed parsed;
+  if (!DecimalText::Parse(text, maxInteger, prec, MAXIMA_PRECISION, parsed)) return false;
+  if (parsed.Invalid) {
+    invalidate();
+    return true;
+  }
+  if (parsed.Integer > uint64_t(INT64_MAX - int64_t(parsed.Fraction)) / uint64_t(BASE)) return false;
+  const int64_t magnitude = int64_t(parsed.Integer) * BASE + int64_t(parsed.Fraction);
+  value = parsed.Negative ? -magnitude : magnitude;
+  valid_value = true;
+  return true;
+}
+
+void fixed::split(bool& negative, uint64_t& integer, uint32_t& fraction) const {
+  negative = value < 0;
+  const uint64_t magnitude = negative ? 0 - uint64_t(value) : uint64_t(value);
+  integer = magnitude / uint64_t(BASE);
+  fraction = static_cast<uint32_t>(magnitude % uint64_t(BASE));
+}
+
+const char* fixed::ToString(bool trim, bool shifted) const {
+  if (!valid_value) return "-";
+  bool negative;
+  uint64_t integer;
+  uint32_t fraction;
+  split(negative, integer, fraction);
+  char* buffer = *LocalData.GetPointer()->GetBuf();
+  DecimalText::Format(buffer, sizeof(char[23]), negative, integer, fraction, MAXIMA_PRECISION, prec,
+                      trim, shifted);
+  return buffer;
+}
+
+const char* fixed::ToString(char* buffer, unsigned size, bool trim) const {
+  if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "%s", ToString(trim, false));
+  return buffer;
+}
+
+const char* fixed::ToStringShifted(char* buffer, unsigned size, bool trim) const {
+  if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "%s", ToString(trim, true));
+  return buffer;
+}
+
+// In the extended format that x86 builds share, then rounded once to double, so that 32- and
+// 64-bit builds agree.
+fixed::operator double() const {
+  return valid_value ? static_cast<double>(static_cast<long double>(value) / 1000000000.0L) : NaN();
+}
+
+}  // namespace Sorn::Types
