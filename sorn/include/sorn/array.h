@@ -4,6 +4,7 @@
 // gives T().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -45,8 +46,12 @@ class Array {
       delete[] elems;
       elems = fresh;
       cap = newcap;
-    } else {
-      for (T *p = elems + n, *end = elems + nelems; p < end; ++p) *p = T();
+    } else if (n < nelems) {
+      // The cut part lies inside the storage; saying so keeps g++ from warning of a reset larger
+      // than any object.
+      const std::size_t cut = nelems - n;
+      if (cut > PTRDIFF_MAX / sizeof(T)) __builtin_unreachable();
+      for (T* p = elems + n; p != elems + n + cut; ++p) *p = T();
     }
     nelems = n;
   }
