@@ -1,0 +1,134 @@
+#include <vexa/data_container.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Vexa::TrelkDataContainer;
+
+std::vector<std::string> Campos(const TrelkDataContainer& c) {
+  std::vector<std::string> r;
+  for (unsigned i = 0; i < c.GetNumberOfFields(); ++i) r.push_back(c.GetField(i));
+  return r;
+}
+
+std::string Texto(const TrelkDataContainer& c) {
+  unsigned n = 0;
+  const unsigned char* p = c.GetData().GetBinary(n);
+  return p != nullptr ? std::string(reinterpret_cast<const char*>(p), n) : std::string();
+}
+
+TEST(DataContainer, NewContainerIsEmpty) {
+  TrelkDataContainer c(0x2A);
+  EXPECT_EQ(0x2A, c.Command);
+  EXPECT_EQ(0u, c.GetNumberOfFields());
+  EXPECT_STREQ("", c.GetField(0));
+  EXPECT_STREQ("", c.GetField(1000));
+  EXPECT_EQ(Sorn::ASCII::CP437, c.GetEncoding());
+}
+
+TEST(DataContainer, AddAndSetFields) {
+  TrelkDataContainer c(0x40);
+  EXPECT_EQ(1u, c.AddField("%s", "a"));
+  EXPECT_EQ(0u, c.AddField("%s", ""));
+  EXPECT_EQ(2u, c.AddField("%d", 42));
+  EXPECT_EQ((std::vector<std::string>{"a", "", "42"}), Campos(c));
+  EXPECT_EQ("a\x1C\x1C" "42", Texto(c));
+
+  EXPECT_TRUE(c.SetField(1, "%s", "yy"));
+  EXPECT_EQ((std::vector<std::string>{"a", "yy", "42"}), Campos(c));
+  EXPECT_TRUE(c.SetField(0, "%s", "b"));  // same length: in place
+  EXPECT_EQ((std::vector<std::string>{"b", "yy", "42"}), Campos(c));
+
+  TrelkDataContainer d(0x40);
+  d.AddField("a");
+  d.AddField("b");
+  EXPECT_TRUE(d.SetField(5, "%s", "x"));
+  EXPECT_EQ((std::vector<std::string>{"a", "b", "", "", "", "x"}), Campos(d));
+
+  // The packet text splits again into the same fields, empty ones included.
+  Sorn::FieldsBySeparators again;
+  again.ResetSeparators();
+  again.AddSeparator(Sorn::ASCII::FS);
+  again.SetConsecutiveSeparatorsIsField(true);
+  const std::string texto = Texto(d);
+  again.SetString(texto.c_str());
+  EXPECT_EQ(6u, again.Split());
+}
+
+TEST(DataContainer, LongFieldsAreCutByTheFormatting) {
+  TrelkDataContainer c(0x49);
+  const std::string largo(5000, 'z');
+  EXPECT_EQ(2047u, c.AddField("%s", largo.c_str()));
+  EXPECT_EQ(2047u, std::string(c.GetField(0)).size());
+}
+
+TEST(DataContainer, CopyAndAssignment) {
+  TrelkDataContainer a(0x42);
+  a.SetEncoding(Sorn::ASCII::UTF8);
+  a.AddField("uno");
+  a.AddField("%s", "");
+  a.AddField("tres");
+
+  TrelkDataContainer copy(a);
+  EXPECT_EQ(0x42, copy.Command);
+  EXPECT_EQ(Campos(a), Campos(copy));
+  EXPECT_EQ(Sorn::ASCII::CP437, copy.GetEncoding());
+
+  TrelkDataContainer target(0x99);
+  target.SetEncoding(Sorn::ASCII::LATIN1);
+  target.AddField("viejo");
+  target.AddField("viejo2");
+  target.AddField("viejo3");
+  target.AddField("viejo4");
+  target = a;
+  EXPECT_EQ(0x42, target.Command);
+  EXPECT_EQ(Campos(a), Campos(target));
+  EXPECT_EQ(Sorn::ASCII::LATIN1, target.GetEncoding());
+
+  TrelkDataContainer& self = target;
+  target = self;
+  EXPECT_EQ(Campos(a), Campos(target));
+
+  // The copy owns its text: changing the original leaves it alone.
+  a.SetField(0, "otro valor");
+  EXPECT_STREQ("uno", copy.GetField(0));
+}
+
+TEST(DataContainer, FromFieldList) {
+  const char texto[] = "A\x1C\x1C" "B";
+  Sorn::FieldsBySeparators lista;
+  lista.ResetSeparators();
+  lista.AddSeparator(Sorn::ASCII::FS);
+  lista.SetConsecutiveSeparatorsIsField(true);
+  lista.SetString(texto);
+  lista.Split();
+  TrelkDataContainer c(0x2A, lista);
+  EXPECT_EQ((std::vector<std::string>{"A", "", "B"}), Campos(c));
+  c.AddField("C");
+  EXPECT_EQ((std::vector<std::string>{"A", "", "B", "C"}), Campos(c));
+}
+
+TEST(DataContainer, ResetKeepsCommandAndCharset) {
+  TrelkDataContainer c(0x45);
+  c.SetEncoding(Sorn::ASCII::UTF8);
+  c.AddField("x");
+  c.Reset();
+  EXPECT_EQ(0u, c.GetNumberOfFields());
+  EXPECT_EQ(0x45, c.Command);
+  EXPECT_EQ(Sorn::ASCII::UTF8, c.GetEncoding());
+  c.AddField("y");
+  EXPECT_EQ((std::vector<std::string>{"y"}), Campos(c));
+}
+
+TEST(DataContainer, AFieldHoldingFSIsOneFieldUntilSplitAgain) {
+  TrelkDataContainer c(0x49);
+  c.AddField("a\x1C" "b");
+  EXPECT_EQ(1u, c.GetNumberOfFields());
+  EXPECT_STREQ("a\x1C" "b", c.GetField(0));
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Command and answer containers.
+#include <vexa/data_container.h>
+
+namespace Vexa {
+
+bool TextFieldsByNumberContainer::SetField(unsigned n, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const bool ok = vSetField(n, format, args);
+  va_end(args);
+  return ok;
+}
+
+unsigned TextFieldsByNumberContainer::AddField(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const unsigned n = vAddField(format, args);
+  va_end(args);
+  return n;
+}
+
+TrelkDataContainer::TrelkDataContainer(Byte command) : Command(command) {
+  // FS only, and every FS closes a field, so that empty fields survive splitting again.
+  Data.ResetSeparators();
+  Data.AddSeparator(Sorn::ASCII::FS);
+  Data.SetConsecutiveSeparatorsIsField(true);
+  Data.NewString();
+}
+
+TrelkDataContainer::TrelkDataContainer(const TrelkDataContainer& other)
+    : TrelkDataContainer(other.Command) {
+  CopyFields(other);
+}
+
+TrelkDataContainer::TrelkDataContainer(Byte command, const Sorn::Fields& fields)
+    : TrelkDataContainer(command) {
+  Data = fields;
+}
+
+TrelkDataContainer& TrelkDataContainer::operator=(const TrelkDataContainer& other) {
+  if (this == &other) return *this;
+  Reset();
+  Command = other.Command;
+  CopyFields(other);
+  return *this;
+}
+
+void TrelkDataContainer::CopyFields(const TrelkDataContainer& other) {
+  const unsigned n = other.GetNumberOfFields();
+  for (unsigned i = 0; i < n; ++i) AddField("%s", other.GetField(i));
+}
+
+void TrelkDataContainer::Reset() { Data.NewString(); }
+
+unsigned TrelkDataContainer::GetNumberOfFields() const { return Data.GetNumberOfFields(); }
+
+const char* TrelkDataContainer::GetField(unsigned n) const { return Data.GetTextField(n); }
+
+bool TrelkDataContainer::vSetField(unsigned n, const char* format, va_list args) {
+  return Data.vSetTextField(n, format, args);
+}
+
+unsigned TrelkDataContainer::vAddField(const char* format, va_list args) {
+  return Data.vNewTextField(format, args);
+}
+
+}  // namespace Vexa
