@@ -29,6 +29,7 @@ struct ThreadData {
   pthread_mutex_t Lock = PTHREAD_MUTEX_INITIALIZER;
   pthread_cond_t Ended;  // on the monotonic clock
   bool Started = false;   // a thread was created and has not been joined or detached yet
+  bool Entered = false;   // the thread is about to run the body
   bool Finished = false;  // the thread has left its body and will touch nothing but this record
   bool Detached = false;
   int References = 1;     // the object, plus the thread while it runs
@@ -97,6 +98,11 @@ void* Start(void* arg) {
   ThreadState::SetName(name);
   ThreadState::SetState(ThreadState::RUNNING, nullptr, 0);
 
+  pthread_mutex_lock(&d->Lock);
+  d->Entered = true;
+  pthread_cond_broadcast(&d->Ended);
+  pthread_mutex_unlock(&d->Lock);
+
   pthread_cleanup_push(Finish, d);
   object->ThreadBody();
   pthread_cleanup_pop(1);
@@ -139,6 +145,17 @@ Thread::~Thread() {
     Release(d);
     return;
   }
+  WaitForEnd();
+  pthread_mutex_lock(&d->Lock);
+  d->Object = nullptr;
+  d->DeleteWhenDone = false;
+  pthread_mutex_unlock(&d->Lock);
+  Release(d);
+}
+
+void Thread::WaitForEnd() {
+  ThreadData* d = data;
+  if (Current == d) return;
 
   pthread_mutex_lock(&d->Lock);
   const bool waits = d->Started && !d->Finished;
@@ -154,18 +171,17 @@ Thread::~Thread() {
     if (!d->Finished) {
       pthread_cancel(d->Handle);
       d->Running = false;
-      // The body may still use this object: wait until the thread has really left it.
+      // The body may still use the object: wait until the thread has really left it.
       while (!d->Finished) pthread_cond_wait(&d->Ended, &d->Lock);
     }
   }
+  // Only one caller joins; the thread has finished with everything but its own record by now.
   const bool join = d->Started && !d->Detached;
-  d->Object = nullptr;
-  d->DeleteWhenDone = false;
+  if (join) d->Detached = true;
   pthread_mutex_unlock(&d->Lock);
 
   if (join) pthread_join(d->Handle, nullptr);
   if (waits) ThreadState::SetState(ThreadState::RUNNING, nullptr, 0);
-  Release(d);
 }
 
 bool Thread::Run() {
@@ -175,7 +191,10 @@ bool Thread::Run() {
     pthread_mutex_unlock(&d->Lock);
     return Error::SetWithContext(Error::SYSTEM_SERVICE_ERROR, "Thread %s is already running", d->Name);
   }
-  if (d->Started && !d->Detached) pthread_join(d->Handle, nullptr);  // the previous run, ended
+  if (d->Started && !d->Detached) {  // the previous run, ended: reap it
+    d->Detached = true;
+    pthread_join(d->Handle, nullptr);
+  }
 
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -184,6 +203,7 @@ bool Thread::Run() {
     std::perror("pthread_attr_setstacksize");
   }
   d->Started = true;
+  d->Entered = false;
   d->Finished = false;
   d->Detached = false;
   d->Running = true;
@@ -198,6 +218,9 @@ bool Thread::Run() {
     pthread_mutex_unlock(&d->Lock);
     return Error::SetWithContext(Error::SYSTEM_SERVICE_ERROR, "pthread_create %s: %s", d->Name, std::strerror(rc));
   }
+  // Return once the body is under way, so that an owner that destroys the object at once does not
+  // race the thread's call of ThreadBody.
+  while (!d->Entered && !d->Finished) pthread_cond_wait(&d->Ended, &d->Lock);
   pthread_mutex_unlock(&d->Lock);
   return true;
 }

@@ -15,7 +15,13 @@ namespace {
 ThreadInfo Threads[MAX_THREADS] = {};
 unsigned nThreads = 0;  // slots ever handed out
 unsigned ThreadInfoIndex = 0;
-thread_local ThreadInfo* ThreadStorage = nullptr;
+
+// The calling thread's record; given back when the thread ends, however it was started.
+struct Holder {
+  ThreadInfo* Record = nullptr;
+  ~Holder();
+};
+thread_local Holder ThreadStorage;
 
 // Guards the whole registry: slot allocation, the records and the walk cursor. Records are read by
 // other threads (DebugState), so they are written under it too.
@@ -41,7 +47,7 @@ unsigned LowBits(unsigned long id) { return static_cast<unsigned>(id & 0xFFFFFFF
 
 // The calling thread's own record, or null. Called under Mut.
 ThreadInfo* Own() {
-  ThreadInfo* r = ThreadStorage;
+  ThreadInfo* r = ThreadStorage.Record;
   if (r == nullptr || r->ID == FREE_ID || r->Owner != Thread::GetCurrentThreadID()) return nullptr;
   return r;
 }
@@ -53,6 +59,13 @@ void WithRecord(bool create, F f) {
   Lock<RawMutex> lock(Mut());
   ThreadInfo* r = create ? GetThread(false) : Own();
   if (r != nullptr) f(*r);
+}
+
+Holder::~Holder() {
+  if (Record == nullptr) return;
+  Lock<RawMutex> lock(Mut());
+  if (Own() != nullptr) Record->ID = FREE_ID;
+  Record = nullptr;
 }
 
 }  // namespace
@@ -88,7 +101,7 @@ ThreadInfo* NewThread(unsigned slot) {
   r.Text[0] = '\0';
   r.Parameter = 0;
   r.Owner = self;
-  ThreadStorage = &r;
+  ThreadStorage.Record = &r;
   return &r;
 }
 
@@ -144,7 +157,7 @@ unsigned long GetCurrentThreadStackUse() {
 
 void Remove() {
   WithRecord(false, [](ThreadInfo& r) { r.ID = FREE_ID; });
-  ThreadStorage = nullptr;
+  ThreadStorage.Record = nullptr;
 }
 
 ThreadInfo* GetThreadInfoNext() {

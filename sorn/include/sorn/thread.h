@@ -14,7 +14,8 @@ struct ThreadData;
 // A thread object: a derived class supplies ThreadBody, Run starts it on a new thread. The
 // destructor waits for the body to return; a body that has not returned after WAIT_LIMIT ms is
 // cancelled at its next blocking call (never while it holds a library lock), and the destructor
-// returns only once the thread is gone.
+// returns only once the thread is gone. A body that uses members of a derived class must be ended
+// by that class's own destructor (WaitForEnd): they are gone by the time this one waits.
 class Thread {
  public:
   static constexpr unsigned WAIT_SLICE = 300;
@@ -26,8 +27,8 @@ class Thread {
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
-  // Starts ThreadBody on a new thread. False, with the current error set, when the thread could
-  // not be created or the object already runs one.
+  // Starts ThreadBody on a new thread and returns once it runs. False, with the current error set,
+  // when the thread could not be created or the object already runs one.
   bool Run();
   // The work of the thread.
   virtual void ThreadBody() = 0;
@@ -51,6 +52,12 @@ class Thread {
   static void ChangeCurrentThreadPriority(unsigned priority);
   // Ends the calling thread.
   static void Exit();
+
+ protected:
+  // Waits for the body to return, cancelling it after WAIT_LIMIT ms, and returns once the thread
+  // is gone; the destructor does the same. A derived class whose body uses its own members calls
+  // this first in its destructor, while those members still exist.
+  void WaitForEnd();
 
  private:
   ThreadData* data;
@@ -88,7 +95,8 @@ struct ThreadInfo {
 };
 
 // Every function does nothing and answers null until the program is marked started
-// (System::MainAlreadyStarted). The calling thread's record is created on first need.
+// (System::MainAlreadyStarted). The calling thread's record is created on first need and freed
+// when the thread ends.
 ThreadInfo* NewThread(unsigned slot);
 // The calling thread's record; with onlyExisting false one is created when missing.
 ThreadInfo* GetThread(bool onlyExisting = false);

@@ -1,0 +1,292 @@
+#include <sorn/error.h>
+#include <sorn/file_system.h>
+#include <sorn/system.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace FS = Sorn::FileSystem;
+namespace E = Sorn::Error;
+
+namespace {
+
+// A fresh folder for each test, made the working directory while the test runs.
+class FileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("VEXA_TEST_TMP");
+    std::string root = base != nullptr ? base : "/tmp";
+    ::mkdir(root.c_str(), 0777);
+    std::string pattern = root + "/fs-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+    dir = pattern;
+    char cwd[4096];
+    ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
+    saved = cwd;
+    ASSERT_EQ(0, ::chdir(dir.c_str()));
+  }
+  void TearDown() override {
+    ASSERT_EQ(0, ::chdir(saved.c_str()));
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  static void Touch(const std::string& name) { ::close(::open(name.c_str(), O_CREAT | O_WRONLY, 0644)); }
+  static bool IsDirectory(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  static std::string Context() { return E::GetLastError().Context; }
+
+  std::string dir, saved;
+};
+
+TEST_F(FileSystemTest, MkdirCreatesMissingParents) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> exist;
+    std::vector<std::string> absent;
+  } const cases[] = {
+      {"a/b/c", {"a", "a/b", "a/b/c"}, {}},
+      {"p/q/.", {"p", "p/q"}, {"p/q/."}},
+      {"single", {"single"}, {}},
+      {"a/b/d", {"a/b/d"}, {}},  // parents that exist already
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(0, FS::mkdir(c.name, FS::ROOT));
+    for (const std::string& e : c.exist) EXPECT_TRUE(IsDirectory(e)) << e;
+  }
+  // An absolute name with missing parents: the leading separator names the root.
+  const std::string absolute = dir + "/x/y/z";
+  EXPECT_EQ(0, FS::mkdir(absolute.c_str(), FS::ROOT));
+  EXPECT_TRUE(IsDirectory(absolute));
+
+  EXPECT_EQ(-1, FS::mkdir("a", FS::ROOT));
+  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+  EXPECT_EQ("mkdir a: File exists", Context());
+  // A dangling link: the parents cannot be made through it.
+  ASSERT_EQ(0, ::symlink("nowhere", "link"));
+  EXPECT_EQ(-1, FS::mkdir("link/sub/deeper", FS::ROOT));
+  EXPECT_EQ("multiple mkdir link/sub: No such file or directory", Context());
+  EXPECT_EQ(-1, FS::mkdir("link/sub", FS::ROOT));
+  EXPECT_EQ("after multiple mkdir link/sub: No such file or directory", Context());
+}
+
+TEST_F(FileSystemTest, PathPartsAndPatterns) {
+  struct Parts {
+    const char* path;
+    const char* base;
+    const char* dir;
+  } const parts[] = {
+      {"a/b/c", "c", "a/b/"}, {"c", "c", ""}, {"/root", "root", "/"}, {"a/", "", "a/"},
+  };
+  for (const Parts& p : parts) {
+    EXPECT_STREQ(p.base, FS::basename(p.path)) << p.path;
+    EXPECT_STREQ(p.dir, FS::dirname(p.path)) << p.path;
+  }
+  struct Match {
+    const char* name;
+    const char* pattern;
+    bool ignoreCase;
+    bool matches;
+  } const matches[] = {
+      {"seq.txt", "*.txt", false, true}, {"SEQ.TXT", "*.txt", false, false}, {"SEQ.TXT", "*.txt", true, true},
+      {"a", FS::match_all_files(), false, true}, {"ab", "a?", false, true}, {"abc", "a?", false, false},
+  };
+  for (const Match& m : matches)
+    EXPECT_EQ(m.matches, FS::match_filename(m.name, m.pattern, m.ignoreCase)) << m.name << " " << m.pattern;
+  EXPECT_EQ('/', FS::slash());
+}
+
+TEST_F(FileSystemTest, ListingGivesEveryEntryThenEnds) {
+  Touch("one");
+  Touch("two");
+  ASSERT_EQ(0, FS::mkdir("sub", FS::ROOT));
+  Touch("sub/inner");
+  std::set<std::string> names;
+  for (const char* n = FS::get_first_file(".", FS::ROOT); n != nullptr; n = FS::get_next_file()) {
+    names.insert(n);
+    if (std::string(n) == "sub") {
+      // A listing started meanwhile is read to its end first.
+      std::set<std::string> inner;
+      for (const char* i = FS::get_first_file("sub", FS::ROOT); i != nullptr; i = FS::get_next_file()) inner.insert(i);
+      EXPECT_EQ((std::set<std::string>{".", "..", "inner"}), inner);
+    }
+  }
+  EXPECT_EQ((std::set<std::string>{".", "..", "one", "two", "sub"}), names);
+  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+  EXPECT_EQ(0u, Context().find("readdir: "));
+  EXPECT_EQ(nullptr, FS::get_next_file());  // nothing open any more
+
+  EXPECT_EQ(nullptr, FS::get_first_file("missing", FS::ROOT));
+  EXPECT_EQ("opendir(missing): No such file or directory", Context());
+
+  // Fifteen listings may be open on one thread; the sixteenth is refused.
+  for (unsigned i = 0; i < FS::MAX_OPEN_LISTINGS; ++i) ASSERT_NE(nullptr, FS::get_first_file(".", FS::ROOT)) << i;
+  EXPECT_EQ(nullptr, FS::get_first_file(".", FS::ROOT));
+  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+  for (unsigned i = 0; i < FS::MAX_OPEN_LISTINGS; ++i)
+    while (FS::get_next_file() != nullptr) {
+    }
+}
+
+TEST_F(FileSystemTest, UnsupportedFileSystemsAreRefused) {
+  struct Case {
+    FS::FileSystems fs;
+    int (*op)(FS::FileSystems);
+    const char* context;
+  } const cases[] = {
+      {FS::USB, [](FS::FileSystems fs) { return FS::open("n", O_RDONLY, 0, fs); }, "Filesystem not supported for n"},
+      {FS::SPI_SD, [](FS::FileSystems fs) { return FS::open("n", O_RDONLY, 0, fs); }, "Filesystem not supported for n"},
+      {FS::SECONDARY, [](FS::FileSystems fs) { return FS::remove("n", fs); }, "Filesystem not supported to remove n"},
+      {FS::USB, [](FS::FileSystems fs) { return FS::rename("n", "m", fs); }, "Filesystem not supported to rename m"},
+      {FS::USB, [](FS::FileSystems fs) { return FS::access("n", F_OK, fs); }, "Filesystem not supported to access n"},
+      {FS::USB, [](FS::FileSystems fs) { return FS::chdir("n", fs); }, "Filesystem not supported to chdir to n"},
+      {FS::USB, [](FS::FileSystems fs) { return FS::mkdir("n", fs); }, "Filesystem not supported to mkdir n"},
+      {FS::USB,
+       [](FS::FileSystems fs) {
+         std::time_t t;
+         return FS::getmodtime("n", t, fs);
+       },
+       "Filesystem not supported to getmodtime n"},
+      {FS::USB, [](FS::FileSystems fs) { return FS::get_first_file("n", fs) == nullptr ? -1 : 0; },
+       "Filesystem not supported to opendir n"},
+      {FS::USB, [](FS::FileSystems fs) { return FS::isdir("n", fs) ? 0 : -1; }, "Filesystem not supported to isdir n"},
+      {FS::ROOT,
+       [](FS::FileSystems fs) {
+         std::uint64_t total, free;
+         return FS::getdiskspace(total, free, fs);
+       },
+       "Filesystem not supported for getdiskspace()"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.context);
+    E::OK();
+    EXPECT_EQ(-1, c.op(c.fs));
+    EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+    EXPECT_EQ(c.context, Context());
+  }
+  EXPECT_EQ(nullptr, FS::get_actual_filename("n", FS::USB));
+  EXPECT_FALSE(FS::mounted(FS::SECONDARY));
+  EXPECT_TRUE(FS::mounted(FS::USB));
+  EXPECT_EQ(0u, FS::getblocksize(FS::PRIMARY));
+  unsigned char mark[4] = {};
+  EXPECT_FALSE(FS::write_mark(FS::PRIMARY, mark, 4));
+  EXPECT_FALSE(FS::read_mark(FS::PRIMARY, mark, 4));
+}
+
+TEST_F(FileSystemTest, FailuresNameThePathAndTheReason) {
+  EXPECT_EQ(-1, FS::open("missing", O_RDONLY, 0, FS::ROOT));
+  EXPECT_EQ(E::IO_OPEN_ERROR, E::GetLastError().Error);
+  EXPECT_EQ("Error opening missing (No such file or directory)", Context());
+  EXPECT_EQ(-1, FS::remove("missing", FS::ROOT));
+  EXPECT_EQ("unlink missing: No such file or directory", Context());
+  EXPECT_EQ(-1, FS::rename("missing", "other", FS::ROOT));
+  EXPECT_EQ("rename missing to other: No such file or directory", Context());
+  EXPECT_EQ(-1, FS::access("missing", F_OK, FS::ROOT));
+  EXPECT_EQ("Access missing: No such file or directory", Context());
+  EXPECT_EQ(-1, FS::chdir("missing", FS::ROOT));
+  EXPECT_EQ("chdir missing: No such file or directory", Context());
+  std::time_t t = 0;
+  EXPECT_EQ(-1, FS::getmodtime("missing", t, FS::ROOT));
+  EXPECT_EQ("stat(missing): No such file or directory", Context());
+  E::OK();
+  EXPECT_FALSE(FS::isdir("missing", FS::ROOT));
+  EXPECT_EQ(0u, E::GetLastError().Error);
+
+  Touch("present");
+  EXPECT_EQ(0, FS::access("present", F_OK, FS::ROOT));
+  EXPECT_EQ(0, FS::getmodtime("present", t, FS::ROOT));
+  EXPECT_LE(std::labs(static_cast<long>(std::time(nullptr) - t)), 60);
+  EXPECT_FALSE(FS::isdir("present", FS::ROOT));
+  EXPECT_TRUE(FS::isdir(".", FS::ROOT));
+  EXPECT_EQ(0, FS::rename("present", "renamed", FS::ROOT));
+  EXPECT_EQ(0, FS::remove("renamed", FS::ROOT));
+  std::uint64_t total = 0, free = 0;
+  EXPECT_EQ(0, FS::getdiskspace(total, free, FS::PRIMARY));
+  EXPECT_GT(total, 0u);
+  EXPECT_LE(free, total);
+}
+
+TEST_F(FileSystemTest, TemporaryDirectoryFromTheEnvironment) {
+  const char* names[] = {"TMPDIR", "TMP", "TEMP", "TEMPDIR"};
+  std::vector<std::pair<std::string, bool>> saved;
+  for (const char* n : names) {
+    const char* v = std::getenv(n);
+    saved.emplace_back(v != nullptr ? v : "", v != nullptr);
+    unsetenv(n);
+  }
+  EXPECT_STREQ("/tmp", FS::get_temporary_directory());
+  setenv("TEMPDIR", "/d4", 1);
+  EXPECT_STREQ("/d4", FS::get_temporary_directory());
+  setenv("TMP", "/d2", 1);
+  EXPECT_STREQ("/d2", FS::get_temporary_directory());
+  setenv("TMPDIR", "/d1", 1);
+  EXPECT_STREQ("/d1", FS::get_temporary_directory());
+  for (size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i].second)
+      setenv(names[i], saved[i].first.c_str(), 1);
+    else
+      unsetenv(names[i]);
+  }
+}
+
+// The data directory is configured once per process: this test is the only one that does it.
+TEST_F(FileSystemTest, DataDirectoryHoldsPrimaryNames) {
+  ASSERT_EQ(0, FS::mkdir("env", FS::ROOT));
+  const std::string env = dir + "/env";
+  setenv("DATAFILES", env.c_str(), 1);
+  ASSERT_TRUE(FS::Init(true, "x"));
+  unsetenv("DATAFILES");
+  const std::string base = env + "/x";
+  EXPECT_TRUE(IsDirectory(base));
+  EXPECT_EQ(base + "/a/b", FS::get_actual_filename("a/b", FS::PRIMARY));
+  EXPECT_EQ(base + "//abs", FS::get_actual_filename("/abs", FS::PRIMARY));
+  EXPECT_STREQ("a/b", FS::get_actual_filename("a/b", FS::ROOT));
+
+  // Both names of a rename resolve under it.
+  Touch(base + "/old");
+  EXPECT_EQ(0, FS::rename("old", "new", FS::PRIMARY));
+  EXPECT_EQ(0, ::access((base + "/new").c_str(), F_OK));
+  EXPECT_EQ(-1, FS::rename("gone", "new", FS::PRIMARY));
+  EXPECT_EQ("rename " + base + "/gone to " + base + "/new: No such file or directory", Context());
+
+  // A path too long for the buffers fails; it is never cut.
+  const std::string longName(FS::MAX_PATH_LENGTH, 'L');
+  E::OK();
+  EXPECT_EQ(nullptr, FS::get_actual_filename(longName.c_str(), FS::PRIMARY));
+  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+  struct Case {
+    const char* what;
+    int result;
+  } const cases[] = {
+      {"open", FS::open(longName.c_str(), O_RDONLY, 0, FS::PRIMARY)},
+      {"rename to", FS::rename("new", longName.c_str(), FS::PRIMARY)},
+      {"rename from", FS::rename(longName.c_str(), "new", FS::PRIMARY)},
+      {"remove", FS::remove(longName.c_str(), FS::PRIMARY)},
+      {"mkdir", FS::mkdir(longName.c_str(), FS::PRIMARY)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(-1, c.result) << c.what;
+  EXPECT_EQ(0, ::access((base + "/new").c_str(), F_OK)) << "a failed rename moved the file";
+  EXPECT_EQ(nullptr, FS::dirname((longName + "/x").c_str()));
+
+  // Switching the data directory off uses names unchanged again; the base path stays fixed.
+  ASSERT_TRUE(FS::Init(false, nullptr));
+  EXPECT_STREQ("a/b", FS::get_actual_filename("a/b", FS::PRIMARY));
+  ASSERT_TRUE(FS::Init(true, "elsewhere"));
+  EXPECT_EQ(base + "/a", FS::get_actual_filename("a", FS::PRIMARY));
+  Sorn::System::Params off;
+  Sorn::System::Init(off);
+  EXPECT_STREQ("a", FS::get_actual_filename("a", FS::PRIMARY));
+}
+
+}  // namespace

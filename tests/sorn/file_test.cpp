@@ -1,0 +1,223 @@
+#include <sorn/error.h>
+#include <sorn/file.h>
+#include <sorn/file_driver.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace E = Sorn::Error;
+namespace FS = Sorn::FileSystem;
+using Sorn::File;
+
+namespace {
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("VEXA_TEST_TMP");
+    std::string root = base != nullptr ? base : "/tmp";
+    ::mkdir(root.c_str(), 0777);
+    std::string pattern = root + "/file-XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+    dir = pattern;
+    char cwd[4096];
+    ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
+    saved = cwd;
+    ASSERT_EQ(0, ::chdir(dir.c_str()));
+  }
+  void TearDown() override {
+    ASSERT_EQ(0, ::chdir(saved.c_str()));
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  static void Write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+  static std::string Read(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  static std::string Context() { return E::GetLastError().Context; }
+  static unsigned OpenDescriptors() {
+    unsigned n = 0;
+    for (int fd = 0; fd < 1024; ++fd)
+      if (::fcntl(fd, F_GETFD) != -1) ++n;
+    return n;
+  }
+
+  std::string dir, saved;
+};
+
+TEST_F(FileTest, ReadsToTheEndAndExactReadsFailShort) {
+  Write("four", "abcd");
+  File f;
+  ASSERT_TRUE(f.open(FS::ROOT, "four", O_RDONLY));
+  EXPECT_STREQ("four", f.getfilename());
+  EXPECT_EQ(4, f.filesize());
+  char buffer[16] = {};
+  unsigned count = 3;
+  ASSERT_TRUE(f.read(buffer, count));
+  EXPECT_EQ(3u, count);
+  count = 10;
+  ASSERT_TRUE(f.read(buffer, count));
+  EXPECT_EQ(1u, count);
+  count = 10;
+  ASSERT_TRUE(f.read(buffer, count));  // the end: true, nothing read
+  EXPECT_EQ(0u, count);
+  EXPECT_EQ(E::IO_EOF_REACHED, E::GetLastError().Error);
+
+  long start = 0;
+  ASSERT_TRUE(f.lseek(start, SEEK_SET));
+  EXPECT_FALSE(f.read(buffer, 10u));
+  EXPECT_EQ(E::IO_READ_ERROR, E::GetLastError().Error);
+  EXPECT_EQ("Could not read 10 bytes on \"four\" (R), only 4", Context());
+  long position = 1;
+  ASSERT_TRUE(f.lseek(position, SEEK_SET));
+  EXPECT_EQ(1, position);
+  ASSERT_TRUE(f.read(buffer, 3u));
+  EXPECT_EQ("bcd", std::string(buffer, 3));
+}
+
+TEST_F(FileTest, OpenFailureNamesTheFileAndTheReason) {
+  File f;
+  EXPECT_FALSE(f.open(FS::ROOT, "answer", O_RDONLY));
+  EXPECT_FALSE(f.is_open());
+  EXPECT_EQ(E::IO_OPEN_ERROR, E::GetLastError().Error);
+  EXPECT_EQ("\"answer\" (R) [Error opening answer (No such file or directory)]", Context());
+  EXPECT_STREQ("answer", f.getfilename());
+  EXPECT_FALSE(f.open(FS::USB, "answer", O_RDONLY));
+  EXPECT_EQ("\"answer\" (U) [Filesystem not supported for answer]", Context());
+  EXPECT_TRUE(f.close());
+  EXPECT_TRUE(f.close());
+  EXPECT_FALSE(File::exists(FS::ROOT, "answer"));
+  EXPECT_EQ(0, File::filesize(FS::ROOT, "answer"));
+}
+
+TEST_F(FileTest, LinesInAndOut) {
+  Write("lines", std::string("ab\r\ncd"));
+  File f;
+  ASSERT_TRUE(f.open(FS::ROOT, "lines", O_RDONLY));
+  struct Step {
+    unsigned size;
+    bool ok;
+    std::string line;
+  } const steps[] = {{100, true, "ab\r"}, {100, true, "cd"}, {100, false, ""}};
+  for (const Step& s : steps) {
+    char buffer[100];
+    unsigned size = s.size;
+    EXPECT_EQ(s.ok, f.getline(buffer, size));
+    if (s.ok) {
+      EXPECT_EQ(s.line, std::string(buffer));
+      EXPECT_EQ(s.line.size(), size);
+    }
+  }
+  EXPECT_EQ(E::IO_EOF_REACHED, E::GetLastError().Error);
+
+  // A line longer than the buffer comes in pieces.
+  Write("long", "abcdefg\nh");
+  File g;
+  ASSERT_TRUE(g.open(FS::ROOT, "long", O_RDONLY));
+  std::vector<std::string> pieces;
+  char small[4];
+  for (unsigned size = sizeof small; g.getline(small, size); size = sizeof small) pieces.push_back(small);
+  EXPECT_EQ((std::vector<std::string>{"abc", "def", "g", "h"}), pieces);
+
+  File out;
+  ASSERT_TRUE(out.open(FS::ROOT, "out", O_WRONLY | O_CREAT | O_TRUNC));
+  EXPECT_TRUE(out.putline("%d", 5));
+  EXPECT_TRUE(out.putline("%s", std::string(600, 'x').c_str()));
+  ASSERT_TRUE(out.close());
+  EXPECT_EQ("5\n" + std::string(511, 'x') + "\n", Read("out"));
+  EXPECT_EQ(514, File::filesize(FS::ROOT, "out"));
+  EXPECT_EQ(514, File::actualfilesize(FS::ROOT, "out"));
+  EXPECT_TRUE(File::exists(FS::ROOT, "out"));
+}
+
+TEST_F(FileTest, CopiesOwnTheirDescriptors) {
+  Write("shared", "0123456789");
+  File a;
+  ASSERT_TRUE(a.open(FS::ROOT, "shared", O_RDONLY));
+  File b(a);
+  EXPECT_NE(a.getfd(), b.getfd());
+  EXPECT_STREQ("shared", b.getfilename());
+  File c;
+  c = b;
+  ASSERT_TRUE(a.close());
+  ASSERT_TRUE(b.close());
+  char buffer[10];
+  ASSERT_TRUE(c.read(buffer, 10u));
+  EXPECT_EQ("0123456789", std::string(buffer, 10));
+  File closed;
+  File copy(closed);
+  EXPECT_FALSE(copy.is_open());
+
+  // Opening an open file closes its old descriptor first.
+  const unsigned before = OpenDescriptors();
+  File reopened;
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(reopened.open(FS::ROOT, "shared", O_RDONLY));
+  EXPECT_EQ(before + 1, OpenDescriptors());
+}
+
+TEST_F(FileTest, WriteTruncateAndModificationTime) {
+  File f;
+  ASSERT_TRUE(f.open(FS::ROOT, "w", O_RDWR | O_CREAT | O_TRUNC));
+  unsigned count = 6;
+  ASSERT_TRUE(f.write("abcdef", count));
+  EXPECT_EQ(6u, count);
+  ASSERT_TRUE(f.write("gh", 2u));
+  ASSERT_TRUE(f.truncate(3));
+  ASSERT_TRUE(f.sync());
+  EXPECT_EQ(3, f.filesize());
+  EXPECT_LE(std::labs(static_cast<long>(std::time(nullptr) - f.getmodtime())), 60);
+  int result = 0;
+  EXPECT_FALSE(f.ioctl(0x5401 /* a terminal request */, nullptr, result));
+  EXPECT_EQ(E::IO_PARAM_ERROR, E::GetLastError().Error);
+  ASSERT_TRUE(f.close());
+  EXPECT_EQ("abc", Read("w"));
+  File ro;
+  ASSERT_TRUE(ro.open(FS::ROOT, "w", O_RDONLY));
+  EXPECT_FALSE(ro.write("x", 1u));
+  EXPECT_EQ(E::IO_WRITE_ERROR, E::GetLastError().Error);
+  EXPECT_EQ(0u, Context().find("\"w\" (R) ["));
+}
+
+TEST_F(FileTest, TextDriversReadAndWriteFiles) {
+  {
+    Sorn::Driver::EncodedFileWriter w("text");
+    ASSERT_TRUE(w.OK());
+    EXPECT_TRUE(w.Print("Operaci\xA2n \x82"));  // local ó and é
+    // Destroyed without a flush: everything was still buffered.
+  }
+  EXPECT_EQ("", Read("text"));
+  {
+    Sorn::Driver::EncodedFileWriter w("text");
+    EXPECT_TRUE(w.Print("Operaci\xA2n \x82"));
+    EXPECT_TRUE(w.Flush(0));
+  }
+  EXPECT_EQ("Operaci\xF3n \xE9", Read("text"));  // Latin-1 in the file
+
+  Write("in", "ab\x82z");
+  Sorn::Driver::EncodedFileReader r("in");
+  ASSERT_TRUE(r.OK());
+  std::string got;
+  for (char c; r.GetChar(c);) got += c;
+  EXPECT_EQ("ab\x82z", got);
+
+  Sorn::Driver::EncodedFileReader missing("missing");
+  EXPECT_FALSE(missing.OK());
+  EXPECT_EQ(E::IO_OPEN_ERROR, E::GetLastError().Error);
+  char c;
+  EXPECT_FALSE(missing.GetChar(c));
+  Sorn::Driver::EncodedFileWriter nowhere("no/such/dir/file");
+  EXPECT_FALSE(nowhere.OK());
+}
+
+}  // namespace

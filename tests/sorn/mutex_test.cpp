@@ -1,0 +1,113 @@
+#include <sorn/mutex.h>
+#include <sorn/system.h>
+#include <sorn/thread.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+bool TryFromAnotherThread(Sorn::Mutex& m) {
+  return std::async(std::launch::async, [&m] {
+           const bool taken = m.TryEnter();
+           if (taken) m.Leave();
+           return taken;
+         })
+      .get();
+}
+
+TEST(Mutex, TryEnterIsRecursiveForTheOwnerOnly) {
+  Sorn::Mutex m("Test");
+  m.Enter();
+  EXPECT_FALSE(TryFromAnotherThread(m));
+  ASSERT_TRUE(m.TryEnter());  // the owner enters again
+  m.Leave();
+  EXPECT_FALSE(TryFromAnotherThread(m));  // still held once
+  m.Leave();
+  EXPECT_TRUE(TryFromAnotherThread(m));
+}
+
+TEST(Mutex, SameNameGivesIndependentLocks) {
+  Sorn::Mutex a("Shared");
+  Sorn::Mutex b("Shared");
+  a.Enter();
+  EXPECT_TRUE(TryFromAnotherThread(b));
+  a.Leave();
+}
+
+template <typename M>
+void ExcludesOtherThreads(M& m) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 5000;
+  long counter = 0;  // not atomic: only the lock keeps the increments whole
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        m.Enter();
+        m.Enter();
+        const long seen = counter;
+        std::this_thread::yield();
+        counter = seen + 1;
+        m.Leave();
+        m.Leave();
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(static_cast<long>(kThreads) * kRounds, counter);
+}
+
+TEST(Mutex, ExcludesOtherThreads) {
+  Sorn::Mutex named("Counter");
+  ExcludesOtherThreads(named);
+  Sorn::RawMutex raw;
+  ExcludesOtherThreads(raw);
+}
+
+// A thread that takes a lock around a blocking call, over and over. When its owner cancels it, it
+// must not end while it holds the lock.
+class LockingLoop : public Sorn::Thread {
+ public:
+  explicit LockingLoop(Sorn::RawMutex& m) : Thread("LockingLoop", 10), m(m) {}
+  ~LockingLoop() override { WaitForEnd(); }
+  void ThreadBody() override {
+    for (;;) {
+      m.Enter();
+      ++Rounds;
+      Sorn::System::Sleep(1);  // blocking while holding the lock
+      m.Leave();
+      Sorn::System::Sleep(1);
+    }
+  }
+  Sorn::RawMutex& m;
+  std::atomic<long> Rounds{0};
+};
+
+TEST(Mutex, CancelledThreadNeverKeepsALock) {
+  // Left to the process when the test fails: a thread may stay blocked on it.
+  auto* m = new Sorn::RawMutex;
+  auto* loop = new LockingLoop(*m);
+  ASSERT_TRUE(loop->Run());
+  for (int i = 0; i < 10000 && loop->Rounds.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GT(loop->Rounds.load(), 0);
+  // Destroying the object cancels the endless body; the destructor returns once it is gone.
+  delete loop;
+  auto taken = std::make_shared<std::promise<void>>();
+  std::future<void> done = taken->get_future();
+  std::thread([m, taken] {
+    m->Enter();
+    m->Leave();
+    taken->set_value();
+  }).detach();
+  ASSERT_EQ(std::future_status::ready, done.wait_for(std::chrono::seconds(10)))
+      << "the cancelled thread left the lock taken";
+  delete m;
+}
+
+}  // namespace

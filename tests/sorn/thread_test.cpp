@@ -1,0 +1,297 @@
+#include <sorn/error.h>
+#include <sorn/semaphore.h>
+#include <sorn/system.h>
+#include <sorn/thread.h>
+#include <sorn/types.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TS = Sorn::ThreadState;
+
+namespace {
+
+// Waits, up to a bound, for a condition that other threads make true.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A one-shot event between threads.
+class Event {
+ public:
+  void Set() {
+    std::lock_guard<std::mutex> lock(m);
+    set = true;
+    cv.notify_all();
+  }
+  bool Wait(std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+    std::unique_lock<std::mutex> lock(m);
+    return cv.wait_for(lock, bound, [this] { return set; });
+  }
+
+ private:
+  std::mutex m;
+  std::condition_variable cv;
+  bool set = false;
+};
+
+// Copies of the records of threads with a given name.
+std::vector<TS::ThreadInfo> RecordsNamed(const char* name) {
+  std::vector<TS::ThreadInfo> found;
+  for (TS::ThreadInfo* r = TS::GetThreadInfoFirst(); r != nullptr; r = TS::GetThreadInfoNext())
+    if (std::strcmp(r->Name, name) == 0) found.push_back(*r);
+  return found;
+}
+
+class Worker : public Sorn::Thread {
+ public:
+  Worker(const char* name, std::function<void()> body) : Thread(name, 10), Body(std::move(body)) {}
+  ~Worker() override {
+    WaitForEnd();  // the body uses Body
+    if (Destroyed != nullptr) Destroyed->Set();
+  }
+  void ThreadBody() override { Body(); }
+
+  std::function<void()> Body;
+  Event* Destroyed = nullptr;
+};
+
+TEST(Thread, RunsItsBodyNamedInTheRegistry) {
+  Event seen;
+  std::string name;
+  unsigned priority = 0;
+  unsigned long stackUse = 0;
+  Worker w("Worker with a long name beyond 29", [&] {
+    name = TS::GetName();
+    priority = TS::GetThreadInfo()->Priority;
+    char big[4096];
+    std::memset(big, 1, sizeof big);
+    stackUse = TS::GetCurrentThreadStackUse() + static_cast<unsigned long>(big[100]) - 1;
+    seen.Set();
+  });
+  EXPECT_EQ(0u, w.GetThreadID());
+  EXPECT_STREQ("Worker with a long name beyon", w.GetThreadName());
+  ASSERT_TRUE(w.Run());
+  ASSERT_TRUE(seen.Wait());
+  EXPECT_EQ("Worker with a long name beyon", name);
+  EXPECT_EQ(10u, priority);
+  EXPECT_GT(stackUse, 0u);
+  EXPECT_NE(0u, w.GetThreadID());
+  ASSERT_TRUE(WaitFor([&] { return !w.IsRunning(); }));
+  // Ended threads give their slot back.
+  EXPECT_TRUE(RecordsNamed("Worker with a long name beyon").empty());
+}
+
+TEST(Thread, RunTwiceWhileRunningFails) {
+  Event release;
+  Worker w("Twice", [&] { release.Wait(); });
+  ASSERT_TRUE(w.Run());
+  EXPECT_FALSE(w.Run());
+  EXPECT_EQ(Sorn::Error::SYSTEM_SERVICE_ERROR, Sorn::Error::GetLastError().Error);
+  release.Set();
+}
+
+TEST(Thread, OwnerDestroyingAtOnceNeverRacesTheEndingThread) {
+  // The owner destroys the object while its thread ends, in every possible overlap; a use of freed
+  // memory shows under the address sanitizer.
+  for (int i = 0; i < 200; ++i) {
+    std::atomic<bool> ran{false};
+    auto* w = new Worker("Short", [&] { ran = true; });
+    ASSERT_TRUE(w->Run());
+    while (!ran.load()) std::this_thread::yield();  // the body has begun: it is ending now
+    delete w;
+  }
+}
+
+TEST(Thread, DeleteWhenDoneFreesTheObjectOnItsThread) {
+  for (int i = 0; i < 50; ++i) {
+    Event destroyed;
+    Event go;
+    auto* w = new Worker("SelfDelete", [&] { go.Wait(); });
+    w->Destroyed = &destroyed;
+    w->DeleteWhenDone();
+    ASSERT_TRUE(w->Run());
+    go.Set();
+    ASSERT_TRUE(destroyed.Wait());
+  }
+}
+
+TEST(Thread, DestructorCancelsABodyThatNeverReturns) {
+  Event sleeping;
+  std::atomic<bool> returned{false};
+  auto* w = new Worker("Endless", [&] {
+    sleeping.Set();
+    // Longer than 2^32 microseconds: an overflowing sleep would return almost at once.
+    Sorn::System::Sleep(4294968);
+    returned = true;
+  });
+  ASSERT_TRUE(w->Run());
+  ASSERT_TRUE(sleeping.Wait());
+  ASSERT_TRUE(WaitFor([] {
+    const auto records = RecordsNamed("Endless");
+    return records.size() == 1 && records[0].State == TS::SLEEPING && records[0].Parameter == 4294968u;
+  }));
+  EXPECT_FALSE(WaitFor([&] { return returned.load(); }, std::chrono::milliseconds(300)));
+  delete w;  // cancels it after the grace period, and returns once it is gone
+  EXPECT_FALSE(returned.load());
+  EXPECT_TRUE(RecordsNamed("Endless").empty());
+  // The destroying thread was shown waiting, and runs again.
+  EXPECT_EQ(TS::RUNNING, TS::GetThreadInfo()->State);
+}
+
+TEST(Thread, CancelEndsASemaphoreWait) {
+  Sorn::Semaphore never("CancelEndsASemaphoreWait", 0);
+  Event waiting;
+  std::atomic<bool> returned{false};
+  Worker w("SemWaiter", [&] {
+    waiting.Set();
+    never.Wait(Sorn::Constants::WAIT_FOREVER);
+    returned = true;
+  });
+  ASSERT_TRUE(w.Run());
+  ASSERT_TRUE(waiting.Wait());
+  ASSERT_TRUE(WaitFor([] {
+    const auto r = RecordsNamed("SemWaiter");
+    return r.size() == 1 && r[0].State == TS::WAITING;
+  }));
+  EXPECT_TRUE(w.IsRunning());
+  w.Cancel();
+  EXPECT_FALSE(w.IsRunning());
+  ASSERT_TRUE(WaitFor([] { return RecordsNamed("SemWaiter").empty(); }));
+  EXPECT_FALSE(returned.load());
+  // The semaphore stays usable: the cancelled waiter left it cleanly.
+  never.Signal();
+  EXPECT_TRUE(never.Wait(0));
+}
+
+TEST(Thread, DefaultStackTakesOnlyUsableSizes) {
+  const unsigned saved = Sorn::DefaultStack;
+  struct Case {
+    unsigned bytes;
+    unsigned expected;
+  } const cases[] = {{16383, saved}, {16384, 16384}, {1048576, 1048576}, {0, 1048576}};
+  for (const Case& c : cases) {
+    Sorn::Thread::SetDefaultStack(c.bytes);
+    EXPECT_EQ(c.expected, Sorn::DefaultStack) << c.bytes;
+  }
+  Sorn::Thread::SetDefaultStack(saved);
+}
+
+TEST(ThreadRegistry, RecordsAreCreatedOnFirstUse) {
+  std::thread([] {
+    EXPECT_EQ(nullptr, TS::GetThreadInfo());
+    EXPECT_STREQ("?", TS::GetName());
+    TS::SetState(TS::WAITING, "a text longer than thirty characters", 0xFFFFFFFFul + 6);
+    TS::ThreadInfo* r = TS::GetThreadInfo();
+    ASSERT_NE(nullptr, r);
+    EXPECT_STREQ("Unknown", r->Name);
+    EXPECT_EQ(10u, r->Priority);
+    EXPECT_EQ(TS::WAITING, r->State);
+    EXPECT_STREQ("a text longer than thirty char", r->Text);
+    EXPECT_EQ(5u, r->Parameter);
+    EXPECT_EQ(static_cast<unsigned>(Sorn::Thread::GetCurrentThreadID() & 0xFFFFFFFFul), r->ID);
+    TS::SetName("Named");
+    EXPECT_STREQ("Named", TS::GetName());
+    TS::SetState(TS::RUNNING, nullptr, 0);
+    EXPECT_STREQ("", r->Text);
+    TS::AddMemoryUsage(100);
+    TS::RemMemoryUsage(30);
+    EXPECT_EQ(70u, r->Memory);
+    TS::RemMemoryUsage(1000);
+    EXPECT_EQ(0u, r->Memory);
+    TS::Remove();
+    EXPECT_EQ(nullptr, TS::GetThreadInfo());
+  }).join();
+}
+
+TEST(ThreadRegistry, FullRegistryRecordsNoMoreAndReusesFreedSlots) {
+  // Threads that hold a record until released.
+  struct Holder {
+    std::thread thread;
+    Event registered;
+    Event release;
+    Event removed;
+    Event end;
+    std::atomic<int> slot{-1};
+    bool remove = false;
+  };
+  std::vector<std::unique_ptr<Holder>> holders;
+  auto start = [&holders] {
+    holders.push_back(std::make_unique<Holder>());
+    Holder* h = holders.back().get();
+    h->thread = std::thread([h] {
+      TS::ThreadInfo* r = TS::GetThread();
+      h->slot = r != nullptr ? static_cast<int>(r->Index) : -2;
+      h->registered.Set();
+      h->release.Wait(std::chrono::seconds(60));
+      if (h->remove) {
+        TS::Remove();
+        h->removed.Set();
+        h->end.Wait(std::chrono::seconds(60));
+      }
+    });
+    EXPECT_TRUE(h->registered.Wait());
+    return h->slot.load();
+  };
+  int slot = 0;
+  for (unsigned i = 0; i <= TS::MAX_THREADS && slot >= 0; ++i) slot = start();
+  EXPECT_EQ(-2, slot) << "a thread beyond the registry's size got a record";
+
+  // Free one slot; the next new thread takes exactly that one.
+  Holder* freed = holders.front().get();
+  freed->remove = true;
+  freed->release.Set();
+  ASSERT_TRUE(freed->removed.Wait());
+  EXPECT_EQ(freed->slot.load(), start());
+
+  freed->end.Set();
+  for (auto& h : holders) h->release.Set();
+  for (auto& h : holders) h->thread.join();
+}
+
+TEST(ThreadRegistry, FreedSlotTakenByAnotherThreadIsNotShared) {
+  // A thread whose record was freed and reused by another registers anew elsewhere.
+  Event removed, taken, done;
+  int first = -1, again = -1, other = -1;
+  std::thread a([&] {
+    first = static_cast<int>(TS::GetThread()->Index);
+    TS::Remove();
+    removed.Set();
+    taken.Wait();
+    TS::SetName("Again");
+    again = static_cast<int>(TS::GetThread()->Index);
+    done.Wait();
+  });
+  ASSERT_TRUE(removed.Wait());
+  std::thread b([&] {
+    TS::SetName("Other");
+    other = static_cast<int>(TS::GetThread()->Index);
+    taken.Set();
+    done.Wait();
+  });
+  ASSERT_TRUE(WaitFor([&] { return again >= 0; }));
+  EXPECT_EQ(first, other);
+  EXPECT_NE(other, again);
+  EXPECT_EQ(1u, RecordsNamed("Other").size());
+  EXPECT_EQ(1u, RecordsNamed("Again").size());
+  done.Set();
+  a.join();
+  b.join();
+}
+
+}  // namespace
