@@ -88,9 +88,10 @@ bool StringWriter::WriteStringImplementation(const char* text, unsigned timeout)
   if (text == nullptr) return true;
   const unsigned n = static_cast<unsigned>(std::strlen(text));
   const Byte* const bytes = reinterpret_cast<const Byte*>(text);
-  if (BUFFER_SIZE == 0) return WriteBuffer(bytes, n, timeout) == n;
-  if (n > BUFFER_SIZE) {
-    if (!Flush(Constants::WAIT_FOREVER)) return false;
+  // Unbuffered, or too long for the buffer: straight to the device, going on after short
+  // writes until everything is written or a write takes nothing.
+  if (BUFFER_SIZE == 0 || n > BUFFER_SIZE) {
+    if (BUFFER_SIZE != 0 && !Flush(Constants::WAIT_FOREVER)) return false;
     unsigned done = 0;
     while (done < n) {
       const unsigned written = WriteBuffer(bytes + done, n - done, timeout);

@@ -59,6 +59,10 @@ TEST(StringWriter, DirectWritesLoopOverShortWrites) {
   EXPECT_TRUE(writer.Print(text.c_str()));
   EXPECT_TRUE(writer.Flush(FOREVER));
   EXPECT_EQ(sink.Data, text);
+
+  writer.SetBufferSize(0);  // unbuffered: a short write is no failure either
+  EXPECT_TRUE(writer.Print("0123456789"));
+  EXPECT_EQ(sink.Data, text + "0123456789");
 }
 
 TEST(StringWriter, FailedWriteIsReportedAndTheBufferEmptied) {

@@ -1,0 +1,484 @@
+#include <sorn/generic_data_format.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include <sorn/cp437.h>
+#include <sorn/error.h>
+
+namespace Sorn::GenericDataFormat {
+
+namespace {
+
+// Copies at most limit characters and the NUL.
+void CopyCut(char* target, const char* source, unsigned limit) {
+  unsigned n = 0;
+  while (n < limit && source[n]) {
+    target[n] = source[n];
+    ++n;
+  }
+  target[n] = '\0';
+}
+
+void SetToken(Token& token, Types type, const char* name, const char* value = "") {
+  token.Type = type;
+  CopyCut(token.Name, name, Token::MAX_NAME);
+  CopyCut(token.Value, value, Token::MAX_VALUE);
+}
+
+bool TooDeep(Error::ErrNo code, unsigned levels) {
+  return Error::SetWithContext(code, "Más de %u niveles de anidamiento"_cp437, levels);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Reader
+
+Reader::Reader() : IsTokenPeeked(false), TokenPeeked(nullptr) {}
+
+Reader::~Reader() { delete TokenPeeked; }
+
+bool Reader::GetToken(Token& token) {
+  if (IsTokenPeeked) {
+    IsTokenPeeked = false;
+    SetToken(token, TokenPeeked->Type, TokenPeeked->Name, TokenPeeked->Value);
+    return true;
+  }
+  return DoGetToken(token);
+}
+
+bool Reader::PeekToken(Token& token) {
+  if (!IsTokenPeeked) {
+    if (TokenPeeked == nullptr) TokenPeeked = new Token();
+    if (!DoGetToken(*TokenPeeked)) return false;
+    IsTokenPeeked = true;
+  }
+  SetToken(token, TokenPeeked->Type, TokenPeeked->Name, TokenPeeked->Value);
+  return true;
+}
+
+bool Reader::ConsumeLevel() {
+  Token token;
+  unsigned depth = 0;
+  for (;;) {
+    if (!GetToken(token)) return false;
+    if (token.Type == OPEN_OBJECT || token.Type == OPEN_ARRAY) {
+      ++depth;
+    } else if (token.Type == CLOSE_OBJECT || token.Type == CLOSE_ARRAY) {
+      if (depth == 0) return true;
+      --depth;
+    }
+  }
+}
+
+namespace XML {
+
+namespace Format = ::Sorn::XML;
+
+// ---------------------------------------------------------------------------------------------
+// XML reader adapter
+
+Reader::Reader(Format::Reader& reader) : Format(reader) {
+  Levels.Push(Structure{{}, false});
+  Ahead.Present = false;
+  Current.Present = false;
+}
+
+void Reader::Reset() {
+  Levels.Reset();
+  Levels.Push(Structure{{}, false});
+  Ahead.Present = false;
+  ForgetPeek();
+  Format.Reset();
+}
+
+bool Reader::Push(const char* name, bool isArray) {
+  Structure level;
+  CopyCut(level.Name, name, Format::MAX_TAG_LEN);
+  level.IsArray = isArray;
+  if (!Levels.Push(level)) return TooDeep(Error::XML_TOKEN_MISMATCH, Format::MAX_TAGS - 1);
+  return true;
+}
+
+// The token looked at ahead, or the next one from the XML reader, taken: a caller that only
+// looks at it marks it Present again. The end of the input inside an
+// element (XML_EOF) stays an error: only XML_EMPTY, between documents, is the end of the data.
+bool Reader::Next(Pending& token) {
+  if (Ahead.Present) {
+    Ahead.Present = false;
+    if (&token != &Ahead) {
+      token.Type = Ahead.Type;
+      token.IsList = Ahead.IsList;
+      std::strcpy(token.Text, Ahead.Text);
+    }
+    return true;
+  }
+  Format::Reader::Token raw;
+  if (!Format.GetToken(raw)) return false;
+  token.Type = raw.Type;
+  std::strcpy(token.Text, raw.Text);
+  const Format::Attribute* first = raw.Attributes;
+  token.IsList = raw.Type == Format::OPEN && first != nullptr && first->Name != nullptr &&
+                 std::strcmp(first->Name, XML_TAG_TYPE) == 0 && std::strcmp(first->Value, XML_ARRAY_TYPE) == 0;
+  return true;
+}
+
+bool Reader::DoGetToken(Token& token) {
+  if (!Next(Current)) return false;
+  Structure& top = Levels.Top();
+  switch (Current.Type) {
+    case Format::OPEN: {
+      if (Current.IsList) {
+        if (!Push(Current.Text, true)) return false;
+        SetToken(token, OPEN_ARRAY, Current.Text);
+        return true;
+      }
+      if (!Next(Ahead)) return false;
+      if (Ahead.Type != Format::TEXT) {
+        // An element holding elements, or nothing: an object. What was read stays ahead.
+        Ahead.Present = true;
+        if (!Push(Current.Text, false)) return false;
+        SetToken(token, OPEN_OBJECT, Current.Text);
+        return true;
+      }
+      Ahead.Present = false;
+      // An element holding text: an array element, which carries its array's name, or a pair.
+      const char* expected = top.IsArray ? top.Name : Current.Text;
+      if (std::strcmp(Current.Text, expected) != 0)
+        return Error::SetWithContext(Error::XML_TOKEN_MISMATCH, "Open/close tag mismatch (<%s></%s>)",
+                                     expected, Current.Text);
+      SetToken(token, top.IsArray ? ARRAY_ELEMENT : NAME_VALUE, expected, Ahead.Text);
+      if (!Next(Ahead)) return false;
+      if (Ahead.Type != Format::CLOSE || std::strcmp(Ahead.Text, expected) != 0)
+        return Error::SetWithContext(Error::XML_TOKEN_MISMATCH, "Open/close tag mismatch (<%s></%s>)",
+                                     expected, Ahead.Text);
+      return true;
+    }
+    case Format::TEXT:
+      return Error::SetWithContext(Error::XML_TOKEN_MISMATCH, "Unexpected text token (%s after %s)",
+                                   Current.Text, top.Name);
+    case Format::CLOSE:
+      if (Levels.nElements() <= 1 || std::strcmp(Current.Text, top.Name) != 0)
+        return Error::SetWithContext(Error::XML_TOKEN_MISMATCH, "Open/Close mismatch (<%s></%s>)", top.Name,
+                                     Current.Text);
+      SetToken(token, top.IsArray ? CLOSE_ARRAY : CLOSE_OBJECT, top.Name);
+      Levels.Pop();
+      return true;
+    default:
+      return Error::SetWithContext(Error::XML_TOKEN_MISMATCH, "GetToken");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// XML writer adapter
+
+Writer::Writer(Format::Writer& writer) : Format(writer) {}
+
+Writer::~Writer() {
+  while (!Levels.Empty()) {
+    Levels.Pop();
+    Format.Close();
+  }
+}
+
+void Writer::Reset() {
+  Levels.Reset();
+  Format.Reset();
+}
+
+bool Writer::Open(const char* name, bool isArray) {
+  static constexpr Format::Attribute LIST[] = {{XML_TAG_TYPE, XML_ARRAY_TYPE}, {nullptr, nullptr}};
+  if (Levels.nElements() == Format::MAX_TAGS) return TooDeep(Error::IO_PARAM_ERROR, Format::MAX_TAGS);
+  if (!Format.Open(name, isArray ? LIST : nullptr)) return false;
+  Structure level;
+  CopyCut(level.Name, name, Format::MAX_TAG_LEN);
+  level.IsArray = isArray;
+  Levels.Push(level);
+  return true;
+}
+
+bool Writer::Close(bool isArray) {
+  if (Levels.Empty() || Levels.Top().IsArray != isArray)
+    return Error::SetWithContext(Error::IO_PARAM_ERROR, "XML: cierre de %s no abierto", isArray ? "array" : "objeto");
+  Levels.Pop();
+  return Format.Close();
+}
+
+bool Writer::OpenObject(const char* name) { return Open(name, false); }
+bool Writer::OpenArray(const char* name) { return Open(name, true); }
+bool Writer::CloseObject() { return Close(false); }
+bool Writer::CloseArray() { return Close(true); }
+
+bool Writer::ArrayElement(const char* text) {
+  if (Levels.Empty() || !Levels.Top().IsArray)
+    return Error::SetWithContext(Error::IO_PARAM_ERROR, "XML: ArrayElement fuera de un array");
+  return Format.Field(Levels.Top().Name, text);
+}
+
+namespace {
+
+// Integers as decimal digits; an unsigned 32- or 64-bit value with every bit set means "no
+// value" and is written "-", as the system writes it everywhere else.
+const char* UnsignedText(char* text, std::size_t size, std::uint64_t value, bool special) {
+  if (special) return "-";
+  std::snprintf(text, size, "%" PRIu64, value);
+  return text;
+}
+
+const char* SignedText(char* text, std::size_t size, std::int64_t value) {
+  std::snprintf(text, size, "%" PRId64, value);
+  return text;
+}
+
+}  // namespace
+
+bool Writer::NameValue(const char* name, const char* value) { return Format.Field(name, value); }
+bool Writer::NameValue(const char* name, std::uint64_t value) {
+  char text[24];
+  return Format.Field(name, UnsignedText(text, sizeof text, value, value == UINT64_MAX));
+}
+bool Writer::NameValue(const char* name, std::uint32_t value) {
+  char text[24];
+  return Format.Field(name, UnsignedText(text, sizeof text, value, value == UINT32_MAX));
+}
+bool Writer::NameValue(const char* name, std::uint16_t value) {
+  char text[24];
+  return Format.Field(name, UnsignedText(text, sizeof text, value, false));
+}
+bool Writer::NameValue(const char* name, std::uint8_t value) {
+  char text[24];
+  return Format.Field(name, UnsignedText(text, sizeof text, value, false));
+}
+bool Writer::NameValue(const char* name, std::int64_t value) {
+  char text[24];
+  return Format.Field(name, SignedText(text, sizeof text, value));
+}
+bool Writer::NameValue(const char* name, std::int32_t value) {
+  char text[24];
+  return Format.Field(name, SignedText(text, sizeof text, value));
+}
+bool Writer::NameValue(const char* name, std::int16_t value) {
+  char text[24];
+  return Format.Field(name, SignedText(text, sizeof text, value));
+}
+bool Writer::NameValue(const char* name, std::int8_t value) {
+  char text[24];
+  return Format.Field(name, SignedText(text, sizeof text, value));
+}
+bool Writer::NameValue(const char* name, const ::Sorn::Types::fixed& value) {
+  return Format.Field(name, value.ToString(true, false));
+}
+bool Writer::NameValue(const char* name, const ::Sorn::Types::big_number& value) {
+  return Format.Field(name, value.ToString(true, false));
+}
+bool Writer::NameValue(const char* name, const ::Sorn::Types::huge_number& value) {
+  return Format.Field(name, value.ToString(true, false));
+}
+bool Writer::NameValue(const char* name, bool value) { return Format.Field(name, ASCII::ToString(value)); }
+
+}  // namespace XML
+
+namespace JSON {
+
+namespace Format = ::Sorn::JSON;
+
+// ---------------------------------------------------------------------------------------------
+// JSON reader adapter
+
+Reader::Reader(Format::Reader& reader) : Format(reader), Pending(false), RootSeen(false) {}
+
+void Reader::Reset() {
+  Levels.Reset();
+  Pending = false;
+  RootSeen = false;
+  ForgetPeek();
+  Format.Reset();
+}
+
+bool Reader::Push(const char* name) {
+  Structure level;
+  CopyCut(level.Name, name, Token::MAX_NAME);
+  level.ClassName[0] = '\0';
+  if (!Levels.Push(level)) return TooDeep(Error::JSON_SYNTAX_ERROR, Format::MAX_NESTING);
+  return true;
+}
+
+// The token read ahead, or the next one. The end of the input is the end of the data
+// (IO_EOF_REACHED) only once the JSON reader has a whole document; inside one it stays JSON_EOF.
+bool Reader::Next(Format::Reader::Token& token) {
+  if (Pending) {
+    Pending = false;
+    if (&token != &Ahead) token = Ahead;
+    return true;
+  }
+  if (Format.GetToken(token)) return true;
+  if (Error::GetLastError().Error == Error::JSON_EOF && Format.IsComplete()) Error::ChangeErrNo(Error::IO_EOF_REACHED);
+  return false;
+}
+
+bool Reader::DoGetToken(Token& token) {
+  for (;;) {
+    if (!Next(Current)) return false;
+    switch (Current.Type) {
+      case Format::Reader::OPEN_OBJECT: {
+        char name[Token::MAX_NAME + 1];
+        CopyCut(name, Current.Name, Token::MAX_NAME);
+        if (!Next(Ahead)) return false;
+        if (Ahead.Type == Format::Reader::PAIR && std::strcmp(Ahead.Name, JSON_OBJECT_NAME) == 0)
+          CopyCut(name, Ahead.Value, Token::MAX_NAME);
+        else
+          Pending = true;
+        if (Levels.Empty() && !RootSeen) {
+          RootSeen = true;  // the implicit root: no token
+          continue;
+        }
+        if (!Levels.Empty()) {
+          Structure& top = Levels.Top();
+          if (name[0])
+            std::strcpy(top.ClassName, name);
+          else
+            std::strcpy(name, top.ClassName);
+        }
+        if (!Push(name)) return false;
+        SetToken(token, OPEN_OBJECT, name);
+        return true;
+      }
+      case Format::Reader::OPEN_ARRAY:
+        RootSeen = true;
+        if (!Push(Current.Name)) return false;
+        SetToken(token, OPEN_ARRAY, Current.Name);
+        return true;
+      case Format::Reader::PAIR:
+        RootSeen = true;
+        SetToken(token, NAME_VALUE, Current.Name, Current.Value);
+        return true;
+      case Format::Reader::ELEMENT:
+        RootSeen = true;
+        SetToken(token, ARRAY_ELEMENT, Levels.Empty() ? "" : Levels.Top().Name, Current.Value);
+        return true;
+      case Format::Reader::CLOSE_OBJECT:
+      case Format::Reader::CLOSE_ARRAY: {
+        // With nothing open in the model this closes the implicit root: the document is whole,
+        // and what follows it (normally the end of the input) decides the next result.
+        if (Levels.Empty()) continue;
+        const bool isObject = Current.Type == Format::Reader::CLOSE_OBJECT;
+        SetToken(token, isObject ? CLOSE_OBJECT : CLOSE_ARRAY, Levels.Top().Name);
+        Levels.Pop();
+        if (Levels.Empty() && !Format.IsComplete()) {
+          // The root's closing brace should follow.
+          if (!Format.GetToken(Ahead)) {
+            if (Error::GetLastError().Error == Error::JSON_EOF)
+              return Error::SetWithContext(Error::JSON_EOF, isObject
+                                                                ? "JSON (waiting root close after close object)"
+                                                                : "JSON (waiting root close after close array)");
+            return false;
+          }
+          if (Ahead.Type != Format::Reader::CLOSE_OBJECT) Pending = true;  // another top-level item
+        }
+        return true;
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// JSON writer adapter
+
+Writer::Writer(Format::Writer& writer) : Format(writer), RootOpen(false), Finished(false) {}
+
+Writer::~Writer() {
+  while (!Levels.Empty()) Close(Levels.Top().IsObject);
+  if (RootOpen) Format.CloseObject();
+}
+
+void Writer::Reset() {
+  Levels.Reset();
+  RootOpen = false;
+  Finished = false;
+  Format.Reset();
+}
+
+bool Writer::Ready() {
+  if (Finished) return Error::SetWithContext(Error::IO_PARAM_ERROR, "JSON: el documento ya se cerró"_cp437);
+  if (!RootOpen) {
+    if (!Format.OpenObject(nullptr)) return false;
+    RootOpen = true;
+  }
+  return true;
+}
+
+bool Writer::OpenObject(const char* name) {
+  // The reader takes 30 levels, the implicit root among them.
+  if (Levels.nElements() >= Format::MAX_NESTING - 1) return TooDeep(Error::IO_PARAM_ERROR, Format::MAX_NESTING - 1);
+  if (!Ready()) return false;
+  const char* text = name ? name : "";
+  if (!Levels.Empty() && !Levels.Top().IsObject) {
+    Structure& array = Levels.Top();
+    const bool renamed = std::strcmp(text, array.Name) != 0;
+    if (!Format.OpenObject(nullptr)) return false;
+    CopyCut(array.Name, text, Token::MAX_NAME);
+    if (renamed && !Format.Pair(JSON_OBJECT_NAME, text)) return false;
+  } else {
+    if (!Format.OpenObject(text)) return false;
+    if (!Levels.Empty()) CopyCut(Levels.Top().Name, text, Token::MAX_NAME);
+  }
+  Levels.Push(Structure{{}, true});
+  return true;
+}
+
+bool Writer::OpenArray(const char* name) {
+  if (Levels.nElements() >= Format::MAX_NESTING - 1) return TooDeep(Error::IO_PARAM_ERROR, Format::MAX_NESTING - 1);
+  if (!Ready()) return false;
+  const bool named = Levels.Empty() || Levels.Top().IsObject;
+  if (!Format.OpenArray(named ? (name ? name : "") : nullptr)) return false;
+  Levels.Push(Structure{{}, false});
+  return true;
+}
+
+bool Writer::Close(bool isObject) {
+  if (Levels.Empty() || Levels.Top().IsObject != isObject)
+    return Error::SetWithContext(Error::IO_PARAM_ERROR, "JSON: cierre de %s no abierto", isObject ? "objeto" : "array");
+  Levels.Pop();
+  bool ok = isObject ? Format.CloseObject() : Format.CloseArray();
+  if (Levels.Empty() && RootOpen) {
+    ok = Format.CloseObject() && ok;
+    RootOpen = false;
+    Finished = true;
+  }
+  return ok;
+}
+
+bool Writer::CloseObject() { return Close(true); }
+bool Writer::CloseArray() { return Close(false); }
+
+bool Writer::ArrayElement(const char* text) {
+  if (Finished) return Ready();
+  if (Levels.Empty() || Levels.Top().IsObject)
+    return Error::SetWithContext(Error::IO_PARAM_ERROR, "JSON: ArrayElement fuera de un array");
+  return Format.Element(text);
+}
+
+template <class T>
+bool Writer::Pair(const char* name, const T& value) {
+  return Ready() && Format.Pair(name, value);
+}
+
+bool Writer::NameValue(const char* name, const char* value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, std::uint64_t value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, std::uint32_t value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, std::uint16_t value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, std::uint8_t value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, std::int64_t value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, std::int32_t value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, std::int16_t value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, std::int8_t value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, const ::Sorn::Types::fixed& value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, const ::Sorn::Types::big_number& value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, const ::Sorn::Types::huge_number& value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, bool value) { return Pair(name, value); }
+
+}  // namespace JSON
+
+}  // namespace Sorn::GenericDataFormat
