@@ -166,6 +166,7 @@ bool Reader::Escaped(char e, char* target, unsigned& length, unsigned limit) {
 bool Reader::Parse(Token& token) {
   if (State == END_OF_DATA) return Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
   token.Name[0] = token.Value[0] = '\0';
+  token.ValueType = EMPTY;  // containers carry no value
   unsigned nameLength = 0, valueLength = 0;
 
   for (;;) {
