@@ -1,0 +1,143 @@
+// A serial line as a stream driver. A port is opened by number (port n is the system's n-th serial
+// device, counted from 1) or by device name, and then given its speed and framing. A port number
+// registered with CreateVirtualPort is served by a pseudo-terminal instead, whose other end is
+// published under a chosen name so that another program can play the device.
+#pragma once
+
+#include <cstdint>
+
+#include <sorn/driver.h>
+#include <sorn/enum_wrappers.h>
+
+namespace Sorn {
+
+struct SerialPortData;
+
+class SerialPort : public Driver::Generic {
+ public:
+  // Fixed underlying types: a value read from outside that names no enumerator is still a value
+  // the checks can refuse.
+  enum BaudRates : int {
+    BAUDRATE_50 = 1,
+    BAUDRATE_75 = 2,
+    BAUDRATE_110 = 3,
+    BAUDRATE_134_5 = 4,
+    BAUDRATE_150 = 5,
+    BAUDRATE_200 = 6,
+    BAUDRATE_300 = 7,
+    BAUDRATE_600 = 8,
+    BAUDRATE_1200 = 9,
+    BAUDRATE_1800 = 10,
+    BAUDRATE_2400 = 11,
+    BAUDRATE_3600 = 12,
+    BAUDRATE_4800 = 13,
+    BAUDRATE_7200 = 14,
+    BAUDRATE_9600 = 15,
+    BAUDRATE_14400 = 16,
+    BAUDRATE_19200 = 17,
+    BAUDRATE_38400 = 18,
+    BAUDRATE_57600 = 19,
+    BAUDRATE_115200 = 20,
+    BAUDRATE_230400 = 21,
+    BAUDRATE_460800 = 22,
+    BAUDRATE_INVALID = 23,
+  };
+
+  enum StopBitsValues : int {
+    STOP_1 = 1,
+    STOP_1_5 = 2,  // the line has one or two stop bits: this one sends two
+    STOP_2 = 3,
+  };
+
+  enum ParityModes : int {
+    PARITYMODE_NONE = 0,
+    PARITYMODE_EVEN = 1,
+    PARITYMODE_ODD = 2,
+    PARITYMODE_MARK = 3,   // parity bit always 1
+    PARITYMODE_SPACE = 4,  // parity bit always 0
+  };
+
+  enum WordLengths : int {
+    INVALID_WORD_LENGTH = 0,
+    WORD_LENGTH_5 = 5,
+    WORD_LENGTH_6 = 6,
+    WORD_LENGTH_7 = 7,
+    WORD_LENGTH_8 = 8,
+  };
+
+  enum FlowControlFlags : int {
+    FLOW_NONE = 0,
+    FLOW_XONXOFF_RX = 1,
+    FLOW_XONXOFF_TX = 2,
+    FLOW_RTSCTS_RX = 3,
+    FLOW_RTSCTS_TX = 4,
+    FLOW_DSRDTR_RX = 5,  // not available on this platform: no effect
+    FLOW_DSRDTR_TX = 6,
+  };
+
+  struct SerialParams {
+    // Only FlowControl is set (empty: no flow control); the caller fills the rest.
+    SerialParams() {}
+
+    BaudRates BaudRate;
+    StopBitsValues StopBits;
+    ParityModes Parity;
+    WordLengths WordLength;
+    Types::TypedFlags<FlowControlFlags, std::uint32_t> FlowControl;
+  };
+
+  // The longest device name a port keeps.
+  static constexpr unsigned MAX_DEVICE_NAME = 29;
+
+  SerialPort();
+  ~SerialPort() override;
+
+  // Registers (or replaces) the name under which the pseudo-terminal that serves port number is
+  // published: a symbolic link with that name and one with that name under $TMPDIR (or /tmp).
+  static bool CreateVirtualPort(unsigned number, const char* name);
+  // Not available on this platform: false.
+  static bool CreateFromUSBPort(unsigned number);
+
+  // Port n: the device "/dev/ttyS<n-1>" with the default settings of Open(device), or the
+  // pseudo-terminal of a virtual port (used with the system's settings). The number is recorded
+  // even when the open fails.
+  bool Open(unsigned number);
+  // Opens the device and applies 115200 baud, 8 data bits, no parity, one stop bit and software
+  // flow control. A name longer than MAX_DEVICE_NAME fails. The recorded number stays as it was.
+  bool Open(const char* device);
+  void Close();
+  // All ones when none.
+  unsigned GetPortNumber() const;
+  // The device is open.
+  bool OK() const override;
+
+  // Applies the settings at once. A setting the line refuses or does not keep fails with
+  // IO_PARAM_ERROR and closes the port.
+  bool SetSerialParams(SerialParams& params);
+  // Not available on this platform: false with IO_PARAM_ERROR.
+  bool GetSerialParams(SerialParams* params);
+
+  // The enumerator of a nominal rate in bits per second, exactly as listed, and back. Rates the
+  // platform lacks (3600, 7200, 14400) give BAUDRATE_INVALID / 0.0 and false.
+  static bool GetBaudRate(double rate, BaudRates& baudRate);
+  static bool GetBaudRate(BaudRates baudRate, double& rate);
+
+  // Not available: false with IO_NOT_IMPLEMENTED.
+  bool Abort() override;
+
+ protected:
+  // Writes every byte, waiting at most the time-out each time the line is full; the bytes written
+  // before a failure or the time-out.
+  unsigned WriteBufferImplementation(const Byte* data, unsigned count, unsigned timeout) override;
+  // Waits at most the time-out for the first byte, then gives what is there, up to count.
+  unsigned ReadBufferImplementation(Byte* data, unsigned count, unsigned timeout) override;
+  bool WriteByteImplementation(Byte b, unsigned timeout) override;
+  bool ReadByteImplementation(Byte& b, unsigned timeout) override;
+  // 1 when a byte can be read at once; else 0 with IO_TIMEOUT_ERROR.
+  unsigned PeekImplementation() override;
+
+ private:
+  SerialPortData* data;
+};
+
+}  // namespace Sorn
