@@ -42,6 +42,8 @@ class Array {
       if (want > UINT32_MAX) want = UINT32_MAX;
       const std::uint32_t newcap = static_cast<std::uint32_t>(want);
       T* const fresh = new T[newcap]();
+      // nelems <= cap < n <= newcap; told to the optimiser, it stops seeing overruns that cannot be.
+      if (nelems > newcap) __builtin_unreachable();
       for (std::uint32_t i = 0; i < nelems; ++i) fresh[i] = elems[i];
       delete[] elems;
       elems = fresh;
