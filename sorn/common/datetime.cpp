@@ -9,7 +9,6 @@ namespace Sorn::Types {
 
 namespace {
 
-constexpr unsigned MAX_BUF_DATETIME = 101;
 constexpr unsigned ONE_VALUE_BUFFER = 50;
 
 ThreadLocalPointer<CircularChars<MAX_BUF_DATETIME, 10u>> LocalData;

@@ -7,6 +7,10 @@
 
 namespace Sorn::Types {
 
+// Bytes of one buffer of the per-thread ring of date and time texts (a date and a time together;
+// a date or a time alone takes 50).
+inline constexpr unsigned MAX_BUF_DATETIME = 101;
+
 struct Date {
   enum Formats : unsigned {
     DEFAULT = 0,      // the current DefaultFormat
