@@ -1,3 +1,7 @@
+// 64-bit file offsets and inode numbers on 32-bit builds too: without them listing or examining a
+// file whose inode number does not fit 32 bits fails with EOVERFLOW.
+#define _FILE_OFFSET_BITS 64
+
 #include <sorn/file_system.h>
 
 #include <sorn/debug.h>

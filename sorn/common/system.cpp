@@ -74,9 +74,10 @@ void Main::ThreadBody() {
 
 void Go(EntryFunction entry, EntryFunction) {
   Started.store(true);
-  // Never destroyed: the thread runs for as long as the process keeps it.
+  // Lives as long as its thread: freed by it when the entry function returns.
   Main* main = new Main(entry);
-  main->Run();
+  main->DeleteWhenDone();
+  if (!main->Run()) delete main;
 }
 
 void Sleep(std::uint32_t ms) {

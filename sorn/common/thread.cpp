@@ -208,13 +208,15 @@ bool Thread::Run() {
   d->Detached = false;
   d->Running = true;
   d->ID = 0;
-  ++d->References;
+  // One reference for the thread, one for this call while it waits: a thread that deletes its own
+  // object may be done with everything before this call wakes up.
+  d->References += 2;
   const int rc = pthread_create(&d->Handle, &attr, Start, d);
   pthread_attr_destroy(&attr);
   if (rc != 0) {
     d->Started = false;
     d->Running = false;
-    --d->References;
+    d->References -= 2;
     pthread_mutex_unlock(&d->Lock);
     return Error::SetWithContext(Error::SYSTEM_SERVICE_ERROR, "pthread_create %s: %s", d->Name, std::strerror(rc));
   }
@@ -222,6 +224,7 @@ bool Thread::Run() {
   // race the thread's call of ThreadBody.
   while (!d->Entered && !d->Finished) pthread_cond_wait(&d->Ended, &d->Lock);
   pthread_mutex_unlock(&d->Lock);
+  Release(d);
   return true;
 }
 

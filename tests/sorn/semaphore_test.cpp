@@ -135,7 +135,7 @@ TEST(Semaphore, ManyThreadsCountExactly) {
 }
 
 TEST(SemaphoreDeathTest, TooManyNamesEndTheProcess) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");  // no re-execution: it cannot run under an emulator
   EXPECT_EXIT(
       {
         std::vector<std::unique_ptr<Sorn::Semaphore>> all;

@@ -32,8 +32,8 @@ Params* GetParams();
 bool MainAlreadyStarted();
 
 using EntryFunction = void (*)();
-// Marks the program started and runs entry on a detached thread "Main"; returns at once. The
-// second function is not used.
+// Marks the program started and runs entry on a thread "Main", whose object frees itself when entry
+// returns; returns at once. The second function is not used.
 void Go(EntryFunction entry, EntryFunction unused = nullptr);
 
 // A thread that runs one function.
