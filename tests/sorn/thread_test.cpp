@@ -179,6 +179,18 @@ TEST(Thread, CancelEndsASemaphoreWait) {
   EXPECT_TRUE(never.Wait(0));
 }
 
+TEST(Thread, ExitEndsTheCallingThreadAtOnce) {
+  std::atomic<bool> after{false};
+  Worker w("Exiting", [&] {
+    Sorn::Thread::Exit();
+    after = true;
+  });
+  ASSERT_TRUE(w.Run());
+  ASSERT_TRUE(WaitFor([&] { return !w.IsRunning(); }));
+  EXPECT_FALSE(after.load());
+  EXPECT_TRUE(RecordsNamed("Exiting").empty());
+}
+
 TEST(Thread, DefaultStackTakesOnlyUsableSizes) {
   const unsigned saved = Sorn::DefaultStack;
   struct Case {
