@@ -1,0 +1,235 @@
+// The console, file and TCP transports of the debug channel.
+#include <sorn/debug_transports.h>
+
+#include <sorn/console.h>
+#include <sorn/error.h>
+#include <sorn/file_system.h>
+#include <sorn/system.h>
+#include <sorn/types.h>
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace Sorn::Debug {
+
+// Console
+
+bool TransportPrintF::Send(const Packet& packet, const char* text) {
+  Console::Print(std::string(packet.ID) + ": " + std::string(text, packet.Length) + "\n");
+  return true;
+}
+
+// File
+
+TransportFile::TransportFile(const char* fileName) { ChangeFilename(fileName); }
+
+TransportFile::TransportFile(const char* envName, const char* fileName) {
+  ChangeFilename(fileName);
+  std::snprintf(EnvName, sizeof EnvName, "%s", envName != nullptr ? envName : "");
+}
+
+void TransportFile::ChangeFilename(const char* fileName) {
+  std::snprintf(FileName, sizeof FileName, "%s", fileName != nullptr ? fileName : "");
+  EnvName[0] = '\0';
+  IsOn = true;
+}
+
+void TransportFile::BackupName(const char* path, char* backup, unsigned size) {
+  std::snprintf(backup, size, "%s", path);
+  const std::size_t length = std::strlen(backup);
+  const std::size_t base = static_cast<std::size_t>(FileSystem::basename(backup) - backup);
+  if (length - base >= 2)
+    backup[length - 2] = '_';
+  else if (length + 1 < size) {
+    // Too short a name to mark inside: the mark goes after it.
+    backup[length] = '_';
+    backup[length + 1] = '\0';
+  }
+}
+
+bool TransportFile::Open() {
+  const char* env = EnvName[0] != '\0' ? std::getenv(EnvName) : nullptr;
+  const char* path = env != nullptr ? env : FileName;
+  const int flags = O_WRONLY | O_CREAT | O_APPEND;
+  Descriptor = FileSystem::open(path, flags, 0666, FileSystem::ROOT);
+  if (Descriptor < 0) return false;
+  if (FileSystem::lseek(Descriptor, 0, SEEK_END) <= MAX_SIZE) return true;
+
+  FileSystem::close(Descriptor);
+  char backup[MAX_FILENAME + 2];
+  BackupName(path, backup, sizeof backup);
+  FileSystem::remove(backup, FileSystem::ROOT);
+  FileSystem::rename(path, backup, FileSystem::ROOT);
+  // When the file could not be moved it is kept and appended to: a log is never emptied here.
+  Descriptor = FileSystem::open(path, flags, 0666, FileSystem::ROOT);
+  return Descriptor >= 0;
+}
+
+bool TransportFile::Send(const Packet& packet, const char* text) {
+  if (!IsOn) return true;
+  IsOn = Open();
+  if (!IsOn) return true;
+  const Types::Date date(static_cast<unsigned>(packet.Date));
+  const Types::Time time(static_cast<unsigned>(packet.Time));
+  char head[100];
+  const int n = std::snprintf(head, sizeof head, "%02u/%02u/%02u %02u:%02u:%02u %-*.*s %-*.*s ",
+                              static_cast<unsigned>(date.Mon), static_cast<unsigned>(date.Day),
+                              static_cast<unsigned>(date.Year % 100), static_cast<unsigned>(time.Hour),
+                              static_cast<unsigned>(time.Min), static_cast<unsigned>(time.Sec), 20, 20,
+                              ToString(packet.Module), 30, 30, packet.ID);
+  // One write per line: appends of other writers never land inside it.
+  std::string line(head, n > 0 ? static_cast<unsigned>(n) : 0);
+  line.append(text, packet.Length);
+  line += '\n';
+  FileSystem::write(Descriptor, line.data(), static_cast<unsigned>(line.size()));
+  FileSystem::close(Descriptor);
+  Descriptor = -1;
+  return true;
+}
+
+// TCP
+
+TransportTCP::TransportTCP(unsigned delay, unsigned port)
+    : Thread("DebugTCP", 10), AcceptReady(nullptr, 0), Ended(nullptr, 0), Port(port) {
+  if (!Run()) return;
+  // The thread signals also when it cannot listen, so this never waits for ever.
+  AcceptReady.Wait(Constants::WAIT_FOREVER);
+  if (ListeningPort.load() != 0 && delay != 0) System::Sleep(delay);
+}
+
+TransportTCP::~TransportTCP() {
+  Ending = true;
+  WaitForEnd();
+  DropClient();
+  Listener.Close();
+}
+
+int TransportTCP::GetDescriptor() const {
+  Control::TransportMutexEnter();
+  const int fd = Connected.load() ? Client.GetDescriptor() : -1;
+  Control::TransportMutexLeave();
+  return fd;
+}
+
+void TransportTCP::DropClient() {
+  Control::TransportMutexEnter();
+  Connected = false;
+  Client.Close();
+  Control::TransportMutexLeave();
+}
+
+void TransportTCP::ThreadBody() {
+  if (!Listener.Open(static_cast<Network::PORT>(Port)) || !Listener.Listen()) {
+    Listener.Close();
+    AcceptReady.Signal();
+    Ended.Signal();
+    return;
+  }
+  ListeningPort = Listener.GetLocalPort();
+
+  while (!Ending) {
+    if (!Connected) {
+      AcceptReady.Signal();
+      if (!Listener.IsOpen()) break;
+      ChangeCurrentThreadPriority(5);
+      Network::INADDR peer = 0;
+      Network::PORT peerPort = 0;
+      bool accepted = false;
+      // Waits in slices, never holding the channel's lock, so the end is seen promptly.
+      while (!Ending) {
+        if (Listener.Accept(peer, peerPort, WaitSlice, Client)) {
+          accepted = true;
+          break;
+        }
+        if (Error::GetLastError().Error == Error::IO_TIMEOUT_ERROR) continue;
+        for (unsigned waited = 0; waited < 1000 && !Ending; waited += WaitSlice) System::Sleep(WaitSlice);
+      }
+      ChangeCurrentThreadPriority(10);
+      if (!accepted) break;
+      GaveUp = false;
+      Connected = true;
+      Console::Print("Debugger conectado desde %s\n", Network::ToString(peer));
+    }
+    if (Ending || !Client.IsOpen()) {
+      Connected = false;
+      break;
+    }
+
+    // One command, read in slices.
+    Byte command[2];
+    unsigned got = 0;
+    bool lost = false;
+    while (got < 2 && !Ending && !GaveUp) {
+      const unsigned n = Client.ReadBuffer(command + got, 2 - got, WaitSlice);
+      if (n > 0) {
+        got += n;
+        continue;
+      }
+      const Error::ErrInfo& e = Error::GetLastError();
+      if (e.Error == Error::IO_TIMEOUT_ERROR) continue;
+      Console::Print("Debugger desconectado: %s (%s)\n", e.Description, e.Context);
+      lost = true;
+      break;
+    }
+    if (Ending) break;
+    if (!lost && GaveUp) {
+      Console::Print("Debugger desconectado: %s (%s)\n", GiveUpError.Description, GiveUpError.Context);
+      lost = true;
+    }
+    if (lost) {
+      DropClient();
+      continue;
+    }
+    Control::ProcessCommand(Control::Command{command[0], command[1]});
+  }
+  DropClient();
+  Listener.Close();
+  Ended.Signal();
+}
+
+bool TransportTCP::Write(const void* data, unsigned size) {
+  const auto* p = static_cast<const Byte*>(data);
+  unsigned stalled = 0;
+  while (size > 0) {
+    const unsigned n = Client.WriteBuffer(p, size, SendTimeout);
+    if (n > 0) {
+      p += n;
+      size -= n;
+      stalled = 0;
+      continue;
+    }
+    if (Error::GetLastError().Error == Error::IO_TIMEOUT_ERROR && ++stalled < SendRetries) continue;
+    // The client stopped reading or is gone: nothing more goes to it, and the server's thread
+    // closes it (it may be reading from it right now).
+    GiveUpError = Error::GetLastError();
+    Connected = false;
+    GaveUp = true;
+    return false;
+  }
+  return true;
+}
+
+bool TransportTCP::Send(const Packet& packet, const char* text) {
+  if (!Connected) return true;
+  if (Write(&packet, sizeof packet)) Write(text, packet.Length);
+  return true;
+}
+
+void TransportTCP::End(bool wait) {
+  if (!Connected) return;
+  Ending = true;
+  if (wait) {
+    Ended.Wait(Constants::WAIT_FOREVER);
+  } else {
+    // The thread closes the sockets as it leaves; until then nothing is written to the client.
+    Control::TransportMutexEnter();
+    Connected = false;
+    Control::TransportMutexLeave();
+  }
+}
+
+}  // namespace Sorn::Debug

@@ -1,0 +1,314 @@
+// The line editor's history and completion handler, with the history file of every prompt.
+#include <sorn/history.h>
+
+#include <sorn/ascii.h>
+#include <sorn/file_driver.h>
+#include <sorn/file_system.h>
+#include <sorn/json.h>
+#include <sorn/ssplit.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace Sorn::Console::History {
+
+namespace {
+
+// The state of one prompt.
+struct Context {
+  Parameters Settings;
+  std::vector<std::string> Entries;  // newest first
+  bool Browsing = false;
+  std::size_t BrowsePos = 0;
+  std::vector<std::string> Matches;  // held while cycling through them
+  std::size_t MatchPos = 0;
+  std::size_t CycledWord = 0;  // index of the word being cycled
+};
+
+using Histories = std::map<std::string, std::vector<std::string>>;
+
+Parameters& Current() {
+  static Parameters p;
+  return p;
+}
+
+std::map<std::string, Context>& Contexts() {
+  static std::map<std::string, Context> contexts;
+  return contexts;
+}
+
+// Reads the history file: the entries of prompt, or of every prompt when all is set (prompt is
+// then not used). What was read before anything malformed or a syntax error is kept.
+void Load(const std::string& fileName, bool all, const std::string& prompt, Histories& into) {
+  Driver::EncodedFileReader file(fileName.c_str());
+  if (!file.OK()) return;
+  JSON::Reader reader(&file);
+  auto token = std::make_unique<JSON::Reader::Token>();
+  bool root = false;
+  bool inArray = false;
+  bool match = false;
+  std::string current;
+  while (reader.GetToken(*token)) {
+    switch (token->Type) {
+      case JSON::Reader::OPEN_OBJECT:
+        if (root) {
+          ErrorPrint("Malformed history file.\n");
+          return;
+        }
+        root = true;
+        break;
+      case JSON::Reader::OPEN_ARRAY:
+        current = token->Name;
+        inArray = root;
+        match = current == prompt;
+        break;
+      case JSON::Reader::ELEMENT:
+        if (inArray && (all || match)) into[current].push_back(token->Value);
+        break;
+      case JSON::Reader::CLOSE_ARRAY:
+        if (!all && match) return;
+        inArray = false;
+        break;
+      case JSON::Reader::CLOSE_OBJECT:
+        return;
+      case JSON::Reader::PAIR:
+        ErrorPrint("Malformed history file.\n");
+        return;
+    }
+  }
+}
+
+// Writes every prompt's entries, at most max of each, newest first, to a temporary file beside
+// the history file and puts it in the old one's place only once it is whole.
+void Save(const std::string& fileName, const Histories& histories, std::uint32_t max) {
+  const std::string temporary = fileName + ".tmp";
+  bool ok;
+  {
+    Driver::EncodedFileWriter file(temporary.c_str());
+    if (!file.OK()) return;
+    JSON::Writer writer(&file);
+    ok = writer.OpenObject();
+    for (const auto& [prompt, entries] : histories) {
+      if (!ok) break;
+      ok = writer.OpenArray(prompt.c_str());  // the writer escapes names
+      const std::size_t n = std::min<std::size_t>(entries.size(), max);
+      for (std::size_t i = 0; ok && i < n; ++i) ok = writer.Element(entries[i].c_str());
+      ok = ok && writer.CloseArray();
+    }
+    ok = ok && writer.CloseObject();  // flushes
+  }
+  if (ok) {
+    const int fd = FileSystem::open(temporary.c_str(), O_RDONLY, 0, FileSystem::PRIMARY);
+    ok = fd >= 0 && FileSystem::sync(fd) == 0;
+    if (fd >= 0) FileSystem::close(fd);
+  }
+  if (!ok || FileSystem::rename(temporary.c_str(), fileName.c_str(), FileSystem::PRIMARY) != 0)
+    FileSystem::remove(temporary.c_str(), FileSystem::PRIMARY);
+}
+
+Context& Find(const std::string& prompt) {
+  auto& contexts = Contexts();
+  auto found = contexts.find(prompt);
+  if (found == contexts.end()) {
+    found = contexts.emplace(prompt, Context()).first;
+    const Parameters& p = Current();
+    if (p.SaveHistoryOnFile) {
+      Histories loaded;
+      Load(p.HistoryFilename, false, prompt, loaded);
+      found->second.Entries = std::move(loaded[prompt]);
+    }
+  }
+  found->second.Settings = Current();
+  return found->second;
+}
+
+void Record(const std::string& prompt, Context& c, const std::string& line) {
+  if (line.empty() || (!c.Entries.empty() && c.Entries.front() == line)) return;
+  c.Entries.insert(c.Entries.begin(), line);
+  c.Browsing = false;
+  if (!c.Settings.SaveHistoryOnFile) return;
+  Histories all;
+  Load(c.Settings.HistoryFilename, true, std::string(), all);
+  all[prompt] = c.Entries;
+  Save(c.Settings.HistoryFilename, all, c.Settings.MaxHistoryLinesOnFile);
+}
+
+std::string Upper(std::string text) {
+  ASCII::ToUpper(text.data());
+  return text;
+}
+
+// The last occurrence of word in the line and everything after it become text.
+void PutInPlace(std::string& line, const std::string& word, const std::string& text) {
+  const std::size_t at = line.rfind(word);
+  line.replace(at == std::string::npos ? line.size() : at, std::string::npos, text);
+}
+
+// Lists the matches below the line, in columns as wide as the widest.
+void List(const std::vector<std::string>& matches) {
+  std::size_t column = 0;
+  std::size_t total = 0;
+  for (const std::string& m : matches) {
+    column = std::max(column, m.size() + 1);
+    total += m.size() + 1;
+  }
+  unsigned width = 0;
+  unsigned height = 0;
+  // A terminal that cannot say or says 0 is taken as 80 columns.
+  if (!GetConsoleSize(width, height) || width == 0) width = 80;
+  // A name as wide as the screen still gets a row of its own.
+  const std::size_t perRow = std::max<std::size_t>(width / column, 1);
+  const bool breakRows = width % column != 0;
+
+  Print("\n\n");
+  const bool oneRow = total < width;
+  std::size_t inRow = 0;
+  for (const std::string& m : matches) {
+    if (oneRow) {
+      Print(m + " ");
+      continue;
+    }
+    Print(m + std::string(column - m.size(), ' '));
+    if (++inRow == perRow) {
+      inRow = 0;
+      if (breakRows) Print("\n");
+    }
+  }
+  if (oneRow || inRow != 0) Print("\n");
+  Print("\n");
+}
+
+RetValues Complete(Context& c, std::string& line) {
+  const Parameters& p = c.Settings;
+  if (p.ArgumentCompletion == nullptr) return Unchanged;
+  std::vector<std::string> words = ssplit(line, p.Separator);
+  if (words.empty() || (!p.Separator.empty() && !line.empty() && line.back() == p.Separator[0]))
+    words.emplace_back();
+  const std::string separator = p.AddSeparatorAfterMatch ? p.Separator : std::string();
+
+  if (!p.PrintPartialMatches && !c.Matches.empty() && c.CycledWord < words.size()) {
+    c.MatchPos = (c.MatchPos + 1) % c.Matches.size();
+    PutInPlace(line, words[c.CycledWord], c.Matches[c.MatchPos] + separator);
+    return Changed;
+  }
+
+  const std::string& last = words.back();
+  const std::string key = p.CaseInsensitive ? Upper(last) : last;
+  std::vector<std::string> matches;
+  for (const std::string& candidate : p.ArgumentCompletion(p, words)) {
+    if (candidate.size() < last.size()) continue;
+    const std::string begin = candidate.substr(0, last.size());
+    if ((p.CaseInsensitive ? Upper(begin) : begin) == key) matches.push_back(candidate);
+  }
+  c.Matches.clear();
+  if (matches.empty()) return Unchanged;
+
+  if (matches.size() == 1) {
+    PutInPlace(line, last, matches.front() + separator);
+    return Changed;
+  }
+  if (!p.PrintPartialMatches) {
+    c.CycledWord = words.size() - 1;
+    c.MatchPos = 0;
+    c.Matches = std::move(matches);
+    PutInPlace(line, last, c.Matches.front() + separator);
+    return Changed;
+  }
+
+  List(matches);
+  std::size_t common = matches.front().size();
+  for (const std::string& m : matches) {
+    std::size_t i = 0;
+    while (i < common && i < m.size() && m[i] == matches.front()[i]) ++i;
+    common = i;
+  }
+  const std::string prefix = matches.front().substr(0, common);
+  if (prefix == line) return Unchanged;
+  PutInPlace(line, last, prefix);
+  return Changed;
+}
+
+}  // namespace
+
+Parameters::Parameters()
+    : ArgumentCompletion(AutocompleteFiles),
+      CaseInsensitive(true),
+      PrintPartialMatches(true),
+      AddSeparatorAfterMatch(true),
+      SaveHistoryOnFile(false),
+      MaxHistoryLinesOnFile(100),
+      HistoryFilename("history"),
+      FilenameWildcard(FileSystem::match_all_files()),
+      Separator(" ") {}
+
+std::list<std::string> Parameters::AutocompleteFiles(const Parameters& parameters,
+                                                     const std::vector<std::string>& words) {
+  std::list<std::string> candidates;
+  const std::string word = words.empty() ? std::string() : words.back();
+  const std::string directory = word.substr(0, FileSystem::basename(word.c_str()) - word.c_str());
+  const std::string searched = directory.empty() ? std::string(".") : directory;
+  for (const char* name = FileSystem::get_first_file(searched.c_str(), FileSystem::PRIMARY); name != nullptr;
+       name = FileSystem::get_next_file()) {
+    const std::string entry = name;
+    if (entry == "." || entry == "..") continue;
+    const std::string path = directory + entry;
+    if (FileSystem::isdir(path.c_str(), FileSystem::PRIMARY))
+      candidates.push_back(path + FileSystem::slash());
+    else if (FileSystem::match_filename(entry.c_str(), parameters.FilenameWildcard.c_str(),
+                                        parameters.CaseInsensitive))
+      candidates.push_back(path);
+  }
+  return candidates;
+}
+
+void SetParameters(const Parameters& parameters) { Current() = parameters; }
+
+Parameters GetParameters() { return Current(); }
+
+RetValues KeyHandler(KeyClass key, char, const std::string& prompt, std::string& line) {
+  Context& c = Find(prompt);
+  switch (key) {
+    case ENTER:
+      Record(prompt, c, line);
+      c.Matches.clear();
+      c.Browsing = false;
+      return Success;
+    case ESCAPE:
+    case BREAK:
+      c.Matches.clear();
+      c.Browsing = false;
+      return Abort;
+    case ARROW_UP:
+      if (c.Entries.empty()) return Unchanged;
+      if (!c.Browsing) {
+        c.Browsing = true;
+        c.BrowsePos = 0;
+      } else if (c.BrowsePos + 1 < c.Entries.size()) {
+        ++c.BrowsePos;
+      }
+      line = c.Entries[c.BrowsePos];
+      c.Matches.clear();
+      return Changed;
+    case ARROW_DOWN:
+      if (c.Entries.empty() || !c.Browsing) return Unchanged;
+      c.Matches.clear();
+      if (c.BrowsePos == 0) {
+        c.Browsing = false;
+        line.clear();
+        return Changed;
+      }
+      --c.BrowsePos;
+      line = c.Entries[c.BrowsePos];
+      return Changed;
+    case TAB:
+      return Complete(c, line);
+    default:
+      c.Matches.clear();
+      return Unchanged;
+  }
+}
+
+}  // namespace Sorn::Console::History

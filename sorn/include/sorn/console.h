@@ -1,0 +1,99 @@
+// The terminal: single keys decoded into key classes, ANSI cursor and clearing sequences, printing
+// converted from the local character set to the terminal's, the screen size, and a line editor.
+//
+// On POSIX everything works on the process's standard input, output and error. The first key
+// operation switches the terminal to key-by-key input without echo and without signal keys (Ctrl-C
+// reads as BREAK); the settings found then are restored when the process exits. When standard input
+// ends (the terminal was closed) every key read is ESCAPE, the cancel key.
+//
+// One thread reads keys at a time.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+#ifndef SORN_PRINTF
+#if defined(__GNUC__)
+#define SORN_PRINTF(f, a) __attribute__((format(printf, f, a)))
+#else
+#define SORN_PRINTF(f, a)
+#endif
+#endif
+
+namespace Sorn::Console {
+
+enum KeyClass {
+  REGULAR_KEY = 0,
+  ENTER = 1,
+  PAGE_UP = 2,
+  PAGE_DOWN = 3,
+  ESCAPE = 4,
+  DELETE = 5,
+  BACKSPACE = 6,
+  TAB = 7,
+  ARROW_UP = 8,
+  ARROW_DOWN = 9,
+  ARROW_LEFT = 10,
+  ARROW_RIGHT = 11,
+  HOME = 12,
+  END = 13,
+  INSERT = 14,
+  BREAK = 15,
+};
+
+// Longest formatted text of Print and ErrorPrint (the text-object forms are not limited).
+constexpr unsigned PRINT_BUFFER_SIZE = 8192;
+
+// Whether a key is waiting; does not wait. A byte found is held for the next GetKey.
+bool KeyPressed();
+// Waits for the next key; c is set for REGULAR_KEY only, to a character of the local set.
+KeyClass GetKey(char& c);
+void WaitAnyKey();
+
+// ANSI output; columns and rows count from 1. Nothing is written while output is disabled.
+void ClearEOL();  // from the cursor to the end of the screen
+void GotoCol(unsigned col);
+void GotoXY(unsigned x, unsigned y);
+void ClearScreen();  // and the cursor to 1, 1
+
+// Formatted text (cut to PRINT_BUFFER_SIZE - 1 characters) converted to the terminal's set, on
+// standard output or standard error.
+void Print(const char* format, ...) SORN_PRINTF(1, 2);
+void vPrint(const char* format, va_list args) SORN_PRINTF(1, 0);
+void Print(const std::string& text);
+void ErrorPrint(const char* format, ...) SORN_PRINTF(1, 2);
+void vErrorPrint(const char* format, va_list args) SORN_PRINTF(1, 0);
+void ErrorPrint(const std::string& text);
+// The text as Print would write it.
+std::string GetEncodedString(const std::string& text);
+void FlushOutput();
+
+// Columns and rows of the terminal on standard input; false, both unchanged, when it cannot be
+// asked. A terminal that knows no size answers 0 and 0.
+bool GetConsoleSize(unsigned& width, unsigned& height);
+
+// Switches all output (prints, ANSI sequences, flushing) on or off; keys are not affected.
+void Enable(bool on);
+
+// ---------------------------------------------------------------------------------------------
+// Line editor
+
+// What a key handler answers.
+enum RetValues {
+  Unchanged = 0,  // the editor handles the key
+  Changed = 1,    // the handler changed the line: the cursor goes to its end
+  Abort = 2,      // the edit ends; ReadLine returns false
+  Success = 3,    // the edit ends; ReadLine returns true
+  Discard = 4,    // the key is dropped
+};
+
+// Sees every key before the editor; may change the line.
+using SpecialKeyHandler = RetValues (*)(KeyClass key, char c, const std::string& prompt,
+                                        std::string& line);
+
+// Edits line (its text on entry is the starting text) after the prompt, which may hold several
+// lines. True when the line was accepted (ENTER or the handler's Success), false when abandoned
+// (ESCAPE, BREAK or the handler's Abort). Either way the line comes back without trailing blanks.
+bool ReadLine(std::string& line, const std::string& prompt, SpecialKeyHandler handler = nullptr);
+
+}  // namespace Sorn::Console

@@ -1,0 +1,109 @@
+// Where the debug channel delivers its messages: the console, a file with one line per message, and
+// a TCP server that streams the messages to one debugging client. (The callback transport,
+// TransportCustom, is declared with the channel.) Install one with
+// Sorn::Debug::Control::SetCurrentTransport; the channel never ends or destroys it.
+#pragma once
+
+#include <sorn/debug.h>
+#include <sorn/error.h>
+#include <sorn/network.h>
+#include <sorn/semaphore.h>
+#include <sorn/thread.h>
+
+#include <atomic>
+
+namespace Sorn::Debug {
+
+// Prints "identifier: text" and a line end on the console.
+class TransportPrintF : public Transport {
+ public:
+  TransportPrintF() = default;
+
+  void End(bool) override {}
+  bool Send(const Packet& packet, const char* text) override;
+  bool Enabled() override { return true; }
+  int GetDescriptor() const override { return 1; }
+};
+
+// Appends one line per message to a file, opened and closed for every message:
+//   MM/DD/YY HH:MM:SS MODULE(20 columns) IDENTIFIER(30 columns) text
+// A file grown beyond MAX_SIZE bytes is moved aside first to the backup name (the base name with
+// its next-to-last character made "_": trace.log becomes trace.l_g) and a new one started. A file
+// that cannot be opened disables the transport until ChangeFilename.
+class TransportFile : public Transport {
+ public:
+  static constexpr long MAX_SIZE = 5000000;
+  static constexpr unsigned MAX_FILENAME = 512;
+  static constexpr unsigned MAX_ENVNAME = 30;
+
+  explicit TransportFile(const char* fileName);
+  // When the environment variable envName is set, its value is the file's path instead.
+  TransportFile(const char* envName, const char* fileName);
+
+  // A new file; revives a transport disabled by a failed open.
+  void ChangeFilename(const char* fileName);
+
+  void End(bool) override {}
+  bool Send(const Packet& packet, const char* text) override;
+  bool Enabled() override { return IsOn; }
+  int GetDescriptor() const override { return -1; }
+
+  // The backup name of a path.
+  static void BackupName(const char* path, char* backup, unsigned size);
+
+ private:
+  bool Open();
+
+  int Descriptor = -1;
+  bool IsOn = true;
+  char FileName[MAX_FILENAME] = {};
+  char EnvName[MAX_ENVNAME] = {};
+};
+
+// A TCP server for one debugging client at a time, on its own thread "DebugTCP". Each message goes
+// to the client as the 48-byte Packet (machine byte order) followed by its text; the client sends
+// 2-byte Control::Command records. A client that stops reading is dropped after
+// SendTimeout * SendRetries ms without progress on one message, and the server waits for the next.
+class TransportTCP : public Thread, public Transport {
+ public:
+  static constexpr unsigned SendTimeout = 100;  // ms per write
+  static constexpr unsigned SendRetries = 10;   // writes in a row that move nothing
+  static constexpr unsigned WaitSlice = 200;    // ms between checks for the end while waiting
+
+  // Starts the server on port (0: the system chooses, see GetPort), returns once it accepts
+  // clients (or failed to listen), then sleeps delay ms so a client can connect.
+  TransportTCP(unsigned delay, unsigned port);
+  // Stops the server and closes its sockets.
+  ~TransportTCP() override;
+
+  void ThreadBody() override;
+
+  // While a client is connected: stops the server (waiting for its thread when wait is set) and
+  // closes the sockets.
+  void End(bool wait) override;
+  bool Send(const Packet& packet, const char* text) override;
+  bool Enabled() override { return Connected.load(); }
+  int GetDescriptor() const override;
+
+  // The listening port; 0 when the server could not listen.
+  unsigned GetPort() const { return ListeningPort.load(); }
+
+ private:
+  bool Write(const void* data, unsigned size);
+  // Closes the client under the channel's lock, so no message is being written to it.
+  void DropClient();
+
+  Semaphore AcceptReady;
+  Semaphore Ended;
+  StreamSocket Client;
+  StreamSocket Listener;
+  unsigned Port;
+  std::atomic<unsigned> ListeningPort{0};
+  std::atomic<bool> Connected{false};
+  std::atomic<bool> Ending{false};
+  // Send gave up on the client; the server's thread closes it.
+  std::atomic<bool> GaveUp{false};
+  Error::ErrInfo GiveUpError;  // why
+};
+
+}  // namespace Sorn::Debug

@@ -1,0 +1,300 @@
+#include <sorn/console.h>
+
+#include <sorn/cp437.h>
+#include <sorn/debug.h>
+#include <sorn/debug_transports.h>
+#include <sorn/error.h>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/pty_process.h"
+
+namespace C = Sorn::Console;
+using TestSupport::PtyProcess;
+
+namespace {
+
+const char* const KeyNames[] = {"REGULAR_KEY", "ENTER",      "PAGE_UP",     "PAGE_DOWN", "ESCAPE", "DELETE",
+                                "BACKSPACE",   "TAB",        "ARROW_UP",    "ARROW_DOWN", "ARROW_LEFT",
+                                "ARROW_RIGHT", "HOME",       "END",         "INSERT",    "BREAK"};
+
+// A key as the child reports it: its class, and the byte of a regular key in hexadecimal.
+std::string Describe(C::KeyClass key, char c) {
+  std::string text = KeyNames[key];
+  if (key == C::REGULAR_KEY) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(c));
+    text += hex;
+  }
+  return text;
+}
+
+// The child enters key-by-key mode before the test types anything.
+void Ready(PtyProcess& p) {
+  C::KeyPressed();
+  p.Report("ready");
+}
+
+constexpr tcflag_t KeyModes = ICANON | ECHO | ISIG;
+
+TEST(ConsoleKeys, DecodesKeysAndEscapeSequences) {
+  struct Case {
+    const char* what;
+    std::string typed;  // typed once the keys before it are read
+    std::vector<std::string> keys;
+  } const cases[] = {
+      {"escape alone", {"\x1b"}, {"ESCAPE"}},
+      {"escape then a letter", {"\x1bx"}, {"ESCAPE", "REGULAR_KEY 78"}},
+      {"arrows", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, {"ARROW_UP", "ARROW_DOWN", "ARROW_RIGHT", "ARROW_LEFT"}},
+      {"tilde keys", {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}, {"INSERT", "DELETE", "PAGE_UP", "PAGE_DOWN"}},
+      {"home and end", {"\x1bOH\x1bOF"}, {"HOME", "END"}},
+      {"escape O then another byte", {"\x1bOxq"}, {"ESCAPE", "REGULAR_KEY 71"}},
+      {"tilde missing: sequence dropped", {"\x1b[3xa"}, {"REGULAR_KEY 61"}},
+      {"unknown sequence: the rest is a key", {"\x1b[1~"}, {"REGULAR_KEY 7E"}},
+      {"control keys", {"\x03\x7f\t\r\n"}, {"BREAK", "BACKSPACE", "TAB", "ENTER", "ENTER"}},
+      {"other control bytes ignored", {"\x01\x02z"}, {"REGULAR_KEY 7A"}},
+      {"printable bytes", {" ~"}, {"REGULAR_KEY 20", "REGULAR_KEY 7E"}},
+      {"UTF-8 letters to the local set", {"\xc3\xa9\xc3\xb1\xc3\x91"}, {"REGULAR_KEY 82", "REGULAR_KEY A4", "REGULAR_KEY A5"}},
+      {"a lead byte without continuation", {"\xc3x"}, {"REGULAR_KEY 78"}},
+      {"characters outside the local set", {"\xe2\x82\xac" "k"}, {"REGULAR_KEY 6B"}},
+  };
+  std::size_t total = 0;
+  for (const Case& c : cases) total += c.keys.size();
+
+  PtyProcess p([total](PtyProcess& self) {
+    Ready(self);
+    for (std::size_t i = 0; i < total; ++i) {
+      char c = '\0';
+      const C::KeyClass key = C::GetKey(c);
+      self.Report(Describe(key, c));
+    }
+    return 0;
+  });
+  ASSERT_TRUE(p.WaitReports(1));
+  const termios raw = p.Settings();
+  EXPECT_EQ(0u, raw.c_lflag & KeyModes) << "no line input, echo or signal keys";
+  EXPECT_EQ(1, raw.c_cc[VMIN]);
+  EXPECT_EQ(0, raw.c_cc[VTIME]);
+
+  std::size_t expected = 1;
+  for (const Case& c : cases) {
+    const std::size_t first = expected;
+    p.Type(c.typed);
+    expected += c.keys.size();
+    ASSERT_TRUE(p.WaitReports(expected)) << c.what;
+    const std::vector<std::string> got(p.Reports().begin() + static_cast<long>(first),
+                                       p.Reports().begin() + static_cast<long>(expected));
+    EXPECT_EQ(c.keys, got) << c.what;
+  }
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_EQ("", p.Screen()) << "typed keys are not echoed";
+  EXPECT_EQ(p.Initial().c_lflag & KeyModes, p.Settings().c_lflag & KeyModes) << "restored at exit";
+}
+
+TEST(ConsoleKeys, KeyPressedHoldsTheByteForTheNextKey) {
+  PtyProcess p([](PtyProcess& self) {
+    Ready(self);
+    self.Report(C::KeyPressed() ? "waiting" : "none");
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    poll(&in, 1, PtyProcess::WAIT_MS);
+    self.Report(C::KeyPressed() ? "waiting" : "none");
+    self.Report(C::KeyPressed() ? "waiting" : "none");
+    char c = '\0';
+    const C::KeyClass key = C::GetKey(c);
+    self.Report(Describe(key, c));
+    self.Report(C::KeyPressed() ? "waiting" : "none");
+    return 0;
+  });
+  ASSERT_TRUE(p.WaitReports(2));
+  p.Type("a");
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_EQ((std::vector<std::string>{"ready", "none", "waiting", "waiting", "REGULAR_KEY 61", "none"}), p.Reports());
+}
+
+// The terminal gets its settings back however the program ends, and the exit handler never ends
+// the process itself.
+TEST(ConsoleExit, RestoresTheTerminalOnEveryWayOut) {
+  struct Case {
+    const char* what;
+    int (*body)(PtyProcess&);
+    int status;
+    const char* screen;
+    const char* errors;
+    bool restored;
+  } const cases[] = {
+      {"normal return",
+       [](PtyProcess& p) {
+         Ready(p);
+         C::WaitAnyKey();
+         return 0;
+       },
+       0, "", "", true},
+      {"Abort",
+       [](PtyProcess& p) -> int {
+         Ready(p);
+         C::WaitAnyKey();
+         Sorn::Error::Abort("fatal %d", 7);
+       },
+       1, "fatal 7\n", "", true},
+      {"terminal unusable at exit: reported, status kept",
+       [](PtyProcess& p) {
+         Ready(p);
+         C::WaitAnyKey();
+         const int null = open("/dev/null", O_RDONLY);
+         dup2(null, STDIN_FILENO);
+         return 0;
+       },
+       0, "", "restore: ", false},
+  };
+  for (const Case& c : cases) {
+    PtyProcess p(c.body);
+    ASSERT_TRUE(p.WaitReports(1)) << c.what;
+    EXPECT_EQ(0u, p.Settings().c_lflag & KeyModes) << c.what;
+    p.Type("k");
+    EXPECT_EQ(c.status, p.Wait()) << c.what;
+    EXPECT_EQ(c.screen, p.Screen()) << c.what;
+    EXPECT_EQ(c.errors, p.Errors().substr(0, std::string(c.errors).size())) << c.what;
+    const tcflag_t modes = p.Settings().c_lflag & KeyModes;
+    if (c.restored)
+      EXPECT_EQ(p.Initial().c_lflag & KeyModes, modes) << c.what;
+    else
+      EXPECT_EQ(0u, modes) << c.what;
+  }
+}
+
+TEST(ConsoleExit, EndOfInputReadsAsEscapeWithoutWaiting) {
+  PtyProcess p([](PtyProcess& self) {
+    Ready(self);
+    char c = '\0';
+    self.Report(Describe(C::GetKey(c), c));
+    self.Report(Describe(C::GetKey(c), c));
+    self.Report(C::KeyPressed() ? "waiting" : "none");
+    std::string line = "abc";
+    self.Report(C::ReadLine(line, "P: ") ? "accepted" : "abandoned");
+    return 3;
+  });
+  ASSERT_TRUE(p.WaitReports(1));
+  p.CloseTerminal();
+  EXPECT_EQ(3, p.Wait());
+  EXPECT_EQ((std::vector<std::string>{"ready", "ESCAPE", "ESCAPE", "waiting", "abandoned"}), p.Reports());
+  EXPECT_EQ("", p.Errors()) << "a closed terminal has nothing to restore";
+}
+
+TEST(ConsoleExit, NoTerminalEndsTheProgramOnTheFirstKey) {
+  struct Case {
+    const char* what;
+    bool poll;
+  } const cases[] = {{"KeyPressed", true}, {"GetKey", false}};
+  for (const Case& c : cases) {
+    const bool poll = c.poll;
+    PtyProcess p([poll](PtyProcess& self) {
+      const int null = open("/dev/null", O_RDONLY);
+      dup2(null, STDIN_FILENO);
+      C::Print("printing needs no terminal\n");
+      self.Report("printed");
+      char key;
+      if (poll)
+        C::KeyPressed();
+      else
+        C::GetKey(key);
+      self.Report("went on");
+      return 0;
+    });
+    EXPECT_EQ(1, p.Wait()) << c.what;
+    EXPECT_EQ(std::vector<std::string>{"printed"}, p.Reports()) << c.what;
+    EXPECT_EQ("printing needs no terminal\n", p.Screen()) << c.what;
+    EXPECT_EQ("tcgetattr: ", p.Errors().substr(0, 11)) << c.what;
+  }
+}
+
+TEST(ConsoleScreen, WritesSequencesAndConvertsTextToUTF8) {
+  PtyProcess p([](PtyProcess&) {
+    C::Print("%s|", "Opción"_cp437);
+    C::GotoXY(10, 3);
+    C::GotoCol(7);
+    C::ClearEOL();
+    C::ClearScreen();
+    C::Print(std::string("ñ"_cp437) + "%d|");
+    C::Enable(false);
+    C::Print("hidden");
+    C::GotoXY(1, 1);
+    C::ClearScreen();
+    C::ClearEOL();
+    C::ErrorPrint("hidden");
+    C::Enable(true);
+    C::ErrorPrint("%s", "Sí"_cp437);
+    C::ErrorPrint(std::string("%"));
+    C::Print(C::GetEncodedString("é"_cp437) == "\xc3\xa9" ? "encoded|" : "not encoded|");
+    Sorn::Debug::Debugger d(1, "Screen");
+    d.OnScreen("value %d", 5);
+    C::FlushOutput();
+    return 0;
+  });
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_EQ("Opci\xc3\xb3n|\x1b[3;10H\x1b[7G\x1b[0J\x1b[2J\x1b[1;1H\xc3\xb1%d|encoded|value 5\n", p.Screen());
+  EXPECT_EQ("S\xc3\xad%", p.Errors());
+}
+
+TEST(ConsoleScreen, LongTextsAreCutOnlyInTheFormattedForm) {
+  PtyProcess p([](PtyProcess&) {
+    const std::string long_text(9000, 'x');
+    C::Print("%s", long_text.c_str());
+    C::Print("|");
+    C::Print(long_text);
+    C::FlushOutput();
+    return 0;
+  });
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_EQ(std::string(C::PRINT_BUFFER_SIZE - 1, 'x') + "|" + std::string(9000, 'x'), p.Screen());
+}
+
+TEST(ConsoleScreen, ReportsTheTerminalSize) {
+  struct Case {
+    unsigned short cols, rows;
+    bool terminal;
+    const char* size;
+  } const cases[] = {
+      {100, 30, true, "true 100 30"},
+      {0, 0, true, "true 0 0"},
+      {100, 30, false, "false 7 9"},
+  };
+  for (const Case& c : cases) {
+    const bool terminal = c.terminal;
+    PtyProcess p(
+        [terminal](PtyProcess& self) {
+          if (!terminal) dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+          unsigned width = 7, height = 9;
+          const bool ok = C::GetConsoleSize(width, height);
+          self.Report((ok ? "true " : "false ") + std::to_string(width) + " " + std::to_string(height));
+          return 0;
+        },
+        c.cols, c.rows);
+    EXPECT_EQ(0, p.Wait());
+    EXPECT_EQ(std::vector<std::string>{c.size}, p.Reports());
+  }
+}
+
+TEST(ConsoleScreen, ConsoleTransportPrintsIdentifierAndText) {
+  PtyProcess p([](PtyProcess&) {
+    Sorn::Debug::TransportPrintF console;
+    Sorn::Debug::Packet packet;
+    std::snprintf(packet.ID, sizeof packet.ID, "%s", "TrelkPacketProtocol");
+    const std::string text = "Write: [STX]"_cp437 + std::string("á"_cp437);
+    packet.Length = static_cast<std::uint32_t>(text.size());
+    console.Send(packet, text.c_str());
+    C::FlushOutput();
+    return console.Enabled() && console.GetDescriptor() == 1 ? 0 : 1;
+  });
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_EQ("TrelkPacketProtocol: Write: [STX]\xc3\xa1\n", p.Screen());
+}
+
+}  // namespace
