@@ -209,13 +209,21 @@ TEST_F(ShowDocumentTest, FailureOfTheOpenerIsReported) {
 
 TEST(StartUp, GoRunsTheEntryOnItsOwnThread) {
   static std::atomic<bool> ran{false};
+  static std::atomic<bool> gone{false};
   static std::atomic<unsigned long> where{0};
   S::Go([] {
+    // Destroyed as the thread exits, after the launcher has freed its own object: waiting for
+    // it keeps the test from ending while that object is still alive.
+    thread_local struct Gone {
+      ~Gone() { gone = true; }
+    } marker;
+    (void)&marker;
     where = Sorn::Thread::GetCurrentThreadID();
     ran = true;
   });
-  for (int i = 0; i < 10000 && !ran.load(); ++i) usleep(1000);
+  for (int i = 0; i < 10000 && !gone.load(); ++i) usleep(1000);
   EXPECT_TRUE(ran.load());
+  EXPECT_TRUE(gone.load());
   EXPECT_NE(Sorn::Thread::GetCurrentThreadID(), where.load());
   EXPECT_TRUE(S::MainAlreadyStarted());
 }
