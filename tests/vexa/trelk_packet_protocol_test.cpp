@@ -1,0 +1,694 @@
+#include <vexa/trelk_packet_protocol.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <sorn/cp437.h>
+#include <sorn/error.h>
+#include <sorn/network.h>
+#include <sorn/serial_port.h>
+
+#include <vexa/debug_modules.h>
+#include <vexa/errno.h>
+
+#include "support/fd_driver.h"
+#include "support/printer_peer.h"
+#include "support/trace_capture.h"
+
+using namespace TestSupport;
+using Vexa::CommunicationsProtocol;
+using Vexa::TrelkDataContainer;
+using Vexa::TrelkPacketProtocol;
+
+namespace {
+
+using Events = CommunicationsProtocol::Events;
+using Byte = CommunicationsProtocol::Byte;
+constexpr Events ACKNOWLEDGED = CommunicationsProtocol::PACKET_ACKNOWLEDGED;
+constexpr Events RETRYING = CommunicationsProtocol::RETRYING;
+constexpr Events BUSY = CommunicationsProtocol::BUSY;
+constexpr Events PAPER = CommunicationsProtocol::OUT_OF_PAPER;
+
+constexpr Byte STATUS = 0x2A;  // the status query, the command most scenarios send
+constexpr Byte WAITING = TrelkPacketProtocol::CMD_QUERY_BUSY_STATE;
+
+// Events other than IDLE, in order: how many IDLE events a wait brings is a matter of timing.
+std::vector<Events> events;
+CommunicationsProtocol* abortTarget = nullptr;
+int abortOn = -1;
+
+void Record(Events e) {
+  if (e != CommunicationsProtocol::IDLE) events.push_back(e);
+  if (abortTarget != nullptr && static_cast<int>(e) == abortOn) abortTarget->Abort();
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += static_cast<char>(b);
+  return s;
+}
+
+TrelkDataContainer Container(Byte command, const std::vector<std::string>& fields = {},
+                             Sorn::ASCII::Charsets charset = Sorn::ASCII::CP437) {
+  TrelkDataContainer c(command);
+  for (const std::string& f : fields) c.AddField("%s", f.c_str());
+  c.SetEncoding(charset);
+  return c;
+}
+
+// A host driver and the descriptor of the printer's end of its stream.
+struct Stream {
+  Sorn::Driver::Generic* Host;
+  int Printer;
+};
+
+Stream OverSocketPair() {
+  const Endpoints e = MakeSocketPair();
+  return {new FdDriver(e.Host, "socket pair"), e.Printer};
+}
+
+Stream OverPseudoTerminal() {
+  const Endpoints e = MakePseudoTerminal();
+  return {new FdDriver(e.Host, "pty"), e.Printer};
+}
+
+Stream OverLoopbackTcp() {
+  const Endpoints e = MakeLoopbackTcp();
+  return {new FdDriver(e.Host, "tcp"), e.Printer};
+}
+
+// The library's serial port on a pseudo-terminal, set up as the console sets up a printer's line.
+Stream OverSerialPort() {
+  int master = -1, slave = -1;
+  char name[128];
+  EXPECT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios raw{};
+  ::tcgetattr(master, &raw);
+  ::cfmakeraw(&raw);
+  ::tcsetattr(master, TCSANOW, &raw);
+  auto* port = new Sorn::SerialPort;
+  EXPECT_TRUE(port->Open(name)) << Sorn::Error::GetLastError().Context;
+  Sorn::SerialPort::SerialParams line;
+  line.BaudRate = Sorn::SerialPort::BAUDRATE_9600;
+  line.StopBits = Sorn::SerialPort::STOP_1;
+  line.Parity = Sorn::SerialPort::PARITYMODE_NONE;
+  line.WordLength = Sorn::SerialPort::WORD_LENGTH_8;
+  EXPECT_TRUE(port->SetSerialParams(line)) << Sorn::Error::GetLastError().Context;
+  ::close(slave);
+  return {port, master};
+}
+
+// The library's TCP socket connected to a listener on loopback.
+Stream OverStreamSocket() {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(::listen(listener, 1), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  auto* socket = new Sorn::StreamSocket;
+  EXPECT_TRUE(socket->Open(0));
+  EXPECT_TRUE(socket->Connect(0x7F000001u, ntohs(address.sin_port), 2000)) << Sorn::Error::GetLastError().Context;
+  const int printer = ::accept(listener, nullptr, nullptr);
+  ::close(listener);
+  return {socket, printer};
+}
+
+// A packet protocol over a fresh stream whose other end a scripted printer plays. Bytes given as
+// waiting are in the host's input before the script starts.
+struct Link {
+  Link(Script script, Stream (*make)() = OverSocketPair, const std::string& waiting = "", bool busy = true)
+      : Protocol(busy) {
+    const Stream stream = make();
+    Host = stream.Host;
+    Protocol.SetDriver(Host, true);
+    if (!waiting.empty()) {
+      EXPECT_EQ(::write(stream.Printer, waiting.data(), waiting.size()), ssize_t(waiting.size()));
+    }
+    Protocol.SetEventHandler(Record);
+    Peer = std::make_unique<PrinterPeer>(stream.Printer, std::move(script));
+  }
+  TrelkPacketProtocol Protocol;
+  Sorn::Driver::Generic* Host;  // owned by the protocol
+  std::unique_ptr<PrinterPeer> Peer;
+};
+
+class PacketProtocol : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Sorn::Error::Init();
+    Vexa::Error::Init();
+  }
+  void SetUp() override {
+    events.clear();
+    abortTarget = nullptr;
+    abortOn = -1;
+    TraceCapture::Clear();
+  }
+  TraceCapture traces{Vexa::Debug::PROTOCOL};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Framing
+
+TEST_F(PacketProtocol, FramesAreByteExact) {
+  struct Case {
+    const char* Name;
+    bool Busy;
+    TrelkDataContainer Command;
+    Byte Sequence;
+    std::string Frame;
+  };
+  const Case cases[] = {
+      {"no field, busy-state", true, Container(0x2A), 32, Bytes({0x02, 0x20, 0x1B, 0x2A, 0x03}) + "006a"},
+      {"no field, plain", false, Container(0x2A), 32, Bytes({0x02, 0x20, 0x2A, 0x03}) + "004f"},
+      {"empty last field keeps its separator", true, Container(0x2A, {"1", ""}), 33,
+       Packet(Bytes({0x21, 0x1B, 0x2A, 0x1C}) + "1" + Bytes({0x1C}))},
+      {"one empty field is no field", true, Container(0x2A, {""}), 32, Bytes({0x02, 0x20, 0x1B, 0x2A, 0x03}) + "006a"},
+      {"fields", false, Container(0x5A, {"ab", "", "c"}), 126, CommandFrame(126, 0x5A, {"ab", "", "c"}, false)},
+      {"UTF-8: escaped raw byte and a letter", true, Container(0x2A, {"\x1b" "5", "\xc3\xb1"}, Sorn::ASCII::UTF8), 32,
+       Packet(Bytes({0x20, 0x1B, 0x2A, 0x1C, 0xF5, 0x1C, 0xA4}))},
+      {"Latin-1: raw bytes from 0xF0 up, and a letter", true, Container(0x2A, {"\xf5\xf1\xe9"}, Sorn::ASCII::LATIN1),
+       32, Packet(Bytes({0x20, 0x1B, 0x2A, 0x1C, 0xF5, 0xF1, 0x82}))},
+      {"local set unchanged", true, Container(0x2A, {"\xa4\xf5"}), 32, Packet(Bytes({0x20, 0x1B, 0x2A, 0x1C, 0xA4, 0xF5}))},
+  };
+  for (const Case& c : cases) {
+    TrelkPacketProtocol protocol(c.Busy);
+    Byte buffer[64];
+    const unsigned n = protocol.Frame(c.Command, c.Sequence, buffer, sizeof buffer);
+    EXPECT_EQ(Visible(std::string(reinterpret_cast<char*>(buffer), n)), Visible(c.Frame)) << c.Name;
+    EXPECT_EQ(protocol.GetCurrentCommand(), c.Command.Command) << c.Name;
+  }
+
+  // The waiting-state query of the busy-state variant leaves the current command alone.
+  TrelkPacketProtocol protocol(true);
+  Byte buffer[16];
+  protocol.Frame(Container(0x2A), 32, buffer, sizeof buffer);
+  EXPECT_EQ(protocol.Frame(Container(WAITING), 127, buffer, sizeof buffer), 9u);
+  EXPECT_EQ(protocol.GetCurrentCommand(), 0x2A);
+}
+
+TEST_F(PacketProtocol, FrameTooLargeForItsBufferFails) {
+  TrelkPacketProtocol protocol(true);
+  Byte buffer[32];
+  Sorn::Error::OK();
+  // 22 bytes of fields and 10 of frame fit 32 bytes exactly; one more does not.
+  EXPECT_EQ(protocol.Frame(Container(0x2A, {std::string(22, 'x')}), 32, buffer, sizeof buffer), 32u);
+  EXPECT_EQ(protocol.Frame(Container(0x2A, {std::string(23, 'x')}), 32, buffer, sizeof buffer), 0u);
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_SIZE);
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Longitud de paquete 23 demasiado grande (máximo 32)"_cp437);
+  // A converted text longer than the conversion buffer is measured, never written past it.
+  const std::string block(2000, 'x');
+  EXPECT_EQ(protocol.Frame(Container(0x2A, {block, block, block, block, block}, Sorn::ASCII::UTF8), 32, buffer,
+                           sizeof buffer),
+            0u);
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Longitud de paquete 10004 demasiado grande (máximo 32)"_cp437);
+  // Even a frame without fields is checked against the room given.
+  EXPECT_EQ(protocol.Frame(Container(0x2A), 32, buffer, 8), 0u);
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_SIZE);
+  // A command too large for the protocol's own buffer never reaches the line.
+  const std::string part(1500, 'x');
+  Link link({});
+  EXPECT_FALSE(link.Protocol.SendCommand(Container(0x2A, {part, part, part})));
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Longitud de paquete 4502 demasiado grande (máximo 4096)"_cp437);
+  EXPECT_TRUE(link.Peer->Finish());
+  EXPECT_EQ(link.Peer->Extra(), "");
+}
+
+TEST_F(PacketProtocol, FieldsHoldingFramingBytesAreRefusedBeforeAnythingIsSent) {
+  struct Case {
+    const char* Name;
+    TrelkDataContainer Command;
+    const char* Context;
+  };
+  TrelkDataContainer withSeparator(0x2A);
+  withSeparator.AddField("ok");
+  withSeparator.AddField("a\x1c" "b");
+  const Case cases[] = {
+      {"STX", Container(0x2A, {"a", "b\x02"}), "El campo 1 contiene el byte de control STX"},
+      {"ETX", Container(0x2A, {"\x03"}), "El campo 0 contiene el byte de control ETX"},
+      {"ACK", Container(0x2A, {"", "", "x\x06"}), "El campo 2 contiene el byte de control ACK"},
+      {"NAK", Container(0x2A, {"\x15"}), "El campo 0 contiene el byte de control NAK"},
+      {"DC2", Container(0x2A, {"\x12"}), "El campo 0 contiene el byte de control DC2"},
+      {"DC4", Container(0x2A, {"\x14"}), "El campo 0 contiene el byte de control DC4"},
+      {"ESC in the local set", Container(0x2A, {"\x1b" "5"}), "El campo 0 contiene el byte de control ESC"},
+      {"ESC in Latin-1", Container(0x2A, {"\x1b" "5"}, Sorn::ASCII::LATIN1), "El campo 0 contiene el byte de control ESC"},
+      {"ESC outside the escape form", Container(0x2A, {"x", "\x1b" "B"}, Sorn::ASCII::UTF8),
+       "El campo 1 contiene el byte de control ESC"},
+      {"ESC at the end", Container(0x2A, {"\x1b"}, Sorn::ASCII::UTF8), "El campo 0 contiene el byte de control ESC"},
+      {"FS inside a field", withSeparator, "El campo 1 contiene el byte de control FS"},
+  };
+  for (const Case& c : cases) {
+    Link link({});
+    Sorn::Error::OK();
+    EXPECT_FALSE(link.Protocol.SendCommand(c.Command)) << c.Name;
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_ENCODING) << c.Name;
+    EXPECT_STREQ(Sorn::Error::GetLastError().Context, c.Context) << c.Name;
+    EXPECT_TRUE(link.Peer->Finish()) << c.Name;
+    EXPECT_EQ(link.Peer->Extra(), "") << c.Name;
+    EXPECT_EQ(link.Protocol.GetNextSequence(), 32u) << c.Name;
+  }
+  // The escape form itself is the way to send raw bytes from a UTF-8 container.
+  TrelkPacketProtocol protocol(true);
+  Byte buffer[32];
+  EXPECT_NE(protocol.Frame(Container(0x2A, {"\x1b" "0\x1b?"}, Sorn::ASCII::UTF8), 32, buffer, sizeof buffer), 0u);
+  // An unknown character set is refused rather than framed empty.
+  EXPECT_EQ(protocol.Frame(Container(0x2A, {"x"}, static_cast<Sorn::ASCII::Charsets>(9)), 32, buffer, sizeof buffer),
+            0u);
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_ENCODING);
+}
+
+TEST_F(PacketProtocol, ChecksumsAndSequenceNumbers) {
+  const std::string body = Bytes({0x20, 0x1B, 0x2A, 0x1C}) + "0080" + Bytes({0x1C}) + "0600" + Bytes({0x1C}) + "X";
+  const std::string sum = Checksum(Bytes({0x02}) + body + Bytes({0x03}));
+  const auto* b = reinterpret_cast<const Byte*>(body.data());
+  struct Case {
+    std::string Digits;
+    bool Ok;
+  };
+  std::string upper = sum;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const Case cases[] = {{sum, true}, {upper, true}, {"0000", false}, {"+" + sum.substr(1), false},
+                        {"0x" + sum.substr(2), false}, {" " + sum.substr(1), false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TrelkPacketProtocol::ChecksumOK(b, static_cast<unsigned>(body.size()), c.Digits.c_str()), c.Ok) << c.Digits;
+  Byte text[4];
+  EXPECT_EQ(TrelkPacketProtocol::GetChecksum(reinterpret_cast<const Byte*>("\xff\xff\x03"), 3, text), 0x0201);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text), 4), "0201");
+
+  TrelkPacketProtocol protocol(true);
+  unsigned first = 0, last = 0;
+  protocol.GetSequenceRange(first, last);
+  EXPECT_EQ(first, 32u);
+  EXPECT_EQ(last, 126u);
+  EXPECT_EQ(protocol.GetNextSequence(), 32u);
+  struct Seq {
+    unsigned Value;
+    bool Ok;
+    const char* Context;
+  };
+  const Seq sequences[] = {{31, false, "Secuencia 31 fuera de rango (32-126)"},
+                           {127, false, "Secuencia 127 fuera de rango (32-126)"},
+                           {32, true, nullptr},
+                           {126, true, nullptr}};
+  for (const Seq& s : sequences) {
+    EXPECT_EQ(protocol.SetNextSequence(s.Value), s.Ok) << s.Value;
+    if (!s.Ok) {
+      EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_SEQUENCE);
+      EXPECT_STREQ(Sorn::Error::GetLastError().Context, s.Context);
+    }
+  }
+  EXPECT_EQ(protocol.GetNextSequence(), 126u);
+  protocol.IncrementSequence();
+  EXPECT_EQ(protocol.GetNextSequence(), 32u);
+  protocol.IncrementSequence();
+  EXPECT_EQ(protocol.GetNextSequence(), 33u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One command over the wire
+
+const std::vector<std::string> OK_FIELDS = {"0080", "0600", "X"};
+
+Step Answer(Byte sequence, Byte command = STATUS, const std::vector<std::string>& fields = OK_FIELDS) {
+  return SendAnswer(sequence, command, fields);
+}
+
+TEST_F(PacketProtocol, AnsweredCommandIsTracedStageByStage) {
+  Link link({ExpectFrame(32, STATUS), SendAck(), Answer(32), ExpectAck()});
+  ASSERT_TRUE(link.Protocol.SendCommand(Container(STATUS)));
+  EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
+  EXPECT_EQ(link.Peer->Extra(), "");
+  EXPECT_EQ(TraceCapture::Messages(),
+            (std::vector<std::string>{"Write: [STX] [ESC]*[ETX]006a", "(9 bytes written)", "ACK recibido",
+                                      "Respuesta:  [ESC]*[FS]0080[FS]0600[FS]X", "Write: [ACK]", "(1 bytes written)",
+                                      "Respuesta procesada; 3 campos, estado impresor 0080, estado fiscal 0600",
+                                      "Comando OK"}));
+  EXPECT_EQ(events, std::vector<Events>{ACKNOWLEDGED});
+  const TrelkDataContainer& answer = link.Protocol.GetAnswer();
+  EXPECT_EQ(answer.Command, STATUS);
+  ASSERT_EQ(answer.GetNumberOfFields(), 1u);
+  EXPECT_STREQ(answer.GetField(0), "X");
+  EXPECT_EQ(link.Protocol.GetPrinterStatusWord(), 0x0080);
+  EXPECT_EQ(link.Protocol.GetFiscalStatusWord(), 0x0600);
+  EXPECT_EQ(link.Protocol.GetNextSequence(), 33u);
+  EXPECT_EQ(link.Protocol.GetReceivedSequence(), 32u);
+  EXPECT_FALSE(link.Protocol.IsBusy());
+}
+
+TEST_F(PacketProtocol, EveryKindOfStreamCarriesCommands) {
+  struct Kind {
+    const char* Name;
+    Stream (*Make)();
+  };
+  const Kind kinds[] = {{"socket pair", OverSocketPair},     {"pseudo-terminal", OverPseudoTerminal},
+                        {"loopback TCP", OverLoopbackTcp},   {"serial port", OverSerialPort},
+                        {"TCP socket", OverStreamSocket}};
+  for (const Kind& k : kinds) {
+    events.clear();
+    const std::string field(600, 'z');
+    Link link({ExpectFrame(32, 0x5A, {"a", "", "b"}), SendDC2(), SendAck(),
+               Send(AnswerFrame(32, 0x5A, {"0000", "0000", field, ""})), ExpectAck(),
+               ExpectFrame(33, STATUS), SendNak(), ExpectFrame(33, STATUS), SendAck(),
+               Send(BadChecksum(AnswerFrame(33, STATUS, OK_FIELDS))), ExpectNak(), Answer(33), ExpectAck()},
+              k.Make);
+    EXPECT_TRUE(link.Protocol.SendCommand(Container(0x5A, {"a", "", "b"}))) << k.Name;
+    ASSERT_EQ(link.Protocol.GetAnswer().GetNumberOfFields(), 2u) << k.Name;
+    EXPECT_EQ(std::string(link.Protocol.GetAnswer().GetField(0)), field) << k.Name;
+    EXPECT_STREQ(link.Protocol.GetAnswer().GetField(1), "") << k.Name;
+    EXPECT_TRUE(link.Protocol.SendCommand(Container(STATUS))) << k.Name;
+    EXPECT_STREQ(link.Protocol.GetAnswer().GetField(0), "X") << k.Name;
+    EXPECT_TRUE(link.Peer->Finish()) << k.Name << ": " << link.Peer->Describe();
+    EXPECT_EQ(link.Peer->Extra(), "") << k.Name;
+    EXPECT_EQ(events, (std::vector<Events>{BUSY, ACKNOWLEDGED, ACKNOWLEDGED, RETRYING})) << k.Name;
+    // Bytes are read in blocks, not one system call each.
+    if (const auto* fd = dynamic_cast<const FdDriver*>(link.Host)) {
+      EXPECT_LT(fd->ReadCalls, 20u) << k.Name;
+    }
+  }
+}
+
+struct Scenario {
+  const char* Name = "";
+  Script Steps = {};
+  bool Ok = false;
+  Sorn::Error::ErrNo Code = 0;
+  std::string Context = {};
+  std::vector<Events> Fired = {};
+  std::vector<std::string> Traces = {};  // in this order, among others
+  unsigned NextSequence = 33;
+  unsigned Retries = 3;
+  unsigned Timeout = 2000;
+  TrelkDataContainer Command = Container(STATUS);
+  std::string Waiting = {};  // in the host's input before the command
+  std::function<void(TrelkPacketProtocol&)> Setup = nullptr;
+  std::function<void(const TrelkPacketProtocol&)> Check = nullptr;
+};
+
+void Play(const Scenario& s) {
+  SCOPED_TRACE(s.Name);
+  events.clear();
+  TraceCapture::Clear();
+  Link link(s.Steps, OverSocketPair, s.Waiting);
+  link.Protocol.Configure(s.Retries, s.Timeout);
+  if (s.Setup) s.Setup(link.Protocol);
+  Sorn::Error::OK();
+  const bool ok = link.Protocol.SendCommand(s.Command);
+  const Sorn::Error::ErrInfo error = Sorn::Error::GetLastError();
+  abortTarget = nullptr;
+  EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
+  EXPECT_EQ(Visible(link.Peer->Extra()), "");
+  EXPECT_EQ(ok, s.Ok) << error.Description << ": " << error.Context;
+  if (!s.Ok) {
+    EXPECT_EQ(error.Error, s.Code);
+    EXPECT_EQ(std::string(error.Context), s.Context);
+  }
+  EXPECT_EQ(events, s.Fired);
+  std::string missing;
+  EXPECT_TRUE(TraceCapture::InOrder(s.Traces, &missing)) << "missing \"" << missing << "\" in\n" << TraceCapture::Dump();
+  EXPECT_EQ(link.Protocol.GetNextSequence(), s.NextSequence);
+  if (s.Check) s.Check(link.Protocol);
+}
+
+std::function<void(TrelkPacketProtocol&)> AbortOn(Events e) {
+  return [e](TrelkPacketProtocol& p) {
+    abortTarget = &p;
+    abortOn = static_cast<int>(e);
+  };
+}
+
+TEST_F(PacketProtocol, AcknowledgementLoop) {
+  const std::string lost = AnswerFrame(31, STATUS, {"0000", "0000", "old"});
+  const Scenario scenarios[] = {
+      {.Name = "NAKs use up the tries; the sequence number stays",
+       .Steps = {ExpectFrame(32, STATUS), SendNak(), ExpectFrame(32, STATUS), SendNak(), ExpectFrame(32, STATUS),
+                 SendNak()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 3 veces"_cp437,
+       .Fired = {},
+       .Traces = {"NAK recibido", "NAK recibido", "NAK recibido", "Máxima cantidad de reintentos agotada"_cp437},
+       .NextSequence = 32},
+      {.Name = "time-outs resend the frame",
+       .Steps = {ExpectFrame(32, STATUS), ExpectFrame(32, STATUS)},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 2 veces"_cp437,
+       .Fired = {RETRYING, RETRYING},
+       .Traces = {"Timeout (400ms), reintento 1/2", "Timeout (400ms), reintento 2/2"},
+       .NextSequence = 32, .Retries = 2, .Timeout = 400},
+      {.Name = "DC2 and DC4 keep the command waiting without resending or using tries",
+       .Steps = {ExpectFrame(32, STATUS), SendDC2(), SendDC2(), SendDC4(), SendDC2(), SendAck(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {BUSY, BUSY, PAPER, BUSY, ACKNOWLEDGED},
+       .Traces = {"DC2 (#1)", "DC2 (#2)", "DC4", "DC2 (#3)", "ACK recibido", "Comando OK"}, .Retries = 1,
+       .Check = [](const TrelkPacketProtocol& p) { EXPECT_EQ(p.GetDC2Count(), 3u); }},
+      {.Name = "DC2 between ACK and answer",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), SendDC2(), SendDC4(), SendDC2(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED, BUSY, PAPER, BUSY}, .Traces = {"DC2 (#1)", "DC4", "DC2 (#2)"}, .Retries = 1},
+      {.Name = "an answer to another command is answered with the next sequence number",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32, 0x2B), ExpectAck(), ExpectFrame(33, STATUS), SendAck(),
+                 Answer(33), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED, RETRYING, ACKNOWLEDGED},
+       .Traces = {"Comando recibido 2bh no coincide con comando enviado 2ah, reintento 1/3", "Comando OK"},
+       .NextSequence = 34},
+      {.Name = "command mismatches use up their own tries",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32, 0x2B), ExpectAck(), ExpectFrame(33, STATUS), SendAck(),
+                 Answer(33, 0x2B), ExpectAck()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES,
+       .Context = "Se intentó destrabar desaveniencia de comandos 2 veces"_cp437, .Fired = {ACKNOWLEDGED, RETRYING, ACKNOWLEDGED},
+       .Traces = {"Comando recibido 2bh no coincide con comando enviado 2ah, reintento 1/2",
+                  "Comando recibido 2bh no coincide con comando enviado 2ah, reintento 2/2",
+                  "Máxima cantidad de reintentos por comando no coincidente agotada"_cp437},
+       .NextSequence = 34, .Retries = 2},
+      {.Name = "a wrong sequence number resends the same frame",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(40), ExpectAck(), ExpectFrame(32, STATUS), SendAck(),
+                 Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED, ACKNOWLEDGED},
+       .Traces = {"Error de secuencia (enviada: 32, recibida: 40)", "Comando OK"}},
+      {.Name = "the waiting state",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32, WAITING, {"0000", "0000"}), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"Controlador en espera", "Comando OK"},
+       .Check = [](const TrelkPacketProtocol& p) {
+         EXPECT_TRUE(p.IsBusy());
+         EXPECT_EQ(p.GetAnswer().Command, WAITING);
+         EXPECT_EQ(p.GetAnswer().GetNumberOfFields(), 0u);
+       }},
+      {.Name = "the waiting-state query answered by the command that waited",
+       .Steps = {ExpectFrame(32, WAITING), SendAck(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"Impresora sale de espera", "Comando OK"},
+       .Command = Container(WAITING),
+       .Check = [](const TrelkPacketProtocol& p) {
+         EXPECT_FALSE(p.IsBusy());
+         EXPECT_EQ(p.GetAnswer().Command, STATUS);
+         EXPECT_EQ(p.GetCurrentCommand(), 0);
+       }},
+      {.Name = "abort from the event handler on DC2",
+       .Steps = {ExpectFrame(32, STATUS), SendDC2()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_ABORTED, .Context = "SendCommand", .Fired = {BUSY},
+       .Traces = {"DC2 (#1)"}, .NextSequence = 32, .Setup = AbortOn(BUSY)},
+      {.Name = "abort from the event handler on the acknowledgement",
+       .Steps = {ExpectFrame(32, STATUS), SendAck()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_ABORTED, .Context = "WaitAnswer", .Fired = {ACKNOWLEDGED},
+       .Traces = {"ACK recibido"}, .NextSequence = 32, .Setup = AbortOn(ACKNOWLEDGED)},
+      {.Name = "answers numbered 127 use up the tries",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(127, WAITING, {"0000", "0000"}), ExpectAck(),
+                 ExpectFrame(32, STATUS), SendAck(), Answer(127, WAITING, {"0000", "0000"}), ExpectAck()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 2 veces"_cp437,
+       .Fired = {ACKNOWLEDGED, ACKNOWLEDGED},
+       .Traces = {"Llega paquete con número especial por anomalía comunicaciones"_cp437,
+                  "Anomalía de comunicaciones: Número de secuencia 7f recibido"_cp437},
+       .NextSequence = 32, .Retries = 2},
+      {.Name = "line noise while waiting for the ACK uses up the tries",
+       .Steps = {ExpectFrame(32, STATUS), Send("xyz"), ExpectFrame(32, STATUS), ExpectFrame(32, STATUS)},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 3 veces"_cp437,
+       .Fired = {},
+       .Traces = {"Byte 78h inesperado esperando ACK, reintento 1/3", "Byte 79h inesperado esperando ACK, reintento 2/3",
+                  "Byte 7ah inesperado esperando ACK, reintento 3/3"},
+       .NextSequence = 32},
+      {.Name = "a stray byte before the command is dropped without waiting",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"3 bytes descartados", "Write: [STX] [ESC]*[ETX]006a", "Comando OK"},
+       .Retries = 1, .Waiting = Bytes({0x06, 0x06, 'z'}),
+       .Check = [](const TrelkPacketProtocol&) { EXPECT_FALSE(TraceCapture::Contains("Timeout. Reintento 1/1")); }},
+      {.Name = "a lost answer waiting before the command is collected",
+       .Steps = {ExpectAck(), ExpectFrame(32, STATUS), SendAck(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED},
+       .Traces = {"1 bytes descartados", "Hay una respuesta perdida", "Respuesta procesada; 3 campos, estado impresor 0000, estado fiscal 0000",
+                  "Write: [STX] [ESC]*[ETX]006a", "Comando OK"},
+       .Waiting = Bytes({0x06}) + lost,
+       .Check = [](const TrelkPacketProtocol& p) { EXPECT_STREQ(p.GetAnswer().GetField(0), "X"); }},
+      {.Name = "a lost answer arriving instead of the ACK",
+       .Steps = {ExpectFrame(32, STATUS), Send(lost), ExpectAck(), SendAck(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED},
+       .Traces = {"STX esperando ACK; a levantar respuesta perdida", "ACK recibido", "Comando OK"}},
+      {.Name = "the peer closes while the command waits for its ACK",
+       .Steps = {ExpectFrame(32, STATUS), Close()},
+       .Ok = false, .Code = Sorn::Error::IO_EOF_REACHED, .Context = "read: closed by peer", .Fired = {},
+       .Traces = {std::string("Error esperando ACK (") + Sorn::Error::ToString(Sorn::Error::IO_EOF_REACHED) +
+                  ": read: closed by peer)"},
+       .NextSequence = 32},
+      {.Name = "anomaly repair on an answer time-out",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Expect(CommandFrame(127, WAITING), "repair frame"),
+                 Answer(127, WAITING, {"0000", "0000"}), ExpectAck(), ExpectFrame(32, STATUS), SendAck(), Answer(32),
+                 ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED, RETRYING, ACKNOWLEDGED},
+       .Traces = {"Timeout. Reintento 1/3", "Intentando arreglar anomalía de comunicaciones..."_cp437,
+                  "Anomalía de comunicaciones: Número de secuencia 7f recibido"_cp437, "Comando OK"},
+       .Timeout = 400, .Setup = [](TrelkPacketProtocol& p) { p.CheckCommAnomalyBug(true); }},
+  };
+  for (const Scenario& s : scenarios) Play(s);
+}
+
+TEST_F(PacketProtocol, AnswerReception) {
+  std::string overflow(1, STX);
+  overflow += std::string(4096, 'a');
+  // The longest body that fits: 4095 bytes.
+  const std::string longField(4095 - 4 - 10, 'q');
+  const Scenario scenarios[] = {
+      {.Name = "checksum in upper-case digits",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Send(Packet(Body(32, STATUS, {"00ff", "0600", "Z"}), true)),
+                 ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED},
+       .Check = [](const TrelkPacketProtocol& p) { EXPECT_EQ(p.GetPrinterStatusWord(), 0x00FF); }},
+      {.Name = "bad checksums are answered with NAK, each packet checked on its own digits",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Send(BadChecksum(AnswerFrame(32, STATUS, OK_FIELDS))), ExpectNak(),
+                 Send(BadChecksum(AnswerFrame(32, STATUS, {"0001", "0000"}))), ExpectNak(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED, RETRYING, RETRYING},
+       .Traces = {"Checksum inválido, reintento 1/3"_cp437, "Checksum inválido, reintento 2/3"_cp437, "Comando OK"},
+       .Check = [](const TrelkPacketProtocol& p) { EXPECT_EQ(p.GetPrinterStatusWord(), 0x0080); }},
+      {.Name = "bad checksums use up the tries of the answer",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Send(BadChecksum(AnswerFrame(32, STATUS, OK_FIELDS))), ExpectNak(),
+                 Send(BadChecksum(AnswerFrame(32, STATUS, OK_FIELDS))), ExpectNak()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES,
+       .Context = "Se intentó esperar la respuesta 2 veces"_cp437, .Fired = {ACKNOWLEDGED, RETRYING, RETRYING},
+       .Traces = {"Máxima cantidad de reintentos agotada"_cp437}, .NextSequence = 32, .Retries = 2},
+      {.Name = "answer time-outs",
+       .Steps = {ExpectFrame(32, STATUS), SendAck()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES,
+       .Context = "Se intentó esperar la respuesta 2 veces"_cp437, .Fired = {ACKNOWLEDGED, RETRYING, RETRYING},
+       .Traces = {"Timeout. Reintento 1/2", "Timeout. Reintento 2/2"}, .NextSequence = 32, .Retries = 2, .Timeout = 400},
+      {.Name = "an STX inside a packet starts a new one; an ETX outside is dropped; stray control bytes are traced",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(),
+                 Send(Bytes({0x03, 0x02, 0x20, 0x1B}) + "junk" + Bytes({0x03, 0x06, 0x15}) + AnswerFrame(32, STATUS, OK_FIELDS)),
+                 ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"ACK descartado", "NAK descartado", "Comando OK"}},
+      {.Name = "a body of 4096 bytes without ETX is one overflow",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Send(overflow)},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó esperar la respuesta 1 veces"_cp437,
+       .Fired = {ACKNOWLEDGED, RETRYING}, .Traces = {"Rebose de memoria, reintento 1/1"}, .NextSequence = 32, .Retries = 1},
+      {.Name = "line noise while waiting for the answer uses up a try every 4096 bytes",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Send(std::string(4096, 'n'))},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó esperar la respuesta 1 veces"_cp437,
+       .Fired = {ACKNOWLEDGED, RETRYING}, .Traces = {"Ruido en la línea, reintento 1/1"_cp437}, .NextSequence = 32,
+       .Retries = 1},
+      {.Name = "the longest answer is taken whole",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32, STATUS, {"0000", "0000", longField}), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED},
+       .Check = [longField](const TrelkPacketProtocol& p) {
+         ASSERT_EQ(p.GetAnswer().GetData().GetFieldSize(0), longField.size());
+         unsigned n = 0;
+         const unsigned char* text = p.GetAnswer().GetData().GetBinary(n);
+         EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), n), longField);
+       }},
+      {.Name = "status words only",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32, STATUS, {"0000", "0000"}), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED},
+       .Check = [](const TrelkPacketProtocol& p) { EXPECT_EQ(p.GetAnswer().GetNumberOfFields(), 0u); }},
+      {.Name = "one field only is refused after the ACK",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32, STATUS, {"0080"}), ExpectAck()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_INVALID_PACKET,
+       .Context = "Se esperaban al menos dos campos, se recibieron 1", .Fired = {ACKNOWLEDGED}, .NextSequence = 32},
+      {.Name = "a body not longer than its header is refused before its command is read",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Send(Packet(Bytes({0x20, 0x1B, 0x2B}))), ExpectAck()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_INVALID_PACKET,
+       .Context = "Se esperaban al menos 4 bytes, se recibieron 3", .Fired = {ACKNOWLEDGED}, .NextSequence = 32,
+       .Check = [](const TrelkPacketProtocol& p) {
+         EXPECT_EQ(p.GetAnswer().Command, 0);
+         EXPECT_EQ(p.GetReceivedSequence(), 32u);
+       }},
+      {.Name = "an empty body",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Send(Packet("")), ExpectAck()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_INVALID_PACKET,
+       .Context = "Se esperaban al menos 4 bytes, se recibieron 0", .Fired = {ACKNOWLEDGED}, .NextSequence = 32},
+      {.Name = "an answer without ESC in the busy-state variant",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), SendAnswer(32, STATUS, OK_FIELDS, false), ExpectAck()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_WRONG_PROTOCOL, .Context = "Se esperaba protocolo v2",
+       .Fired = {ACKNOWLEDGED}, .NextSequence = 32},
+      {.Name = "the read fails while waiting for the answer",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Close()},
+       .Ok = false, .Code = Sorn::Error::IO_EOF_REACHED, .Context = "read: closed by peer", .Fired = {ACKNOWLEDGED},
+       .Traces = {std::string("Error de lectura esperando respuesta: ") + Sorn::Error::ToString(Sorn::Error::IO_EOF_REACHED) +
+                  " (read: closed by peer)"},
+       .NextSequence = 32},
+  };
+  for (const Scenario& s : scenarios) Play(s);
+}
+
+TEST_F(PacketProtocol, AnswersComeBackInTheCommandsCharacterSet) {
+  const std::string local = Bytes({0xF3, 0xA4, 'a'});
+  const Scenario scenarios[] = {
+      {.Name = "UTF-8",
+       .Steps = {Expect(Packet(Bytes({0x20, 0x1B, 0x2A, 0x1C, 0xA4}))), SendAck(),
+                 Answer(32, STATUS, {"0000", "0000", local}), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"Conversión de respuesta a UTF-8"_cp437},
+       .Command = Container(STATUS, {"\xc3\xb1"}, Sorn::ASCII::UTF8),
+       .Check = [](const TrelkPacketProtocol& p) {
+         EXPECT_EQ(p.GetAnswer().GetEncoding(), Sorn::ASCII::UTF8);
+         EXPECT_EQ(Visible(p.GetAnswer().GetField(0)), Visible("\x1b" "3\xc3\xb1" "a"));
+         EXPECT_EQ(p.GetDataEncoding(), Sorn::ASCII::UTF8);
+       }},
+      {.Name = "Latin-1",
+       .Steps = {Expect(Packet(Bytes({0x20, 0x1B, 0x2A, 0x1C, 0x82}))), SendAck(),
+                 Answer(32, STATUS, {"0000", "0000", local}), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"Conversión de respuesta a ISO-8859-1"_cp437},
+       .Command = Container(STATUS, {"\xe9"}, Sorn::ASCII::LATIN1),
+       .Check = [](const TrelkPacketProtocol& p) {
+         EXPECT_EQ(Visible(p.GetAnswer().GetField(0)), Visible("\xf3\xf1" "a"));
+       }},
+      {.Name = "too long once converted",
+       .Steps = {ExpectFrame(32, STATUS, {"x"}), SendAck(), Answer(32, STATUS, {"0000", "0000", std::string(2100, '\xa4')}),
+                 ExpectAck()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_INVALID_PACKET,
+       .Context = "Respuesta de 4210 bytes en UTF-8 demasiado larga (máximo 4095)", .Fired = {ACKNOWLEDGED},
+       .NextSequence = 32, .Command = Container(STATUS, {"x"}, Sorn::ASCII::UTF8)},
+  };
+  for (const Scenario& s : scenarios) Play(s);
+}
+
+TEST_F(PacketProtocol, SecondDriverReplacesTheFirst) {
+  // The first stream's reader (and the driver it owns) goes when a second one is installed.
+  TrelkPacketProtocol protocol(true);
+  const Endpoints first = MakeSocketPair();
+  const Endpoints second = MakeSocketPair();
+  Channel firstPrinter(first.Printer);
+  protocol.SetDriver(new FdDriver(first.Host, "first"), true);
+  protocol.SetDriver(new FdDriver(second.Host, "second"), true);
+  EXPECT_STREQ(protocol.GetDriver()->ToString(), "second");
+  // The first host end is closed: its printer end reads the end of the stream.
+  EXPECT_EQ(firstPrinter.ReadSome(1000, 1), "");
+  PrinterPeer peer(second.Printer, {ExpectFrame(32, STATUS), SendAck(), Answer(32), ExpectAck()});
+  EXPECT_TRUE(protocol.SendCommand(Container(STATUS)));
+  EXPECT_TRUE(peer.Finish()) << peer.Describe();
+}
+
+TEST_F(PacketProtocol, WithoutDriverNothingIsSent) {
+  TrelkPacketProtocol protocol(true);
+  EXPECT_FALSE(protocol.SendCommand(Container(STATUS)));
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_NO_TRANSPORT);
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "NewTransaction");
+  EXPECT_EQ(protocol.GetRetries(), 3u);
+  EXPECT_EQ(protocol.GetTimeout(), 2000u);
+  EXPECT_EQ(protocol.GetDataEncoding(), Sorn::ASCII::NO_CHARSET);
+}
+
+}  // namespace

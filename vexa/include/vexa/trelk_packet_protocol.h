@@ -1,0 +1,90 @@
+// The framed packet protocol of the printer, over a serial line or a TCP stream.
+//
+// Command frame: STX, sequence number (32 to 126), ESC (busy-state variant only), command byte,
+// then FS and the fields separated by FS when there are fields, ETX, and the 16-bit sum of every
+// byte from STX to ETX as four lower-case hexadecimal digits. The printer acknowledges with ACK or
+// NAK, signals DC2 while busy and DC4 when out of paper, and answers with a packet of the same
+// form whose first two fields are the printer and fiscal status words.
+//
+// The busy-state variant lets the printer answer a long command with the waiting state (command
+// 0xA1); the caller then polls with the waiting-state query 0xA1 until the real answer comes.
+#pragma once
+
+#include <cstdint>
+
+#include <sorn/buffered_driver.h>
+
+#include <vexa/trelk_protocol.h>
+
+namespace Vexa {
+
+class TrelkPacketProtocol : public TrelkProtocol {
+ public:
+  // The waiting-state query and its answer.
+  static constexpr Byte CMD_QUERY_BUSY_STATE = 0xA1;
+  static constexpr Byte ANS_BUSY_STATE = 0xA1;
+  // Sequence number of the repair frame sent to printers with the known anomaly, and of its answer.
+  static constexpr Byte COMM_ANOMALY_PACKET_NUM = 127;
+  static constexpr unsigned MIN_SEQUENCE = 32;
+  static constexpr unsigned MAX_SEQUENCE = 126;
+  static constexpr unsigned ENCODED_BUFFER = 8192;
+
+  // busyStateProtocol: the busy-state variant. 3 tries, 2000 ms answer time-out.
+  explicit TrelkPacketProtocol(bool busyStateProtocol);
+  ~TrelkPacketProtocol() override;
+
+  using CommunicationsProtocol::SetDriver;
+  // Puts a read-ahead buffer over driver and talks through it; with destroyOnClose the driver is
+  // destroyed with the protocol (or when another driver replaces it).
+  virtual bool SetDriver(Sorn::Driver::Generic* driver, bool destroyOnClose);
+  // Writes one frame into buffer (size bytes); its length, or 0 with the error set.
+  virtual unsigned Frame(const TrelkDataContainer& command, Byte sequence, Byte* buffer, unsigned size);
+
+  bool SendCommand(const TrelkDataContainer& command) override;
+  const TrelkDataContainer& GetAnswer() const override { return AnswerData; }
+  bool IsBusy() const override { return WasBusy; }
+  bool SetNextSequence(unsigned sequence) override;
+  unsigned GetNextSequence() const override { return CommandPacketNumber; }
+  unsigned GetReceivedSequence() const override { return AnswerPacketNumber; }
+  void IncrementSequence() override;
+  void GetSequenceRange(unsigned& first, unsigned& last) override;
+  // Marks the command stopped: it ends at its next check, once the read in progress returns.
+  void Abort() override;
+
+  // Receives one answer. waitForStart: bytes before the next STX are skipped; otherwise the STX
+  // has just been read.
+  bool WaitAnswer(bool waitForStart);
+  // Whether digits (four hexadecimal digits, either case) give the sum of STX, the body and ETX.
+  static bool ChecksumOK(const Byte* body, unsigned length, const char* digits);
+  // The wrapping 16-bit sum of the bytes; when text is given, also its four lower-case
+  // hexadecimal digits (not terminated).
+  static std::uint16_t GetChecksum(const Byte* data, unsigned length, Byte* text);
+  // Sends the repair frame: the waiting-state query numbered COMM_ANOMALY_PACKET_NUM.
+  void FixAnomaly();
+  void CheckCommAnomalyBug(bool on) { HaveAnomaly = on; }
+
+  std::uint16_t GetPrinterStatusWord() const { return PrinterStatusWord; }
+  std::uint16_t GetFiscalStatusWord() const { return FiscalStatusWord; }
+  bool IsBusyStateProtocol() const { return BusyStateProtocol; }
+  unsigned GetDC2Count() const { return DC2Count; }
+
+ protected:
+  TrelkDataContainer AnswerData;
+  std::uint16_t PrinterStatusWord;
+  std::uint16_t FiscalStatusWord;
+  Byte CommandPacketNumber;
+  Byte AnswerPacketNumber;
+  bool BusyStateProtocol;
+  bool HaveAnomaly;
+  bool WasBusy;
+  unsigned DC2Count;
+  Byte* EncodedBuffer;
+  bool Stopped;
+  Sorn::Driver::BufferedReader* BufferedDriver;
+
+ private:
+  bool Accept();
+  bool CheckFields(const TrelkDataContainer& command, const Byte* text, unsigned length);
+};
+
+}  // namespace Vexa

@@ -1,0 +1,37 @@
+// The command interface every printer protocol offers: send a command container and receive its
+// answer, the waiting state, and the sequence numbers by which the printer tells a new command
+// from a repeated one.
+#pragma once
+
+#include <sorn/ascii.h>
+
+#include <vexa/data_container.h>
+#include <vexa/protocol.h>
+
+namespace Vexa {
+
+class TrelkProtocol : public CommunicationsProtocol {
+ public:
+  // name: identifier of the debug handle.
+  explicit TrelkProtocol(const char* name);
+
+  // Sends one command and receives its answer; true when an answer was accepted.
+  virtual bool SendCommand(const TrelkDataContainer& command) = 0;
+  // The last answer's fields, without the status words.
+  virtual const TrelkDataContainer& GetAnswer() const = 0;
+  // The last command was answered with the printer's waiting state.
+  virtual bool IsBusy() const = 0;
+  virtual bool SetNextSequence(unsigned sequence) = 0;
+  virtual unsigned GetNextSequence() const = 0;
+  virtual unsigned GetReceivedSequence() const = 0;
+  virtual void IncrementSequence() = 0;
+  virtual void GetSequenceRange(unsigned& first, unsigned& last) = 0;
+
+  Sorn::ASCII::Charsets GetDataEncoding() const { return DataEncoding; }
+
+ protected:
+  // Character set of the command being sent, also given to its answer.
+  Sorn::ASCII::Charsets DataEncoding = Sorn::ASCII::NO_CHARSET;
+};
+
+}  // namespace Vexa
