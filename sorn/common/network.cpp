@@ -127,6 +127,42 @@ bool TimeoutWait(int fd, unsigned timeout, Network::SelectModes mode) {
   return true;
 }
 
+// One send or receive on a socket, shown in the thread's state while it waits: waits up to the
+// time-out for the socket to be ready and repeats the call while it is interrupted or would block.
+// call(flags) makes the system call, with MSG_DONTWAIT in flags when a time-out applies. Answers
+// the call's count, or -1 after a time-out (reported with context) or a failure.
+template <typename Call>
+ssize_t Transfer(int fd, bool write, const char* protocol, const char* context, unsigned timeout, Call call) {
+  const int flags = timeout == WAIT_FOREVER ? 0 : MSG_DONTWAIT;
+  const System::TimeMark mark = System::MarkTime();
+  SetSocketState(write ? ThreadState::WRITING : ThreadState::READING, protocol, timeout);
+  for (;;) {
+    if (!TimeoutWait(fd, Remaining(mark, timeout), write ? Network::SELECT_WRITE : Network::SELECT_READ)) {
+      SetRunning();
+      Error::SetWithContext(Error::IO_TIMEOUT_ERROR, "%s", context);
+      return -1;
+    }
+    const ssize_t n = call(flags);
+    if (n >= 0) {
+      SetRunning();
+      return n;
+    }
+    if (errno == EINTR || (timeout != WAIT_FOREVER && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
+    const int e = errno;
+    SetRunning();
+    SystemError(write ? Error::IO_WRITE_ERROR : Error::IO_READ_ERROR, e);
+    return -1;
+  }
+}
+
+unsigned PeekDescriptor(int fd) {
+  if (fd < 0) {
+    Error::SetWithContext(Error::IO_NOT_OPEN, "Peek while closed");
+    return 0;
+  }
+  return TimeoutWait(fd, 0, Network::SELECT_READ) ? 1 : 0;
+}
+
 void SetBlocking(int fd, bool blocking) {
   int on = blocking ? 0 : 1;
   ioctl(fd, FIONBIO, &on);
@@ -401,26 +437,9 @@ unsigned StreamSocket::WriteBufferImplementation(const Byte* bytes, unsigned cou
   const int fd = data->Descriptor;
   // With a time-out the send takes only what fits, so a peer that stops reading cannot hold the
   // call beyond it; the caller gets the count that went out.
-  const int flags = MSG_NOSIGNAL | (timeout == WAIT_FOREVER ? 0 : MSG_DONTWAIT);
-  const System::TimeMark mark = System::MarkTime();
-  SetSocketState(ThreadState::WRITING, "TCP", timeout);
-  for (;;) {
-    if (!TimeoutWait(fd, Remaining(mark, timeout), Network::SELECT_WRITE)) {
-      SetRunning();
-      Error::SetWithContext(Error::IO_TIMEOUT_ERROR, "%s", STREAM_WRITE);
-      return 0;
-    }
-    const ssize_t n = send(fd, bytes, count, flags);
-    if (n >= 0) {
-      SetRunning();
-      return static_cast<unsigned>(n);
-    }
-    if (errno == EINTR || (timeout != WAIT_FOREVER && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
-    const int e = errno;
-    SetRunning();
-    SystemError(Error::IO_WRITE_ERROR, e);
-    return 0;
-  }
+  const ssize_t n = Transfer(fd, true, "TCP", STREAM_WRITE, timeout,
+                             [&](int flags) { return send(fd, bytes, count, MSG_NOSIGNAL | flags); });
+  return n > 0 ? static_cast<unsigned>(n) : 0;
 }
 
 unsigned StreamSocket::ReadBufferImplementation(Byte* bytes, unsigned count, unsigned timeout) {
@@ -434,45 +453,22 @@ unsigned StreamSocket::ReadBufferImplementation(Byte* bytes, unsigned count, uns
     return 0;
   }
   const int fd = data->Descriptor;
-  const int flags = timeout == WAIT_FOREVER ? 0 : MSG_DONTWAIT;
-  const System::TimeMark mark = System::MarkTime();
-  SetSocketState(ThreadState::READING, "TCP", timeout);
-  for (;;) {
-    if (!TimeoutWait(fd, Remaining(mark, timeout), Network::SELECT_READ)) {
-      SetRunning();
-      Error::SetWithContext(Error::IO_TIMEOUT_ERROR, "%s", STREAM_READ);
-      return 0;
-    }
-    const ssize_t n = recv(fd, bytes, count, flags);
-    if (n > 0) {
-      SetRunning();
-      Error::SetWithContext(0, "ReadBuffer");
-      return static_cast<unsigned>(n);
-    }
-    if (n == 0) {
-      SetRunning();
-      Error::SetWithContext(Error::SOCK_CONNECTION_CLOSED, "Socket closed");
-      return 0;
-    }
-    if (errno == EINTR || (timeout != WAIT_FOREVER && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
-    const int e = errno;
-    SetRunning();
-    SystemError(Error::IO_READ_ERROR, e);
+  const ssize_t n =
+      Transfer(fd, false, "TCP", STREAM_READ, timeout, [&](int flags) { return recv(fd, bytes, count, flags); });
+  if (n < 0) return 0;
+  if (n == 0) {
+    Error::SetWithContext(Error::SOCK_CONNECTION_CLOSED, "Socket closed");
     return 0;
   }
+  Error::SetWithContext(0, "ReadBuffer");
+  return static_cast<unsigned>(n);
 }
 
 bool StreamSocket::WriteByteImplementation(Byte b, unsigned timeout) { return WriteBuffer(&b, 1, timeout) == 1; }
 
 bool StreamSocket::ReadByteImplementation(Byte& b, unsigned timeout) { return ReadBuffer(&b, 1, timeout) == 1; }
 
-unsigned StreamSocket::PeekImplementation() {
-  if (data == nullptr) {
-    Error::SetWithContext(Error::IO_NOT_OPEN, "Peek while closed");
-    return 0;
-  }
-  return TimeoutWait(data->Descriptor, 0, Network::SELECT_READ) ? 1 : 0;
-}
+unsigned StreamSocket::PeekImplementation() { return PeekDescriptor(GetDescriptor()); }
 
 // ---------------------------------------------------------------------------------------------
 // DatagramSocket
@@ -526,26 +522,10 @@ unsigned DatagramSocket::WriteBufferImplementation(const Byte* bytes, unsigned c
   }
   const int fd = data->Descriptor;
   const sockaddr_in remote = SocketAddress(data->RemoteAddress, data->RemotePort);
-  const int flags = timeout == WAIT_FOREVER ? 0 : MSG_DONTWAIT;
-  const System::TimeMark mark = System::MarkTime();
-  SetSocketState(ThreadState::WRITING, "UDP", timeout);
-  for (;;) {
-    if (!TimeoutWait(fd, Remaining(mark, timeout), Network::SELECT_WRITE)) {
-      SetRunning();
-      Error::SetWithContext(Error::IO_TIMEOUT_ERROR, "%s", DATAGRAM_WRITE);
-      return 0;
-    }
-    const ssize_t n = sendto(fd, bytes, count, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
-    if (n >= 0) {
-      SetRunning();
-      return static_cast<unsigned>(n);
-    }
-    if (errno == EINTR || (timeout != WAIT_FOREVER && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
-    const int e = errno;
-    SetRunning();
-    SystemError(Error::IO_WRITE_ERROR, e);
-    return 0;
-  }
+  const ssize_t n = Transfer(fd, true, "UDP", DATAGRAM_WRITE, timeout, [&](int flags) {
+    return sendto(fd, bytes, count, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
+  });
+  return n > 0 ? static_cast<unsigned>(n) : 0;
 }
 
 unsigned DatagramSocket::ReadBufferImplementation(Byte* bytes, unsigned count, unsigned timeout) {
@@ -554,45 +534,24 @@ unsigned DatagramSocket::ReadBufferImplementation(Byte* bytes, unsigned count, u
     return 0;
   }
   const int fd = data->Descriptor;
-  const int flags = timeout == WAIT_FOREVER ? 0 : MSG_DONTWAIT;
-  const System::TimeMark mark = System::MarkTime();
-  SetSocketState(ThreadState::READING, "UDP", timeout);
-  for (;;) {
-    if (!TimeoutWait(fd, Remaining(mark, timeout), Network::SELECT_READ)) {
-      SetRunning();
-      Error::SetWithContext(Error::IO_TIMEOUT_ERROR, "%s", DATAGRAM_READ);
-      return 0;
-    }
-    sockaddr_in sender{};
+  sockaddr_in sender{};
+  const ssize_t n = Transfer(fd, false, "UDP", DATAGRAM_READ, timeout, [&](int flags) {
     socklen_t size = sizeof sender;
-    const ssize_t n = recvfrom(fd, bytes, count, flags, reinterpret_cast<sockaddr*>(&sender), &size);
-    if (n >= 0) {
-      // The sender is who a following write answers.
-      data->RemoteAddress = ntohl(sender.sin_addr.s_addr);
-      data->RemotePort = ntohs(sender.sin_port);
-      data->RemoteKnown = true;
-      SetRunning();
-      Error::SetWithContext(0, "ReadBuffer");
-      return static_cast<unsigned>(n);
-    }
-    if (errno == EINTR || (timeout != WAIT_FOREVER && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
-    const int e = errno;
-    SetRunning();
-    SystemError(Error::IO_READ_ERROR, e);
-    return 0;
-  }
+    return recvfrom(fd, bytes, count, flags, reinterpret_cast<sockaddr*>(&sender), &size);
+  });
+  if (n < 0) return 0;
+  // The sender is who a following write answers.
+  data->RemoteAddress = ntohl(sender.sin_addr.s_addr);
+  data->RemotePort = ntohs(sender.sin_port);
+  data->RemoteKnown = true;
+  Error::SetWithContext(0, "ReadBuffer");
+  return static_cast<unsigned>(n);
 }
 
 bool DatagramSocket::WriteByteImplementation(Byte b, unsigned timeout) { return WriteBuffer(&b, 1, timeout) == 1; }
 
 bool DatagramSocket::ReadByteImplementation(Byte& b, unsigned timeout) { return ReadBuffer(&b, 1, timeout) == 1; }
 
-unsigned DatagramSocket::PeekImplementation() {
-  if (data == nullptr) {
-    Error::SetWithContext(Error::IO_NOT_OPEN, "Peek while closed");
-    return 0;
-  }
-  return TimeoutWait(data->Descriptor, 0, Network::SELECT_READ) ? 1 : 0;
-}
+unsigned DatagramSocket::PeekImplementation() { return PeekDescriptor(GetDescriptor()); }
 
 }  // namespace Sorn
