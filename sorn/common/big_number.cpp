@@ -5,7 +5,6 @@
 #include <sorn/thread_local_pointer.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "decimal_text.h"
 
@@ -101,18 +100,13 @@ bool big_number::FromString(const char* text, unsigned maxInteger) {
     invalidate();
     return true;
   }
-  if (parsed.Integer > uint64_t(INT64_MAX - int64_t(parsed.Fraction)) / uint64_t(BASE)) return false;
-  const int64_t magnitude = int64_t(parsed.Integer) * BASE + int64_t(parsed.Fraction);
-  value = parsed.Negative ? -magnitude : magnitude;
+  if (!DecimalText::ToScaled(parsed, BASE, value)) return false;
   valid_value = true;
   return true;
 }
 
 void big_number::split(bool& negative, uint64_t& integer, uint32_t& fraction) const {
-  negative = value < 0;
-  const uint64_t magnitude = negative ? 0 - uint64_t(value) : uint64_t(value);
-  integer = magnitude / uint64_t(BASE);
-  fraction = static_cast<uint32_t>(magnitude % uint64_t(BASE));
+  DecimalText::Split(value, BASE, negative, integer, fraction);
 }
 
 const char* big_number::ToString(bool trim, bool shifted) const {
@@ -128,13 +122,11 @@ const char* big_number::ToString(bool trim, bool shifted) const {
 }
 
 const char* big_number::ToString(char* buffer, unsigned size, bool trim) const {
-  if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "%s", ToString(trim, false));
-  return buffer;
+  return DecimalText::CopyTo(buffer, size, ToString(trim, false));
 }
 
 const char* big_number::ToStringShifted(char* buffer, unsigned size, bool trim) const {
-  if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "%s", ToString(trim, true));
-  return buffer;
+  return DecimalText::CopyTo(buffer, size, ToString(trim, true));
 }
 
 }  // namespace Sorn::Types

@@ -77,6 +77,23 @@ inline bool Parse(const char* text, unsigned maxInteger, unsigned prec, unsigned
   return true;
 }
 
+// The signed value of parsed in units of 1/base (base = 10^digits of the parse); false when it
+// does not fit 64 bits.
+inline bool ToScaled(const Parsed& parsed, int64_t base, int64_t& value) {
+  if (parsed.Integer > uint64_t(INT64_MAX - int64_t(parsed.Fraction)) / uint64_t(base)) return false;
+  const int64_t magnitude = int64_t(parsed.Integer) * base + int64_t(parsed.Fraction);
+  value = parsed.Negative ? -magnitude : magnitude;
+  return true;
+}
+
+// Sign, integer part and fraction (in units of 1/base) of a value in units of 1/base.
+inline void Split(int64_t value, int64_t base, bool& negative, uint64_t& integer, uint32_t& fraction) {
+  negative = value < 0;
+  const uint64_t magnitude = negative ? 0 - uint64_t(value) : uint64_t(value);
+  integer = magnitude / uint64_t(base);
+  fraction = static_cast<uint32_t>(magnitude % uint64_t(base));
+}
+
 // Writes sign, integer, the decimal symbol and `digits` fraction digits into out (cut to size):
 // with shifted the symbol moves two places right (the amount times 100, leading zeros dropped);
 // the text ends prec decimals after the symbol's original place, never inside the integer part,
@@ -115,6 +132,12 @@ inline void Format(char* out, unsigned size, bool negative, uint64_t integer, ui
   if (len == symbol + 1) --len;
   text[len] = '\0';
   std::snprintf(out, size, "%s", text);
+}
+
+// Copies text into the caller's buffer (cut to size) and answers the buffer.
+inline const char* CopyTo(char* buffer, unsigned size, const char* text) {
+  if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "%s", text);
+  return buffer;
 }
 
 }  // namespace Sorn::Types::DecimalText

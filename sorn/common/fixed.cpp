@@ -4,7 +4,6 @@
 #include <sorn/thread_local_pointer.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "decimal_text.h"
 
@@ -47,18 +46,13 @@ bool fixed::FromString(const char* text, unsigned maxInteger) {
     invalidate();
     return true;
   }
-  if (parsed.Integer > uint64_t(INT64_MAX - int64_t(parsed.Fraction)) / uint64_t(BASE)) return false;
-  const int64_t magnitude = int64_t(parsed.Integer) * BASE + int64_t(parsed.Fraction);
-  value = parsed.Negative ? -magnitude : magnitude;
+  if (!DecimalText::ToScaled(parsed, BASE, value)) return false;
   valid_value = true;
   return true;
 }
 
 void fixed::split(bool& negative, uint64_t& integer, uint32_t& fraction) const {
-  negative = value < 0;
-  const uint64_t magnitude = negative ? 0 - uint64_t(value) : uint64_t(value);
-  integer = magnitude / uint64_t(BASE);
-  fraction = static_cast<uint32_t>(magnitude % uint64_t(BASE));
+  DecimalText::Split(value, BASE, negative, integer, fraction);
 }
 
 const char* fixed::ToString(bool trim, bool shifted) const {
@@ -74,13 +68,11 @@ const char* fixed::ToString(bool trim, bool shifted) const {
 }
 
 const char* fixed::ToString(char* buffer, unsigned size, bool trim) const {
-  if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "%s", ToString(trim, false));
-  return buffer;
+  return DecimalText::CopyTo(buffer, size, ToString(trim, false));
 }
 
 const char* fixed::ToStringShifted(char* buffer, unsigned size, bool trim) const {
-  if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "%s", ToString(trim, true));
-  return buffer;
+  return DecimalText::CopyTo(buffer, size, ToString(trim, true));
 }
 
 // In the extended format that x86 builds share, then rounded once to double, so that 32- and

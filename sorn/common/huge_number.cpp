@@ -2,7 +2,6 @@
 #include <sorn/huge_number.h>
 #include <sorn/thread_local_pointer.h>
 
-#include <cstdio>
 
 #include "decimal_text.h"
 
@@ -72,13 +71,11 @@ const char* huge_number::ToString(bool trim, bool shifted) const {
 }
 
 const char* huge_number::ToString(char* buffer, unsigned size, bool trim) const {
-  if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "%s", ToString(trim, false));
-  return buffer;
+  return DecimalText::CopyTo(buffer, size, ToString(trim, false));
 }
 
 const char* huge_number::ToStringShifted(char* buffer, unsigned size, bool trim) const {
-  if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "%s", ToString(trim, true));
-  return buffer;
+  return DecimalText::CopyTo(buffer, size, ToString(trim, true));
 }
 
 }  // namespace Sorn::Types
