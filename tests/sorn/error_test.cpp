@@ -13,8 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/child_process.h"
 
 namespace E = Sorn::Error;
 
@@ -52,37 +51,9 @@ struct EarlyRegistration {
   }
 } early_registration;
 
-struct ChildResult {
-  int Status;
-  std::string Out;
-};
-
-// Runs body in a child process with standard output on a pipe; the child ends with exit(0) when
-// body returns.
-ChildResult RunInChild(const std::function<void()>& body) {
-  std::fflush(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return {-1, "pipe failed"};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], 1);
-    close(fds[1]);
-    body();
-    std::exit(0);
-  }
-  close(fds[1]);
-  std::string out;
-  char chunk[256];
-  ssize_t n;
-  while ((n = read(fds[0], chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = -1;
-  waitpid(pid, &status, 0);
-  return {status, out};
-}
-
-bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+using TestSupport::ChildResult;
+using TestSupport::ExitedWith;
+using TestSupport::RunInChild;
 
 // Runs first (tests run in the order written): the system codes are not registered yet.
 TEST(ErrorRegistry, BeforeInitEveryLookupIsUnknown) {

@@ -13,42 +13,13 @@
 #include <type_traits>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/child_process.h"
 
 namespace {
 
-// Runs body in a child process with standard output on a pipe; the child ends with exit(0) when
-// body returns. Gives the wait status and what the child printed.
-struct ChildResult {
-  int Status;
-  std::string Out;
-};
-
-ChildResult RunInChild(void (*body)()) {
-  std::fflush(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return {-1, "pipe failed"};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    dup2(fds[1], 1);
-    close(fds[1]);
-    body();
-    std::exit(0);
-  }
-  close(fds[1]);
-  std::string out;
-  char chunk[256];
-  ssize_t n;
-  while ((n = read(fds[0], chunk, sizeof chunk)) > 0) out.append(chunk, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = -1;
-  waitpid(pid, &status, 0);
-  return {status, out};
-}
-
-bool ExitedWith(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+using TestSupport::ChildResult;
+using TestSupport::ExitedWith;
+using TestSupport::RunInChild;
 
 // A fresh instance per Tag, so each test sees a ThreadLocalPointer on its first use.
 template <int Tag>
