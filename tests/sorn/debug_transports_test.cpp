@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace D = Sorn::Debug;
 namespace T = Sorn::Types;
 
@@ -51,18 +53,13 @@ D::Packet MakePacket(unsigned module, const char* id, const T::Date& date, const
   return p;
 }
 
-class FileTransport : public ::testing::Test {
+class FileTransport : public TestSupport::TempDirTest {
  protected:
+  FileTransport() : TempDirTest("transports", false) {}
   void SetUp() override {
-    const char* base = std::getenv("VEXA_TEST_TMP");
-    const std::string root = base != nullptr ? base : "/tmp";
-    ::mkdir(root.c_str(), 0777);
-    std::string pattern = root + "/transports-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir = pattern;
+    ASSERT_NO_FATAL_FAILURE(TempDirTest::SetUp());
     D::Init();
   }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
   static std::string Read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -79,8 +76,6 @@ class FileTransport : public ::testing::Test {
   static void SendOne(D::Transport& t, const std::string& text, unsigned module = D::INIT, const char* id = "Id") {
     t.Send(MakePacket(module, id, T::Date(2026, 12, 13), T::Time(5, 27, 43), text), text.c_str());
   }
-
-  std::string dir;
 };
 
 TEST_F(FileTransport, WritesOneLinePerMessageInColumns) {

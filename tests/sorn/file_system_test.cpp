@@ -15,38 +15,23 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace FS = Sorn::FileSystem;
 namespace E = Sorn::Error;
 
 namespace {
 
 // A fresh folder for each test, made the working directory while the test runs.
-class FileSystemTest : public ::testing::Test {
+class FileSystemTest : public TestSupport::TempDirTest {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("VEXA_TEST_TMP");
-    std::string root = base != nullptr ? base : "/tmp";
-    ::mkdir(root.c_str(), 0777);
-    std::string pattern = root + "/fs-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir = pattern;
-    char cwd[4096];
-    ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
-    saved = cwd;
-    ASSERT_EQ(0, ::chdir(dir.c_str()));
-  }
-  void TearDown() override {
-    ASSERT_EQ(0, ::chdir(saved.c_str()));
-    std::system(("rm -rf '" + dir + "'").c_str());
-  }
+  FileSystemTest() : TempDirTest("fs", true) {}
   static void Touch(const std::string& name) { ::close(::open(name.c_str(), O_CREAT | O_WRONLY, 0644)); }
   static bool IsDirectory(const std::string& name) {
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
   static std::string Context() { return E::GetLastError().Context; }
-
-  std::string dir, saved;
 };
 
 TEST_F(FileSystemTest, MkdirCreatesMissingParents) {

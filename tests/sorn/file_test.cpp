@@ -14,30 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace E = Sorn::Error;
 namespace FS = Sorn::FileSystem;
 using Sorn::File;
 
 namespace {
 
-class FileTest : public ::testing::Test {
+class FileTest : public TestSupport::TempDirTest {
  protected:
-  void SetUp() override {
-    const char* base = std::getenv("VEXA_TEST_TMP");
-    std::string root = base != nullptr ? base : "/tmp";
-    ::mkdir(root.c_str(), 0777);
-    std::string pattern = root + "/file-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir = pattern;
-    char cwd[4096];
-    ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
-    saved = cwd;
-    ASSERT_EQ(0, ::chdir(dir.c_str()));
-  }
-  void TearDown() override {
-    ASSERT_EQ(0, ::chdir(saved.c_str()));
-    std::system(("rm -rf '" + dir + "'").c_str());
-  }
+  FileTest() : TempDirTest("file", true) {}
   static void Write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
   static std::string Read(const char* name) {
     std::ifstream in(name, std::ios::binary);
@@ -52,8 +39,6 @@ class FileTest : public ::testing::Test {
       if (::fcntl(fd, F_GETFD) != -1) ++n;
     return n;
   }
-
-  std::string dir, saved;
 };
 
 TEST_F(FileTest, ReadsToTheEndAndExactReadsFailShort) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/pty_process.h"
+#include "support/temp_dir.h"
 
 namespace C = Sorn::Console;
 namespace H = Sorn::Console::History;
@@ -93,24 +94,12 @@ std::vector<std::string> DrawnLines(const std::string& screen, const std::string
 }
 
 // The fixture works in a fresh folder, which the child processes inherit as their working folder.
-class HistoryTest : public ::testing::Test {
+class HistoryTest : public TestSupport::TempDirTest {
  protected:
+  HistoryTest() : TempDirTest("history", true) {}
   void SetUp() override {
-    const char* base = std::getenv("VEXA_TEST_TMP");
-    const std::string root = base != nullptr ? base : "/tmp";
-    ::mkdir(root.c_str(), 0777);
-    std::string pattern = root + "/history-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir = pattern;
-    char cwd[4096];
-    ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
-    saved = cwd;
-    ASSERT_EQ(0, ::chdir(dir.c_str()));
+    ASSERT_NO_FATAL_FAILURE(TempDirTest::SetUp());
     File() = dir + "/h.hst";
-  }
-  void TearDown() override {
-    ASSERT_EQ(0, ::chdir(saved.c_str()));
-    std::system(("rm -rf '" + dir + "'").c_str());
   }
 
   // The history file of the settings below.
@@ -142,8 +131,6 @@ class HistoryTest : public ::testing::Test {
     return all.str();
   }
   static bool Exists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
-
-  std::string dir, saved;
 };
 
 TEST_F(HistoryTest, RecallsEachPromptsEntriesWithTheArrows) {
