@@ -110,15 +110,7 @@ void big_number::split(bool& negative, uint64_t& integer, uint32_t& fraction) co
 }
 
 const char* big_number::ToString(bool trim, bool shifted) const {
-  if (!valid_value) return "-";
-  bool negative;
-  uint64_t integer;
-  uint32_t fraction;
-  split(negative, integer, fraction);
-  char* buffer = *LocalData.GetPointer()->GetBuf();
-  DecimalText::Format(buffer, sizeof(char[23]), negative, integer, fraction, MAXIMA_PRECISION, prec,
-                      trim, shifted);
-  return buffer;
+  return DecimalText::ToText(*this, valid_value, LocalData, trim, shifted);
 }
 
 const char* big_number::ToString(char* buffer, unsigned size, bool trim) const {

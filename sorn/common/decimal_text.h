@@ -134,6 +134,21 @@ inline void Format(char* out, unsigned size, bool negative, uint64_t integer, ui
   std::snprintf(out, size, "%s", text);
 }
 
+// The text of a number (see Format) in the next of its type's rotating buffers, "-" when not
+// valid. Number gives split(), prec and MAXIMA_PRECISION.
+template <class Number, class Buffers>
+const char* ToText(const Number& number, bool valid, Buffers& buffers, bool trim, bool shifted) {
+  if (!valid) return "-";
+  bool negative;
+  uint64_t integer;
+  uint32_t fraction;
+  number.split(negative, integer, fraction);
+  auto& buffer = *buffers.GetPointer()->GetBuf();
+  Format(buffer, sizeof buffer, negative, integer, fraction, Number::MAXIMA_PRECISION, number.prec, trim,
+         shifted);
+  return buffer;
+}
+
 // Copies text into the caller's buffer (cut to size) and answers the buffer.
 inline const char* CopyTo(char* buffer, unsigned size, const char* text) {
   if (buffer != nullptr && size > 0) std::snprintf(buffer, size, "%s", text);

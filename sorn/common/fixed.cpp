@@ -56,15 +56,7 @@ void fixed::split(bool& negative, uint64_t& integer, uint32_t& fraction) const {
 }
 
 const char* fixed::ToString(bool trim, bool shifted) const {
-  if (!valid_value) return "-";
-  bool negative;
-  uint64_t integer;
-  uint32_t fraction;
-  split(negative, integer, fraction);
-  char* buffer = *LocalData.GetPointer()->GetBuf();
-  DecimalText::Format(buffer, sizeof(char[23]), negative, integer, fraction, MAXIMA_PRECISION, prec,
-                      trim, shifted);
-  return buffer;
+  return DecimalText::ToText(*this, valid_value, LocalData, trim, shifted);
 }
 
 const char* fixed::ToString(char* buffer, unsigned size, bool trim) const {

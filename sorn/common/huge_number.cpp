@@ -59,15 +59,7 @@ void huge_number::split(bool& negative, uint64_t& integer, uint32_t& fraction) c
 }
 
 const char* huge_number::ToString(bool trim, bool shifted) const {
-  if (invalid()) return "-";
-  bool negative;
-  uint64_t integer;
-  uint32_t fraction;
-  split(negative, integer, fraction);
-  char* buffer = *LocalData.GetPointer()->GetBuf();
-  DecimalText::Format(buffer, sizeof(char[32]), negative, integer, fraction, MAXIMA_PRECISION, prec,
-                      trim, shifted);
-  return buffer;
+  return DecimalText::ToText(*this, !invalid(), LocalData, trim, shifted);
 }
 
 const char* huge_number::ToString(char* buffer, unsigned size, bool trim) const {
