@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace E = Sorn::Error;
 namespace L = Sorn::Log;
 namespace fs = std::filesystem;
@@ -27,12 +29,8 @@ namespace {
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("VEXA_TEST_TMP");
-    std::string root = base != nullptr ? base : "/tmp";
-    ::mkdir(root.c_str(), 0777);
-    std::string pattern = root + "/log-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir = pattern;
+    dir = TestSupport::MakeTempDir("log");
+    ASSERT_FALSE(dir.empty());
     saved = fs::current_path();
     fs::current_path(dir);
     L::SetFilename("log");

@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace E = Sorn::Error;
 namespace N = Sorn::Network;
 namespace fs = std::filesystem;
@@ -43,21 +45,12 @@ void Put(const fs::path& name, const std::string& bytes) { std::ofstream(name, s
 
 std::string Str(const char* text) { return text != nullptr ? text : "(null)"; }
 
-fs::path TemporaryFolder(const char* prefix) {
-  const char* base = std::getenv("VEXA_TEST_TMP");
-  std::string root = base != nullptr ? base : "/tmp";
-  ::mkdir(root.c_str(), 0777);
-  std::string pattern = root + "/" + prefix + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
 // A folder standing for "/" with the routing table, the ARP table and the keep-alive settings, so
 // no test reads the machine's own tables or ever writes its settings.
 class PseudoFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = TemporaryFolder("netif");
+    root = TestSupport::MakeTempDir("netif");
     ASSERT_FALSE(root.empty());
     fs::create_directories(root / "proc/net");
     fs::create_directories(Settings());

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace E = Sorn::Error;
 using Sorn::Byte;
 using Sorn::SerialPort;
@@ -379,12 +381,8 @@ TEST(SerialPort, BaudRateConversions) {
 class VirtualPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("VEXA_TEST_TMP");
-    std::string root = base != nullptr ? base : "/tmp";
-    ::mkdir(root.c_str(), 0777);
-    std::string pattern = root + "/serial-XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir = pattern;
+    dir = TestSupport::MakeTempDir("serial");
+    ASSERT_FALSE(dir.empty());
     ASSERT_EQ(0, ::mkdir((dir + "/tmp").c_str(), 0777));
     char cwd[PATH_MAX];
     ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
@@ -401,7 +399,7 @@ class VirtualPortTest : public ::testing::Test {
       ::setenv("TMPDIR", savedTmp.c_str(), 1);
     else
       ::unsetenv("TMPDIR");
-    std::system(("rm -rf '" + dir + "'").c_str());
+    TestSupport::RemoveTree(dir);
   }
   static std::string Link(const std::string& path) {
     char target[PATH_MAX];

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace S = Sorn::System;
 
 namespace {
@@ -149,12 +151,8 @@ TEST(Process, IdentityAndPath) {
 class ShowDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = std::getenv("VEXA_TEST_TMP");
-    std::string root = base != nullptr ? base : "/tmp";
-    mkdir(root.c_str(), 0777);
-    std::string pattern = root + "/show-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir = pattern;
+    dir = TestSupport::MakeTempDir("show");
+    ASSERT_FALSE(dir.empty());
     record = dir + "/arguments";
     const std::string opener = dir + "/xdg-open";
     std::ofstream(opener) << "#!/bin/sh\n"
@@ -171,7 +169,7 @@ class ShowDocumentTest : public ::testing::Test {
     setenv("PATH", savedPath.c_str(), 1);
     unsetenv("SHOW_RECORD");
     unsetenv("SHOW_STATUS");
-    std::system(("rm -rf '" + dir + "'").c_str());
+    TestSupport::RemoveTree(dir);
   }
   std::string Recorded() {
     std::ifstream in(record);
