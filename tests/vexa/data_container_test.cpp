@@ -98,6 +98,34 @@ TEST(DataContainer, CopyAndAssignment) {
   EXPECT_STREQ("uno", copy.GetField(0));
 }
 
+TEST(DataContainer, CopiesKeepLongFieldsWholeAndOwnTheirText) {
+  // An answer as a protocol holds it: its own buffer, split at FS, with a field of a block download.
+  std::string respuesta = "00" "\x1C" + std::string(5000, 'b') + "\x1C" "fin";
+  Sorn::FieldsBySeparators lista;
+  lista.ResetSeparators();
+  lista.AddSeparator(Sorn::ASCII::FS);
+  lista.SetConsecutiveSeparatorsIsField(true);
+  lista.SetString(respuesta.c_str());
+  lista.Split();
+  TrelkDataContainer answer(0x2A, lista);
+
+  TrelkDataContainer copy(answer);
+  TrelkDataContainer assigned(0x01);
+  assigned.AddField("viejo");
+  assigned = answer;
+  const std::vector<std::string> expected{"00", std::string(5000, 'b'), "fin"};
+  EXPECT_EQ(expected, Campos(copy));
+  EXPECT_EQ(expected, Campos(assigned));
+
+  // The protocol reuses its buffer for the next answer: the copies keep the old one.
+  std::fill(respuesta.begin(), respuesta.end(), 'x');
+  EXPECT_EQ(expected, Campos(copy));
+  EXPECT_EQ(expected, Campos(assigned));
+  copy.AddField("otro");
+  EXPECT_EQ(4u, copy.GetNumberOfFields());
+  EXPECT_EQ(5000u, std::string(copy.GetField(1)).size());
+}
+
 TEST(DataContainer, FromFieldList) {
   const char texto[] = "A\x1C\x1C" "B";
   Sorn::FieldsBySeparators lista;

@@ -1,6 +1,9 @@
 // Command and answer containers.
 #include <vexa/data_container.h>
 
+#include <algorithm>
+#include <string>
+
 namespace Vexa {
 
 bool TextFieldsByNumberContainer::SetField(unsigned n, const char* format, ...) {
@@ -45,10 +48,23 @@ TrelkDataContainer& TrelkDataContainer::operator=(const TrelkDataContainer& othe
   return *this;
 }
 
-void TrelkDataContainer::CopyFields(const TrelkDataContainer& other) {
-  const unsigned n = other.GetNumberOfFields();
-  for (unsigned i = 0; i < n; ++i) AddField("%s", other.GetField(i));
+void PacketFields::CopyWhole(const Sorn::Fields& other) {
+  NewString();
+  const char separator = Sorn::ASCII::FS;
+  std::string bytes;
+  for (unsigned i = 0; i < other.GetNumberOfFields(); ++i) {
+    if (i > 0) Append(&separator, 1, false);
+    const unsigned begin = TextLength();
+    bytes.resize(other.GetFieldSize(i));
+    other.CopyBinaryField(i, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+    for (std::size_t done = 0; done < bytes.size(); done += BLOCK)
+      Append(bytes.data() + done, std::min<std::size_t>(BLOCK, bytes.size() - done), false);
+    AddField(begin, TextLength());
+  }
 }
+
+// The copy owns its bytes and keeps long fields whole (formatting each field again would cut it).
+void TrelkDataContainer::CopyFields(const TrelkDataContainer& other) { Data.CopyWhole(other.Data); }
 
 void TrelkDataContainer::Reset() { Data.NewString(); }
 

@@ -60,6 +60,15 @@ class TextFieldsByNumberContainer : public TextFieldsContainer {
   virtual unsigned vAddField(const char* format, va_list args) __attribute__((format(printf, 2, 0))) = 0;
 };
 
+// The FS-separated field list of a packet. Its own copy takes fields of any length: the public
+// appends take at most BLOCK bytes at a time, and block downloads answer fields far longer.
+class PacketFields : public Sorn::FieldsBySeparators {
+ public:
+  using Sorn::FieldsBySeparators::operator=;
+  // This list becomes an owned, packed copy of every field of other, FS between them.
+  void CopyWhole(const Sorn::Fields& other);
+};
+
 class TrelkDataContainer : public TextFieldsByNumberContainer {
  public:
   using Byte = std::uint8_t;
@@ -84,7 +93,7 @@ class TrelkDataContainer : public TextFieldsByNumberContainer {
   const Sorn::Fields& GetData() const { return Data; }
 
   Byte Command;
-  Sorn::FieldsBySeparators Data;
+  PacketFields Data;
 
  private:
   void CopyFields(const TrelkDataContainer& other);
