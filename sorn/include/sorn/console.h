@@ -12,13 +12,7 @@
 #include <cstdarg>
 #include <string>
 
-#ifndef SORN_PRINTF
-#if defined(__GNUC__)
-#define SORN_PRINTF(f, a) __attribute__((format(printf, f, a)))
-#else
-#define SORN_PRINTF(f, a)
-#endif
-#endif
+#include <sorn/printf_format.h>
 
 namespace Sorn::Console {
 

@@ -9,12 +9,7 @@
 
 #include <sorn/errno.h>
 #include <sorn/map.h>
-
-#if defined(__GNUC__)
-#define SORN_PRINTF(f, a) __attribute__((format(printf, f, a)))
-#else
-#define SORN_PRINTF(f, a)
-#endif
+#include <sorn/printf_format.h>
 
 namespace Sorn::Error {
 
