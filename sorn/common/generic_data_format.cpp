@@ -243,30 +243,16 @@ bool Writer::NameValue(const char* name, std::uint32_t value) {
   char text[24];
   return Format.Field(name, UnsignedText(text, sizeof text, value, value == UINT32_MAX));
 }
-bool Writer::NameValue(const char* name, std::uint16_t value) {
-  char text[24];
-  return Format.Field(name, UnsignedText(text, sizeof text, value, false));
-}
-bool Writer::NameValue(const char* name, std::uint8_t value) {
-  char text[24];
-  return Format.Field(name, UnsignedText(text, sizeof text, value, false));
-}
+// The narrower integers print as their 64-bit values (never "no value": they cannot reach it).
+bool Writer::NameValue(const char* name, std::uint16_t value) { return Writer::NameValue(name, std::uint64_t{value}); }
+bool Writer::NameValue(const char* name, std::uint8_t value) { return Writer::NameValue(name, std::uint64_t{value}); }
 bool Writer::NameValue(const char* name, std::int64_t value) {
   char text[24];
   return Format.Field(name, SignedText(text, sizeof text, value));
 }
-bool Writer::NameValue(const char* name, std::int32_t value) {
-  char text[24];
-  return Format.Field(name, SignedText(text, sizeof text, value));
-}
-bool Writer::NameValue(const char* name, std::int16_t value) {
-  char text[24];
-  return Format.Field(name, SignedText(text, sizeof text, value));
-}
-bool Writer::NameValue(const char* name, std::int8_t value) {
-  char text[24];
-  return Format.Field(name, SignedText(text, sizeof text, value));
-}
+bool Writer::NameValue(const char* name, std::int32_t value) { return Writer::NameValue(name, std::int64_t{value}); }
+bool Writer::NameValue(const char* name, std::int16_t value) { return Writer::NameValue(name, std::int64_t{value}); }
+bool Writer::NameValue(const char* name, std::int8_t value) { return Writer::NameValue(name, std::int64_t{value}); }
 bool Writer::NameValue(const char* name, const ::Sorn::Types::fixed& value) {
   return Format.Field(name, value.ToString(true, false));
 }
