@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/live_instances.h"
+
 namespace {
 
-// Elements that count their live instances, so storage freed twice or never shows.
-struct Live {
-  static int live;
-  int v = 0;
-  Live() { ++live; }
-  Live(const Live& o) : v(o.v) { ++live; }
-  Live& operator=(const Live&) = default;
-  ~Live() { --live; }
-};
-int Live::live = 0;
+using TestSupport::Live;
 
 TEST(ArrayGrowth, WritingPastTheEndGrowsByThePercentage) {
   // Appending one element at a time to a (0, 30) array.

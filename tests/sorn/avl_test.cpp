@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/live_instances.h"
+
 namespace {
 
 // Exposes the root so the tests can check the shape the rebalancing leaves.
@@ -62,15 +64,7 @@ struct LiveKey {
 };
 int LiveKey::live = 0;
 
-struct LiveData {
-  static int live;
-  int v = 0;
-  LiveData() { ++live; }
-  LiveData(const LiveData& o) : v(o.v) { ++live; }
-  LiveData& operator=(const LiveData&) = default;
-  ~LiveData() { --live; }
-};
-int LiveData::live = 0;
+using LiveData = TestSupport::Live;
 
 std::vector<int> Ascending(int n) {
   std::vector<int> v;

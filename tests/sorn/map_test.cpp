@@ -7,19 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "support/live_instances.h"
+
 namespace {
 
-// Data that counts its live instances: a tree freed twice or never shows in the count (and under
-// the address sanitizer).
-struct Live {
-  static int live;
-  int v = 0;
-  Live() { ++live; }
-  Live(const Live& o) : v(o.v) { ++live; }
-  Live& operator=(const Live&) = default;
-  ~Live() { --live; }
-};
-int Live::live = 0;
+using TestSupport::Live;
 
 template <class K, class D>
 std::vector<K> Keys(const Sorn::Map<K, D>& m) {
