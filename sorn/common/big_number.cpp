@@ -94,15 +94,7 @@ big_number& big_number::operator+=(const fixed& f) {
 }
 
 bool big_number::FromString(const char* text, unsigned maxInteger) {
-  DecimalText::Parsed parsed;
-  if (!DecimalText::Parse(text, maxInteger, prec, MAXIMA_PRECISION, parsed)) return false;
-  if (parsed.Invalid) {
-    invalidate();
-    return true;
-  }
-  if (!DecimalText::ToScaled(parsed, BASE, value)) return false;
-  valid_value = true;
-  return true;
+  return DecimalText::ReadScaled(*this, text, maxInteger);
 }
 
 void big_number::split(bool& negative, uint64_t& integer, uint32_t& fraction) const {

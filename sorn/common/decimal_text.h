@@ -86,6 +86,21 @@ inline bool ToScaled(const Parsed& parsed, int64_t base, int64_t& value) {
   return true;
 }
 
+// Reads text (see Parse) into a number kept as a signed count of 1/BASE units: "-" makes it
+// invalid; false, with the number unchanged, for a bad text or one beyond 64 bits.
+template <class Number>
+bool ReadScaled(Number& number, const char* text, unsigned maxInteger) {
+  Parsed parsed;
+  if (!Parse(text, maxInteger, number.prec, Number::MAXIMA_PRECISION, parsed)) return false;
+  if (parsed.Invalid) {
+    number.invalidate();
+    return true;
+  }
+  if (!ToScaled(parsed, Number::BASE, number.value)) return false;
+  number.valid_value = true;
+  return true;
+}
+
 // Sign, integer part and fraction (in units of 1/base) of a value in units of 1/base.
 inline void Split(int64_t value, int64_t base, bool& negative, uint64_t& integer, uint32_t& fraction) {
   negative = value < 0;

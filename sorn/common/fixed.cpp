@@ -40,15 +40,7 @@ bool fixed::FromString(const char* text, unsigned maxInteger) {
   if (text == nullptr) return false;
   for (const char* p = text; *p; ++p)
     if (!((*p >= '0' && *p <= '9') || *p == '+' || *p == '-' || *p == DecimalSymbol)) return false;
-  DecimalText::Parsed parsed;
-  if (!DecimalText::Parse(text, maxInteger, prec, MAXIMA_PRECISION, parsed)) return false;
-  if (parsed.Invalid) {
-    invalidate();
-    return true;
-  }
-  if (!DecimalText::ToScaled(parsed, BASE, value)) return false;
-  valid_value = true;
-  return true;
+  return DecimalText::ReadScaled(*this, text, maxInteger);
 }
 
 void fixed::split(bool& negative, uint64_t& integer, uint32_t& fraction) const {
