@@ -1,0 +1,206 @@
+#include "support/http_printer_peer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace TestSupport {
+
+namespace {
+
+[[noreturn]] void Fatal(const char* what) {
+  std::fprintf(stderr, "http printer peer: %s: %s\n", what, std::strerror(errno));
+  std::abort();
+}
+
+constexpr int POLL_SLICE = 50;
+
+// Reads until the client closes its end (true) or ms pass or stop is raised (false); whatever
+// arrives meanwhile goes to extra.
+bool WaitForClose(Channel& c, unsigned ms, const std::atomic<bool>& stop, std::string& extra) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!stop.load() && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{c.Descriptor(), POLLIN, 0};
+    const int ready = ::poll(&p, 1, POLL_SLICE);
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::read(c.Descriptor(), buffer, sizeof buffer);
+    if (n == 0) return true;
+    if (n < 0) return errno == ECONNRESET;
+    extra.append(buffer, static_cast<std::size_t>(n));
+  }
+  return false;
+}
+
+}  // namespace
+
+HttpExchange Exchange(std::string request, std::string response) {
+  HttpExchange e;
+  e.Request = std::move(request);
+  e.Response = std::move(response);
+  return e;
+}
+
+HttpExchange Stall(std::string request, std::string response) {
+  HttpExchange e = Exchange(std::move(request), std::move(response));
+  e.Hold = true;
+  return e;
+}
+
+HttpExchange Probe() {
+  HttpExchange e;
+  e.What = HttpExchange::PROBE;
+  return e;
+}
+
+std::string HttpRequest(const std::string& format, const std::string& host, const std::string& body,
+                        const std::string& credentials) {
+  std::string r = "POST /fiscal." + format + " HTTP/1.1\n";
+  if (!credentials.empty()) r += "Authorization: Basic " + credentials + "\n";
+  r += "User-Agent: VEXA HTTP Client\n";
+  r += "Host: " + host + "\n";
+  r += "Accept: */*\n";
+  r += "Content-Type: " + std::string(format == "xml" ? "text/xml" : "application/json") + "\n";
+  r += "Content-Length: " + std::to_string(body.size()) + "\n\n";
+  return r + body;
+}
+
+std::string HttpResponse(const std::string& body, const std::string& contentType, const std::string& status,
+                         const std::string& lineEnd) {
+  return status + lineEnd + "Content-Type: " + contentType + lineEnd + "Content-Length: " +
+         std::to_string(body.size()) + lineEnd + "Connection: close" + lineEnd + lineEnd + body;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+HttpPrinterPeer::HttpPrinterPeer(std::vector<HttpExchange> script) : Script(std::move(script)) {
+  Listen();
+  Runner = std::thread([this] { RunScript(); });
+}
+
+HttpPrinterPeer::~HttpPrinterPeer() {
+  Stop = true;
+  if (Runner.joinable()) Runner.join();
+  if (Listener >= 0) ::close(Listener);
+}
+
+void HttpPrinterPeer::Listen() {
+  Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (Listener < 0) Fatal("socket");
+  const int one = 1;
+  ::setsockopt(Listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(Listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fatal("bind");
+  if (::listen(Listener, 64) != 0) Fatal("listen");
+  socklen_t length = sizeof address;
+  if (::getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) Fatal("getsockname");
+  ListenPort = ntohs(address.sin_port);
+}
+
+// A connection within ms; -1 when none came or stop was raised.
+int HttpPrinterPeer::AcceptOne(unsigned ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!Stop.load() && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{Listener, POLLIN, 0};
+    const int ready = ::poll(&p, 1, POLL_SLICE);
+    if (ready < 0 && errno != EINTR) return -1;
+    if (ready <= 0) continue;
+    const int fd = ::accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+  }
+  return -1;
+}
+
+void HttpPrinterPeer::Fail(const std::string& why) {
+  std::lock_guard<std::mutex> hold(Lock);
+  if (Passed) Failure = why;
+  Passed = false;
+}
+
+void HttpPrinterPeer::Record(const std::string& request) {
+  std::lock_guard<std::mutex> hold(Lock);
+  Seen.push_back(request);
+}
+
+void HttpPrinterPeer::RunScript() {
+  for (std::size_t i = 0; i < Script.size() && !Stop.load(); ++i) {
+    const HttpExchange& e = Script[i];
+    const std::string step = "exchange " + std::to_string(i + 1) + ": ";
+    const int fd = AcceptOne(EXPECT_WAIT);
+    if (fd < 0) {
+      Fail(step + "no connection");
+      break;
+    }
+    Channel c(fd);
+    std::string extra;
+    if (e.What == HttpExchange::PROBE) {
+      if (!WaitForClose(c, EXPECT_WAIT, Stop, extra)) Fail(step + "the trial connection was not closed");
+    } else {
+      const std::string got = c.ReadExactly(e.Request.size(), EXPECT_WAIT, &Stop);
+      Record(got);
+      if (got != e.Request) {
+        std::size_t at = 0;
+        while (at < got.size() && at < e.Request.size() && got[at] == e.Request[at]) ++at;
+        Fail(step + "request differs at byte " + std::to_string(at) + "\n  expected: " + Visible(e.Request) +
+             "\n  received: " + Visible(got));
+        break;
+      }
+      c.WriteAll(e.Response);
+      // Every command ends with the client closing its connection.
+      if (!e.Hold) ::shutdown(fd, SHUT_WR);
+      if (!WaitForClose(c, EXPECT_WAIT, Stop, extra)) Fail(step + "the client did not close the connection");
+    }
+    if (!extra.empty()) Fail(step + "bytes beyond the request: " + Visible(extra));
+  }
+  std::lock_guard<std::mutex> hold(Lock);
+  Done = true;
+  Ended.notify_all();
+}
+
+bool HttpPrinterPeer::Finish(unsigned ms) {
+  if (!Finished) {
+    {
+      std::unique_lock<std::mutex> hold(Lock);
+      if (!Ended.wait_for(hold, std::chrono::milliseconds(ms), [this] { return Done; })) {
+        if (Passed) Failure = "the script did not end in time";
+        Passed = false;
+      }
+    }
+    Stop = true;
+    if (Runner.joinable()) Runner.join();
+    Finished = true;
+  }
+  std::lock_guard<std::mutex> hold(Lock);
+  return Passed;
+}
+
+std::string HttpPrinterPeer::Describe() const {
+  std::lock_guard<std::mutex> hold(Lock);
+  std::string out = Failure.empty() ? "script passed" : Failure;
+  for (std::size_t i = 0; i < Seen.size(); ++i)
+    out += "\n  request " + std::to_string(i + 1) + ": " + Visible(Seen[i]);
+  return out;
+}
+
+std::vector<std::string> HttpPrinterPeer::Requests() const {
+  std::lock_guard<std::mutex> hold(Lock);
+  return Seen;
+}
+
+}  // namespace TestSupport

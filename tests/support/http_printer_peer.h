@@ -1,0 +1,82 @@
+// A scripted printer for the HTTP protocol: a listener on loopback that takes one connection per
+// exchange, checks the request it reads byte for byte and sends a scripted response. It runs on a
+// thread of its own; the test drives the protocol on its own thread, then calls Finish() and checks
+// what the peer saw and what the protocol returned.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/printer_peer.h"
+
+namespace TestSupport {
+
+// One connection of the printer.
+struct HttpExchange {
+  enum Kind { REQUEST, PROBE };
+  Kind What = REQUEST;
+  std::string Request;   // REQUEST: the bytes the client must write, byte for byte
+  std::string Response;  // written once the request has matched
+  // After the response, keep the connection open (silent) until the client closes it.
+  bool Hold = false;
+};
+
+// The request must match; the response follows and the connection is closed.
+HttpExchange Exchange(std::string request, std::string response);
+// Like Exchange, but after the (partial) response the connection stays open and silent.
+HttpExchange Stall(std::string request, std::string response);
+// A connection opened and closed by the client without a byte (the trial connection).
+HttpExchange Probe();
+
+// The request the protocol writes for a body: LF line ends, no Authorization unless given.
+// format: "json" or "xml".
+std::string HttpRequest(const std::string& format, const std::string& host, const std::string& body,
+                        const std::string& credentials = "");
+// A response with Content-Length; lineEnd "\r\n" as servers write, or "\n".
+std::string HttpResponse(const std::string& body, const std::string& contentType = "application/json",
+                         const std::string& status = "HTTP/1.1 200 OK", const std::string& lineEnd = "\r\n");
+
+class HttpPrinterPeer {
+ public:
+  // Serves the exchanges in order, one connection each, then stops.
+  explicit HttpPrinterPeer(std::vector<HttpExchange> script);
+  ~HttpPrinterPeer();
+  HttpPrinterPeer(const HttpPrinterPeer&) = delete;
+  HttpPrinterPeer& operator=(const HttpPrinterPeer&) = delete;
+
+  std::uint16_t Port() const { return ListenPort; }
+  // Waits up to ms for the script to end (then stops it). True when every exchange matched and
+  // the client wrote nothing beyond the expected requests.
+  bool Finish(unsigned ms = 2 * EXPECT_WAIT);
+  // The first failure and every request read, for assertion messages.
+  std::string Describe() const;
+  // The requests read, in order.
+  std::vector<std::string> Requests() const;
+
+ private:
+  void Listen();
+  int AcceptOne(unsigned ms);
+  void RunScript();
+  void Fail(const std::string& why);
+  void Record(const std::string& request);
+
+  int Listener = -1;
+  std::uint16_t ListenPort = 0;
+  std::vector<HttpExchange> Script;
+  std::atomic<bool> Stop{false};
+  mutable std::mutex Lock;
+  std::condition_variable Ended;
+  bool Done = false;
+  bool Passed = true;
+  std::string Failure;
+  std::vector<std::string> Seen;
+  bool Finished = false;
+  std::thread Runner;
+};
+
+}  // namespace TestSupport

@@ -1,0 +1,428 @@
+#include <vexa/trelk_http_protocol.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <sorn/cp437.h>
+#include <sorn/error.h>
+
+#include <vexa/debug_modules.h>
+#include <vexa/errno.h>
+#include <vexa/argentina/comandos_fiscales_RG3561.h>
+
+#include "support/http_printer_peer.h"
+#include "support/trace_capture.h"
+
+using TestSupport::Exchange;
+using TestSupport::HttpExchange;
+using TestSupport::HttpPrinterPeer;
+using TestSupport::HttpRequest;
+using TestSupport::HttpResponse;
+using TestSupport::Probe;
+using TestSupport::Stall;
+using TestSupport::TraceCapture;
+using Protocol = Vexa::TrelkHTTPProtocol;
+
+namespace {
+
+const std::string HOST = "127.0.0.1";
+
+Vexa::TrelkDataContainer Command(unsigned code, const std::vector<std::string>& fields = {},
+                                 Sorn::ASCII::Charsets cs = Sorn::ASCII::CP437) {
+  Vexa::TrelkDataContainer c(static_cast<Vexa::TrelkDataContainer::Byte>(code));
+  for (const std::string& f : fields) c.AddField("%s", f.c_str());
+  c.SetEncoding(cs);
+  return c;
+}
+
+std::string Fields(const Vexa::TrelkDataContainer& c) {
+  std::string out;
+  for (unsigned i = 0; i < c.GetNumberOfFields(); ++i) out += (i ? "|" : "") + std::string(c.GetField(i));
+  return out;
+}
+
+std::string Json(const std::string& root, const std::string& inside) { return "{\"" + root + "\": {" + inside + "}}"; }
+
+const std::string NO_STATUS = R"("Estado": {"Impresora": [], "Fiscal": []})";
+
+// A peer that plays the trial connection of Connect, then the exchanges; the protocol is connected
+// to it with one try and the given answer time-out.
+std::unique_ptr<HttpPrinterPeer> Play(Protocol& p, std::vector<HttpExchange> exchanges, unsigned timeout = 10000) {
+  exchanges.insert(exchanges.begin(), Probe());
+  auto peer = std::make_unique<HttpPrinterPeer>(std::move(exchanges));
+  EXPECT_TRUE(p.Connect(HOST.c_str(), peer->Port(), 3000)) << Sorn::Error::GetLastError().Context;
+  p.Configure(1, timeout);
+  return peer;
+}
+
+class HttpProtocol : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Vexa::Error::Init(); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Requests, byte for byte
+
+struct RequestCase {
+  const char* name;
+  Protocol::Formats format;
+  unsigned command;
+  std::vector<std::string> fields;
+  std::string body;
+  std::string credentials = "";  // user:password; empty: none
+};
+
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpRequests : public HttpProtocol, public ::testing::WithParamInterface<RequestCase> {};
+
+TEST_P(HttpRequests, AreWrittenExactly) {
+  const RequestCase& c = GetParam();
+  Protocol p(c.format);
+  const bool xml = c.format == Protocol::XML;
+  const char* root = Vexa::Argentina::RG3561::ToString(static_cast<Vexa::Argentina::RG3561::Comandos>(c.command));
+  const std::string answer = xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + std::string(root) +
+                                       "><Secuencia>1</Secuencia></" + root + ">"
+                                 : Json(root, "\"Secuencia\": 1");
+  std::string credentials;
+  if (!c.credentials.empty()) credentials = "YW5hOnB3";  // "ana:pw"
+  auto peer = Play(p, {Exchange(HttpRequest(xml ? "xml" : "json", HOST, c.body, credentials),
+                                HttpResponse(answer, xml ? "text/xml" : "application/json"))});
+  if (!c.credentials.empty()) p.SetUserPassword("ana", "pw");
+  EXPECT_TRUE(p.SendCommand(Command(c.command, c.fields))) << Sorn::Error::GetLastError().Context;
+  EXPECT_TRUE(peer->Finish()) << peer->Describe();
+}
+
+const RequestCase RequestCases[] = {
+    {"NoFieldsJson", Protocol::JSON, 0x2A, {}, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}"},
+    {"NoFieldsXml", Protocol::XML, 0x2A, {},
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConsultarEstado>\n\t<Secuencia>1</Secuencia>\n</ConsultarEstado>"},
+    // An empty field with a default is left out; one without a default goes as an empty text;
+    // bit-field inputs, given by name or in hexadecimal, go as arrays in bit order.
+    {"FieldsJson", Protocol::JSON, 0x41, {"Negrita Centrado", "", "DisplayNo"},
+     "{\n\t\"ImprimirTextoFiscal\":\n\t{\n\t\t\"Secuencia\": 1,\n\t\t\"Atributos\":\n\t\t[\n\t\t\t\"Centrado\", "
+     "\"Negrita\"\n\t\t],\n\t\t\"Texto\": \"\",\n\t\t\"ModoDisplay\": \"DisplayNo\"\n\t}\n}"},
+    {"FieldsXml", Protocol::XML, 0x41, {"0C", "Hola", ""},
+     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ImprimirTextoFiscal>\n\t<Secuencia>1</Secuencia>\n"
+     "\t<Atributos type=\"list\">\n\t\t<Atributos>Centrado</Atributos>\n\t\t<Atributos>Negrita</Atributos>\n"
+     "\t</Atributos>\n\t<Texto>Hola</Texto>\n</ImprimirTextoFiscal>"},
+    {"DefaultsLeftOut", Protocol::JSON, 0x41, {"", "x", ""},
+     "{\n\t\"ImprimirTextoFiscal\":\n\t{\n\t\t\"Secuencia\": 1,\n\t\t\"Texto\": \"x\"\n\t}\n}"},
+    // The local set travels as UTF-8; the length counts bytes.
+    {"LocalTextAsUtf8", Protocol::JSON, 0x41, {"", "Canción \"1\""_cp437},
+     "{\n\t\"ImprimirTextoFiscal\":\n\t{\n\t\t\"Secuencia\": 1,\n\t\t\"Texto\": \"Canción \\\"1\\\"\"\n\t}\n}"},
+    {"Authorization", Protocol::JSON, 0x2A, {}, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}",
+     "ana:pw"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bodies, HttpRequests, ::testing::ValuesIn(RequestCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpProtocol, RefusesBeforeConnecting) {
+  Protocol p(Protocol::JSON);
+  // No character set: refused before any connection is tried (there is no endpoint either).
+  EXPECT_FALSE(p.SendCommand(Command(0x2A, {}, Sorn::ASCII::NO_CHARSET)));
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_ENCODING);
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Debe especificarse una codificación"_cp437);
+  // No endpoint: a plain failure, no connection to some default address.
+  EXPECT_FALSE(p.SendCommand(Command(0x2A)));
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_NO_TRANSPORT);
+  // A port where nobody listens: Connect fails and keeps nothing.
+  std::uint16_t closed;
+  { HttpPrinterPeer gone{std::vector<HttpExchange>{}}; closed = gone.Port(); }
+  EXPECT_FALSE(p.Connect(HOST.c_str(), closed, 3000));
+  EXPECT_EQ(p.GetHost(), nullptr);
+}
+
+TEST_F(HttpProtocol, RefusesUnknownCommandsAndFields) {
+  struct Case {
+    Vexa::TrelkDataContainer command;
+    Sorn::Error::ErrNo error;
+    const char* context;
+  } cases[] = {
+      {Command(0x01), Vexa::Error::INTERFACE_UNRECOGNIZED_COMMAND, "Comando 01h"},
+      {Command(0x2A, {"0", "x"}), Vexa::Error::INTERFACE_UNRECOGNIZED_FIELD,
+       "Campo 1 (\"x\") no existente para comando 2ah"},
+  };
+  for (const Case& c : cases) {
+    Protocol p(Protocol::JSON);
+    // The connection is opened, nothing is written on it, and it is closed.
+    auto peer = Play(p, {Probe()});
+    EXPECT_FALSE(p.SendCommand(c.command));
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, c.error);
+    EXPECT_STREQ(Sorn::Error::GetLastError().Context, c.context);
+    EXPECT_TRUE(peer->Finish()) << peer->Describe();
+    EXPECT_EQ(p.GetNextSequence(), 1u);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Responses
+
+struct ResponseCase {
+  const char* name;
+  std::string response;  // whole response bytes
+  bool ok;
+  Sorn::Error::ErrNo error = 0;
+  std::string context = "";  // empty: not checked
+  std::string fields = "";   // answer fields when ok
+  unsigned next = 2;         // the next sequence afterwards
+};
+
+void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string GOOD_BODY = Json("ConsultarEstado", "\"Secuencia\": 1, " + NO_STATUS +
+                                                          ", \"EstadoInterno\": \"2\", \"NumeroUltimoComprobante\": \"12\"");
+
+std::string WithHeaders(const std::string& headers, const std::string& body) {
+  return "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+class HttpResponses : public HttpProtocol, public ::testing::WithParamInterface<ResponseCase> {};
+
+TEST_P(HttpResponses, AreReadOrRefused) {
+  const ResponseCase& c = GetParam();
+  Protocol p(Protocol::JSON);
+  auto peer = Play(p, {Exchange(HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}"),
+                                c.response)});
+  Sorn::Error::OK();
+  const bool ok = p.SendCommand(Command(0x2A));
+  const auto& e = Sorn::Error::GetLastError();
+  ASSERT_EQ(ok, c.ok) << e.Error << " " << e.Description << ": " << e.Context;
+  if (ok) {
+    EXPECT_EQ(Fields(p.GetAnswer()), c.fields);
+    EXPECT_EQ(p.GetAnswer().Command, 0x2A);
+  } else {
+    EXPECT_EQ(e.Error, c.error) << e.Context;
+    if (!c.context.empty()) {
+      EXPECT_EQ(std::string(e.Context).substr(0, c.context.size()), c.context);
+    }
+  }
+  EXPECT_EQ(p.GetNextSequence(), c.next);
+  EXPECT_TRUE(peer->Finish()) << peer->Describe();
+}
+
+const ResponseCase ResponseCases[] = {
+    {"CrLfLines", HttpResponse(GOOD_BODY), true, 0, "", "|2|||12"},
+    {"LfLines", HttpResponse(GOOD_BODY, "application/json", "HTTP/1.1 200 OK", "\n"), true, 0, "", "|2|||12"},
+    // A header line longer than the line buffer, whose end (CR LF) would look like an empty line.
+    {"HeaderAtBufferSize", WithHeaders("X-Pad: " + std::string(248, 'a') + "\r\n", GOOD_BODY), true, 0, "", "|2|||12"},
+    {"VeryLongHeader", WithHeaders("X-Pad: " + std::string(3000, 'b') + "\r\n", GOOD_BODY), true, 0, "", "|2|||12"},
+    {"NulInHeaders", WithHeaders(std::string("X-Bad: a\0b\r\n", 12), GOOD_BODY), false,
+     Vexa::Error::PROTOCOL_WRONG_PROTOCOL, "Byte NUL en encabezado HTTP", "", 1},
+    {"NotFound", HttpResponse("", "text/plain", "HTTP/1.1 404 Not Found"), false, Vexa::Error::PROTOCOL_RESOURCE_NOT_FOUND,
+     "fiscal.json no encontrado", "", 1},
+    {"ServerError", HttpResponse("", "text/plain", "HTTP/1.1 500 Internal Server Error"), false,
+     Vexa::Error::PROTOCOL_PACKET_REJECTED, "HTTP/1.1 500 Internal Server Error", "", 1},
+    {"NoStatusLine", "Content-Type: application/json\r\n\r\n" + GOOD_BODY, false, Vexa::Error::PROTOCOL_WRONG_PROTOCOL,
+     "Encabezado incompleto o incorrecto", "", 1},
+    {"ClosedInHeaders", "HTTP/1.1 200 OK\r\nContent-Ty", false, Sorn::Error::SOCK_CONNECTION_CLOSED, "", "", 1},
+    {"OtherRoot", HttpResponse(Json("ConsultarVersion", "\"Secuencia\": 1")), false, Vexa::Error::PROTOCOL_SYNTAX_ERROR,
+     "Se esperaba objeto \"ConsultarEstado\", llegó \"ConsultarVersion\""_cp437, "", 1},
+    {"PairsBeforeRoot", HttpResponse("{\"Secuencia\": 1}"), false, Vexa::Error::PROTOCOL_SYNTAX_ERROR,
+     "Se esperaba objeto \"ConsultarEstado\", llegaron campos (\"Secuencia\"...)", "", 1},
+    {"PrinterError", HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES", "Contexto": "sin papel")")),
+     false, Vexa::Error::PROTOCOL_MAX_RETRIES, "sin papel", "", 1},
+    {"PrinterErrorInRoot",
+     HttpResponse(Json("ConsultarEstado",
+                       R"("Secuencia": 1, "Error": {"Identificador": "protocol_syntax_error", "Contexto": "x"})")),
+     false, Vexa::Error::PROTOCOL_SYNTAX_ERROR, "x", "", 2},
+    {"PrinterErrorUnknownId", HttpResponse(Json("Error", R"("Identificador": "NOPE", "Contexto": "x")")), false,
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
+    // An identifier of code 0 describes no failure; the command must not fail with code 0.
+    {"PrinterErrorCodeZero", HttpResponse(Json("Error", R"("Identificador": "NO_CURRENT_ERROR")")), false,
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
+    {"PrinterErrorCut", HttpResponse(R"({"Error": {"Identificador": "PROTOCOL_MAX_RETRIES")"), false,
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Error reading error data (", "", 1},
+    {"SequenceMismatch", HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 2, " + NO_STATUS)), false,
+     Vexa::Error::PROTOCOL_SEQUENCE_MISMATCH, "Secuencia recibida: 2, secuencia esperada: 1", "", 1},
+    {"SequenceBeyondAByte", HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 257, " + NO_STATUS)), false,
+     Vexa::Error::PROTOCOL_SEQUENCE_MISMATCH, "Secuencia recibida: 257, secuencia esperada: 1", "", 1},
+    {"NoSequenceKeepsNumber", HttpResponse(Json("ConsultarEstado", NO_STATUS)), true, 0, "", "", 1},
+    // Only the root's close makes an answer.
+    {"ClosedInBody", HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 1, " + NO_STATUS)).substr(0, 150), false,
+     Sorn::Error::SOCK_CONNECTION_CLOSED, "", "", 2},
+    {"MalformedBody", HttpResponse("{\"ConsultarEstado\": {\"Secuencia\" 1}}"), false, Sorn::Error::JSON_SYNTAX_ERROR, "",
+     "", 1},
+    // Names in any case; bit-field answers as arrays; empty objects as empty values; the unknown
+    // passed over.
+    {"NamesInAnyCase",
+     HttpResponse(Json("consultarESTADO", R"("SECUENCIA": 1, "estado": {"impresora": [], "FISCAL": []}, )"
+                                          R"("estadoauxiliar": ["cajeroactivo", "MEMORIAAUDITORIALLENA", "Nada"], )"
+                                          R"("EstadoInterno": {}, "Otro": {"a": ["b"]}, "Raro": "1", "Lista": ["x"], )"
+                                          R"("ComprobanteEnCurso": {}, "CantidadCancelados": "4")")),
+     true, 0, "", "MemoriaAuditoriaLlena CajeroActivo||||||4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, HttpResponses, ::testing::ValuesIn(ResponseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpProtocol, StatusSetsByNameInAnyCase) {
+  for (Protocol::Formats f : {Protocol::JSON, Protocol::XML}) {
+    Protocol p(f);
+    const bool xml = f == Protocol::XML;
+    const std::string body =
+        xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConsultarEstado><Secuencia>1</Secuencia><Estado>"
+              "<IMPRESORA type=\"list\"><IMPRESORA>impresoraocupada</IMPRESORA><IMPRESORA>TapaAbierta</IMPRESORA>"
+              "</IMPRESORA><fiscal type=\"list\"/></Estado></ConsultarEstado>"
+            : Json("ConsultarEstado",
+                   R"("Secuencia": 1, "Estado": {"IMPRESORA": ["impresoraocupada", "TapaAbierta"], "fiscal": []})");
+    const std::string request =
+        xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConsultarEstado>\n\t<Secuencia>1</Secuencia>\n</ConsultarEstado>"
+            : "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}";
+    auto peer = Play(p, {Exchange(HttpRequest(xml ? "xml" : "json", HOST, request), HttpResponse(body))});
+    ASSERT_TRUE(p.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
+    Protocol::StringStatus printer, fiscal, missing;
+    ASSERT_TRUE(p.GetStringStatusByName("Impresora", printer));
+    ASSERT_TRUE(p.GetStringStatusByName("Fiscal", fiscal));
+    EXPECT_FALSE(p.GetStringStatusByName("Otro", missing));
+    EXPECT_TRUE(printer.Test("ImpresoraOcupada"));
+    EXPECT_TRUE(printer.Test("TAPAABIERTA"));
+    EXPECT_FALSE(printer.Test("CajonAbierto"));
+    EXPECT_EQ(fiscal.Size(), 0u);
+    EXPECT_TRUE(peer->Finish()) << peer->Describe();
+  }
+}
+
+TEST(HttpStringStatus, OrdersNamesAndCopiesDeeply) {
+  Protocol::StringStatus s;
+  s.Add("b");
+  s.Add("a");
+  s.Add("C");
+  EXPECT_STREQ(s.GetFirst(), "a");
+  EXPECT_STREQ(s.GetNext(), "b");
+  EXPECT_STREQ(s.GetNext(), "C");
+  EXPECT_EQ(s.GetNext(), nullptr);
+  EXPECT_FALSE(s.Test("d"));
+  EXPECT_FALSE(s.Test(nullptr));
+  Protocol::StringStatus copy(s);
+  s.Reset();
+  EXPECT_EQ(copy.Size(), 3u);
+  EXPECT_TRUE(copy.Test("A"));
+  Protocol::StringStatus assigned;
+  assigned.Add("x");
+  assigned = copy;
+  copy.Reset();
+  EXPECT_EQ(assigned.Size(), 3u);
+  EXPECT_FALSE(assigned.Test("x"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waiting state, sequence numbers, time-outs and aborts
+
+TEST_F(HttpProtocol, BusyStateAndItsRecovery) {
+  Protocol p(Protocol::JSON);
+  const std::string text = "{\n\t\"ImprimirTextoFiscal\":\n\t{\n\t\t\"Secuencia\": 1,\n\t\t\"Texto\": \"x\"\n\t}\n}";
+  const std::string query1 = "{\n\t\"ConsultarEstadoEspera\":\n\t{\n\t\t\"Secuencia\": 2\n\t}\n}";
+  const std::string query2 = "{\n\t\"ConsultarEstadoEspera\":\n\t{\n\t\t\"Secuencia\": 3\n\t}\n}";
+  auto peer = Play(p, {
+                          Exchange(HttpRequest("json", HOST, text),
+                                   HttpResponse(Json("ControladorOcupado", "\"Secuencia\": 1, " + NO_STATUS))),
+                          Exchange(HttpRequest("json", HOST, query1),
+                                   HttpResponse(Json("ControladorOcupado", "\"Secuencia\": 2, " + NO_STATUS))),
+                          Exchange(HttpRequest("json", HOST, query2),
+                                   HttpResponse(Json("ImprimirTextoFiscal", "\"Secuencia\": 3, " + NO_STATUS))),
+                          Exchange(HttpRequest("json", HOST, "{\n\t\"ConsultarEstadoEspera\":\n\t{\n\t\t\"Secuencia\": 4\n\t}\n}"),
+                                   HttpResponse(Json("Desconocido", "\"Secuencia\": 4"))),
+                      });
+  ASSERT_TRUE(p.SendCommand(Command(0x41, {"", "x"})));
+  EXPECT_TRUE(p.IsBusy());
+  ASSERT_TRUE(p.SendCommand(Command(0xA1)));
+  EXPECT_TRUE(p.IsBusy());
+  ASSERT_TRUE(p.SendCommand(Command(0xA1)));
+  EXPECT_FALSE(p.IsBusy());
+  EXPECT_EQ(p.GetAnswer().Command, 0x41);
+  EXPECT_FALSE(p.SendCommand(Command(0xA1)));
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_SYNTAX_ERROR);
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Comando repuesto \"Desconocido\" no reconocido");
+  EXPECT_TRUE(peer->Finish()) << peer->Describe();
+}
+
+TEST_F(HttpProtocol, SequenceRangeAndWrap) {
+  Protocol p(Protocol::JSON);
+  unsigned first = 0, last = 0;
+  p.GetSequenceRange(first, last);
+  EXPECT_EQ(first, 1u);
+  EXPECT_EQ(last, 90u);
+  for (unsigned bad : {0u, 91u}) {
+    EXPECT_FALSE(p.SetNextSequence(bad));
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_SEQUENCE);
+    EXPECT_EQ(std::string(Sorn::Error::GetLastError().Context),
+              "Secuencia " + std::to_string(bad) + " fuera de rango (1-90)");
+  }
+  ASSERT_TRUE(p.SetNextSequence(90));
+  auto peer = Play(p, {Exchange(HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 90\n\t}\n}"),
+                                HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 90, " + NO_STATUS)))});
+  ASSERT_TRUE(p.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
+  EXPECT_EQ(p.GetReceivedSequence(), 90u);
+  EXPECT_EQ(p.GetNextSequence(), 1u);
+  EXPECT_TRUE(peer->Finish()) << peer->Describe();
+}
+
+TEST_F(HttpProtocol, SilentPrinterTimesOut) {
+  const std::string request = HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}");
+  // Silent in the headers, and silent in the middle of the body.
+  for (const std::string& part : {std::string(), HttpResponse(GOOD_BODY).substr(0, 120)}) {
+    Protocol p(Protocol::JSON);
+    auto peer = Play(p, {Stall(request, part)}, 400);
+    EXPECT_FALSE(p.SendCommand(Command(0x2A)));
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::IO_TIMEOUT_ERROR) << Sorn::Error::GetLastError().Context;
+    EXPECT_TRUE(peer->Finish()) << peer->Describe();
+  }
+}
+
+Protocol* Aborting = nullptr;
+void AbortOnIdle(Vexa::CommunicationsProtocol::Events e) {
+  if (e == Vexa::CommunicationsProtocol::IDLE && Aborting != nullptr) Aborting->Abort();
+}
+
+TEST_F(HttpProtocol, AbortStopsTheWait) {
+  Protocol p(Protocol::JSON);
+  auto peer = Play(p, {Stall(HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}"),
+                             HttpResponse(GOOD_BODY).substr(0, 120))});
+  p.Configure(1, 60000);
+  Aborting = &p;
+  p.SetEventHandler(&AbortOnIdle);
+  EXPECT_FALSE(p.SendCommand(Command(0x2A)));
+  Aborting = nullptr;
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_ABORTED);
+  EXPECT_TRUE(peer->Finish()) << peer->Describe();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Secrets in traces
+
+TEST_F(HttpProtocol, TracesNeverShowPasswords) {
+  TraceCapture capture({Vexa::Debug::PROTOCOL});
+  Protocol p(Protocol::JSON);
+  const std::string configure =
+      "{\n\t\"ConfigurarServidorCorreo\":\n\t{\n\t\t\"Secuencia\": 1,\n\t\t\"DireccionIP\": \"10.0.0.1\",\n\t\t"
+      "\"Usuario\": \"ana\",\n\t\t\"Clave\": \"s3creta\"\n\t}\n}";
+  const std::string query = "{\n\t\"ConsultarConfiguracionServidorCorreo\":\n\t{\n\t\t\"Secuencia\": 2\n\t}\n}";
+  const std::string credentials = "YWRtaW46dG9wc2VjcmV0";  // admin:topsecret
+  auto peer = Play(
+      p, {Exchange(HttpRequest("json", HOST, configure, credentials),
+                   HttpResponse(Json("ConfigurarServidorCorreo", "\"Secuencia\": 1, " + NO_STATUS))),
+          Exchange(HttpRequest("json", HOST, query, credentials),
+                   HttpResponse(Json("ConsultarConfiguracionServidorCorreo",
+                                     "\"Secuencia\": 2, " + NO_STATUS + R"(, "Usuario": "ana", "Clave": "s3creta")")))});
+  p.SetUserPassword("admin", "topsecret");
+  ASSERT_TRUE(p.SendCommand(Command(0xB2, {"10.0.0.1", "", "", "ana", "s3creta"}))) << Sorn::Error::GetLastError().Context;
+  ASSERT_TRUE(p.SendCommand(Command(0xB3))) << Sorn::Error::GetLastError().Context;
+  EXPECT_STREQ(p.GetAnswer().GetField(4), "s3creta");
+  EXPECT_TRUE(peer->Finish()) << peer->Describe();
+
+  EXPECT_TRUE(TraceCapture::Contains("\t\t\"Clave\": \"********\"")) << TraceCapture::Dump();
+  EXPECT_TRUE(TraceCapture::Contains("Authorization: Basic ********")) << TraceCapture::Dump();
+  EXPECT_TRUE(TraceCapture::Contains("Request sent")) << TraceCapture::Dump();
+  for (const std::string& m : TraceCapture::Messages()) {
+    EXPECT_EQ(m.find("s3creta"), std::string::npos) << m;
+    EXPECT_EQ(m.find(credentials), std::string::npos) << m;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// The printer's HTTP protocol, and the conversion between command documents and containers.
+//
+// Each command goes as one POST request on a TCP connection opened for it and closed after it:
+// request and header lines end in LF alone, and the body is a JSON or XML document whose root
+// object is named after the command, holding "Secuencia" and the input fields by name (bit-field
+// inputs as arrays of bit names). The answer document has a root of the same name (or
+// "ControladorOcupado" for the waiting state, or "Error"), with "Secuencia", the named status
+// sets under "Estado" and the answer fields by name.
+//
+// FormatToPacket and FormatFromPacket translate between such documents and containers, for
+// request files and answers files.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+
+#include <sorn/debug.h>
+#include <sorn/generic_data_format.h>
+#include <sorn/json.h>
+#include <sorn/map.h>
+#include <sorn/mem_driver.h>
+#include <sorn/network.h>
+#include <sorn/xml.h>
+
+#include <vexa/data_container.h>
+#include <vexa/trelk_protocol.h>
+#include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
+
+namespace Vexa {
+
+class TrelkHTTPProtocol : public TrelkProtocol {
+ public:
+  enum Formats { XML = 0, JSON = 1 };
+
+  static constexpr unsigned MAX_DATA_SIZE = 16384;     // request document
+  static constexpr unsigned MAX_LINE = 256;            // one response header line
+  static constexpr unsigned MAX_USER_PASSWORD = 256;   // Base64 credentials
+  static constexpr unsigned MAX_DATA = 1024;
+  static constexpr unsigned MAX_SEQUENCE = 90;         // sequence numbers run 1..90
+  static constexpr unsigned SLICE = 500;               // ms per read slice of Read
+  static constexpr unsigned DEFAULT_TIMEOUT = 60000;   // answer and connect time-outs at start
+
+  // An owned copy of a text, ordered without regard to ASCII case (status-set and bit names in
+  // answers are matched that way, like every other name of the documents). A null key orders
+  // after every text.
+  class StringKey {
+   public:
+    StringKey() = default;
+    explicit StringKey(const char* text);
+    StringKey(const StringKey& other);
+    StringKey& operator=(const StringKey& other);
+    ~StringKey();
+
+    bool operator<(const StringKey& other) const;
+    const char* Get() const { return Key; }
+
+   private:
+    char* Key = nullptr;
+  };
+
+  // A set of names. Copies are deep: each set owns its own tree.
+  class StringStatus {
+   public:
+    StringStatus();
+    StringStatus(const StringStatus& other);
+    StringStatus& operator=(const StringStatus& other);
+
+    void Reset();
+    bool Add(const char* name);
+    // A null name is in no set.
+    bool Test(const char* name) const;
+    // Names in ascending order; null after the last.
+    const char* GetFirst();
+    const char* GetNext();
+    void Copy(const StringStatus& other);
+    unsigned Size() const { return Status.size(); }
+
+   private:
+    Sorn::Map<StringKey, bool> Status;
+    Sorn::Map<StringKey, bool>::iterator iter;
+  };
+
+  explicit TrelkHTTPProtocol(Formats format);
+  ~TrelkHTTPProtocol() override;
+
+  // Tries one connection and closes it again; on success keeps host, port and timeout (ms) for
+  // the connections of later commands. On failure nothing is kept.
+  bool Connect(const char* host, unsigned port, unsigned timeout);
+  // Credentials sent as a Basic Authorization header; a null user removes them.
+  void SetUserPassword(const char* user, const char* password);
+
+  bool SendCommand(const TrelkDataContainer& command) override;
+  const TrelkDataContainer& GetAnswer() const override { return AnswerData; }
+  bool IsBusy() const override { return WasBusy; }
+  bool SetNextSequence(unsigned sequence) override;
+  unsigned GetNextSequence() const override { return CommandPacketNumber; }
+  unsigned GetReceivedSequence() const override { return AnswerPacketNumber; }
+  void IncrementSequence() override;
+  void GetSequenceRange(unsigned& first, unsigned& last) override;
+  // Stops the read in progress after its current slice.
+  void Abort() override;
+
+  // Reads in slices of SLICE ms until bytes come or timeout ms have passed.
+  virtual unsigned Read(Byte* buffer, unsigned count, unsigned timeout);
+
+  // Copies the status set of that name ("Impresora", "Fiscal") of the last answer into set;
+  // false when the answer had none.
+  bool GetStringStatusByName(const char* name, StringStatus& set) const;
+
+  Formats GetFormat() const { return Format; }
+  unsigned GetConnectTimeout() const { return ConnectTimeout; }
+  const char* GetHost() const { return IP; }
+  unsigned GetPort() const { return Port; }
+
+ protected:
+  // Fills InBuf from the connection when it is empty; false when nothing came.
+  bool ReadBuf();
+  // One response line, read through InBuf, without its line end (a CR before the LF is dropped);
+  // a line longer than MAX_LINE is cut and the rest of it up to its LF discarded. Null when the
+  // line cannot be read or holds a NUL byte. Bytes read ahead beyond the headers go to the body.
+  const char* ReadLine();
+  bool Send(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  bool TryConnect(const char* host, unsigned port, unsigned timeout);
+  bool Start();
+  void Stop();
+  // Reads the rest of an "Error" object; always false, with the printer's error (or a syntax
+  // error) current.
+  bool ReadError();
+
+  Sorn::StreamSocket HTTPSocket;
+  Sorn::Driver::ToBuffer DataBuffer;
+  TrelkDataContainer AnswerData;
+  Sorn::Map<StringKey, StringStatus> Status;
+  Sorn::GenericDataFormat::Writer* w = nullptr;
+  Sorn::GenericDataFormat::Reader* r = nullptr;
+  Sorn::XML::Writer* xmlw = nullptr;
+  Sorn::JSON::Writer* jsonw = nullptr;
+  Sorn::XML::Reader* xmlr = nullptr;
+  Sorn::JSON::Reader* jsonr = nullptr;
+  char OutBuf[MAX_BUFFER + 1];
+  char InBuf[MAX_BUFFER + 1];
+  char* pInBuf;
+  unsigned SizeInBuf = 0;
+  char Line[MAX_LINE + 1];
+  char UserPassword[MAX_USER_PASSWORD + 1];
+  char* IP = nullptr;
+  unsigned Port = 0;
+  Formats Format;
+  bool WasBusy = false;
+  bool Aborted = false;
+  unsigned ConnectTimeout = DEFAULT_TIMEOUT;
+  Byte CommandPacketNumber = 1;
+  Byte AnswerPacketNumber = 0;
+
+ private:
+  class BodySource;
+
+  bool WriteDocument(Sorn::GenericDataFormat::Writer* writer, const TrelkDataContainer& command,
+                     const char* name, bool mask);
+  bool SendRequest(const TrelkDataContainer& command, const char* name);
+  bool WriteHidden(const Byte* data, unsigned count, const char* shown);
+  bool ReadHeaders();
+  bool ReadAnswer(const TrelkDataContainer& command, const char* name);
+  bool Incomplete(const char* root);
+  bool NextToken(Sorn::GenericDataFormat::Token& token);
+  bool PeekNext(Sorn::GenericDataFormat::Token& token);
+  bool SkipLevel();
+  void DestroyFormat();
+
+  // Feeds the document reader from the connection, each read bounded by the answer time-out.
+  BodySource* Body = nullptr;
+  // The answer may carry a secret: its raw bytes are not traced.
+  bool HideBody = false;
+};
+
+// Reads one command object of a request document into container (its command, CP437, and its
+// fields in the printer's form) and the number given as "Secuencia" into sequence (unchanged when
+// the document gives none). True only when the command object closed; on failure the container
+// has no fields. debugger may be null.
+bool FormatToPacket(Sorn::GenericDataFormat::Reader* reader, TrelkDataContainer& container,
+                    unsigned& sequence, Sorn::Debug::Debugger* debugger);
+
+// Writes "Estado" with the printer and fiscal status as arrays of bit names, then the answer's
+// named fields in their symbolic form (bit fields as arrays of bit names), into the object that
+// the caller has opened. False, with the writer's error, when a write fails.
+bool FormatFromPacket(Sorn::GenericDataFormat::Writer* writer, const TrelkDataContainer& answer,
+                      const Argentina::RG3561::Estado::Impresora& printerStatus,
+                      const Argentina::RG3561::Estado::Fiscal& fiscalStatus,
+                      Sorn::Debug::Debugger* debugger);
+
+}  // namespace Vexa

@@ -1,0 +1,230 @@
+// Command documents to command containers, and answer containers to answer documents.
+#include <memory>
+
+#include <sorn/ascii.h>
+#include <sorn/error.h>
+
+#include <vexa/errno.h>
+#include <vexa/translations.h>
+#include <vexa/trelk_http_protocol.h>
+#include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/comandos_fiscales_RG3561.h>
+
+#include "secret_fields.h"
+
+namespace Vexa {
+
+namespace {
+
+namespace GDF = Sorn::GenericDataFormat;
+namespace RG = Argentina::RG3561;
+namespace Tr = Translations::PROTOCOL;
+
+constexpr unsigned MAX_NAME = GDF::Token::MAX_NAME;
+// Room for a type name of the field model.
+constexpr unsigned MAX_TYPE_NAME = 100;
+
+// Copies text, cut to size - 1 characters.
+void Copy(char* target, const char* text, unsigned size) {
+  unsigned i = 0;
+  for (; i + 1 < size && text[i] != '\0'; ++i) target[i] = text[i];
+  target[i] = '\0';
+}
+
+// A reader that stops before the command object has closed: the document was cut short (or was
+// never whole), and what was read of it must not go anywhere. The end of the input becomes a
+// syntax error of the request; any other error of the reader stays as it is.
+bool Truncated(const char* command) {
+  const Sorn::Error::ErrNo code = Sorn::Error::GetLastError().Error;
+  if (code == Sorn::Error::IO_EOF_REACHED || code == Sorn::Error::XML_EMPTY || code == Sorn::Error::XML_EOF ||
+      code == Sorn::Error::JSON_EOF || code == Sorn::Error::NO_CURRENT_ERROR)
+    return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR,
+                                       "Fin del documento antes del cierre de %s", command);
+  return false;
+}
+
+// One bit-field input given as an array of bit names; value receives the word in the printer's
+// form (hexadecimal of the word's width).
+bool ReadBitArray(GDF::Reader* reader, const char* command, const char* field, const char* typeName,
+                  char* value, unsigned size) {
+  std::unique_ptr<BitFieldInterface> bits(RG::GetBitField(typeName));
+  if (!bits)
+    return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR, "Tipo %s para %s::%s es desconocido",
+                                       typeName, command, field);
+  GDF::Token token;
+  for (;;) {
+    if (!reader->GetToken(token)) return Truncated(command);
+    if (token.Type == GDF::CLOSE_ARRAY) break;
+    if (token.Type != GDF::ARRAY_ELEMENT)
+      return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR,
+                                         "Token inesperado leyendo campos de %s::%s", command, field);
+    // Unknown names are passed over.
+    if (const BitFieldInterface::MaxType bit = bits->FromStringBit(token.Value)) bits->Set(bit, true);
+  }
+  Copy(value, bits->ToString(false), size);
+  return true;
+}
+
+// The fields of the command object, up to its close.
+bool ReadFields(GDF::Reader* reader, TrelkDataContainer& container, unsigned& sequence,
+                Sorn::Debug::Debugger* debugger, const char* command) {
+  const RG::Comandos cmd = static_cast<RG::Comandos>(container.Command);
+  GDF::Token token;
+  char field[MAX_NAME + 1];
+  char value[GDF::Token::MAX_VALUE + 1];
+  for (;;) {
+    if (!reader->GetToken(token)) return Truncated(command);
+    switch (token.Type) {
+      case GDF::CLOSE_OBJECT:
+        return true;
+      case GDF::OPEN_OBJECT:
+        // An empty object is a field with the empty value.
+        Copy(field, token.Name, sizeof field);
+        if (!reader->GetToken(token)) return Truncated(command);
+        if (token.Type != GDF::CLOSE_OBJECT)
+          return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR,
+                                             "Objeto %s inesperado leyendo campos de %s", field, command);
+        value[0] = '\0';
+        break;
+      case GDF::OPEN_ARRAY: {
+        Copy(field, token.Name, sizeof field);
+        std::uint32_t n;
+        if (!RG::NumeroCampoIn(cmd, field, n)) {
+          if (debugger != nullptr) debugger->Print("Campo %s desconocido para comando %s", field, command);
+          if (!reader->ConsumeLevel()) return Truncated(command);
+          continue;
+        }
+        char typeName[MAX_TYPE_NAME + 1] = "";
+        if (RG::TipoCampoIn(cmd, n, typeName, sizeof typeName) != BITFIELD)
+          return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR, "Campo de lista inesperado (%s::%s)",
+                                             command, field);
+        if (!ReadBitArray(reader, command, field, typeName, value, sizeof value)) return false;
+        break;
+      }
+      case GDF::NAME_VALUE:
+        Copy(field, token.Name, sizeof field);
+        Copy(value, token.Value, sizeof value);
+        break;
+      default:
+        return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR, "Token inesperado leyendo campos de %s",
+                                           command);
+    }
+
+    if (RG::Detalle::MismoNombre(field, Translations::Get(Tr::SEQUENCE_NUMBER))) {
+      sequence = Sorn::ASCII::FromDecimalUnsigned(value);
+      continue;
+    }
+    std::uint32_t n;
+    if (!RG::NumeroCampoIn(cmd, field, n)) {
+      if (debugger != nullptr) debugger->Print("Campo %s desconocido para comando %s", field, command);
+      continue;
+    }
+    // An empty value of a field with a default asks the printer for its default.
+    if (value[0] == '\0' && RG::ValorPorDefectoCampoIn(cmd, n, true) != nullptr)
+      container.SetField(n, "%s", "");
+    else
+      container.SetField(n, "%s", RG::ValorCampoIn(cmd, n, value, false));
+    if (debugger != nullptr)
+      debugger->Print("\t%s: [%s]", field,
+                      Secretos::Mostrable(container.Command, false, n, container.GetField(n)));
+  }
+}
+
+// The command object: its name, then its fields up to its close.
+bool ReadCommand(GDF::Reader* reader, TrelkDataContainer& container, unsigned& sequence,
+                 Sorn::Debug::Debugger* debugger) {
+  GDF::Token token;
+  if (!reader->GetToken(token)) return false;
+  if (token.Type != GDF::OPEN_OBJECT)
+    return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR, "%s: se esperaba un objeto",
+                                       reader->ToString());
+  char command[MAX_NAME + 1];
+  Copy(command, token.Name, sizeof command);
+  if (debugger != nullptr)
+    debugger->Print("Comando desde %s (%s): %s", reader->ToString(),
+                    Sorn::ASCII::ToString(reader->GetEncoding()), command);
+  RG::Comandos cmd;
+  if (!RG::FromString(command, cmd))
+    return Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_COMMAND, "%s", command);
+  if (debugger != nullptr) {
+    debugger->Print("Comando [%s]", command);
+    debugger->SetID("%s", command);
+  }
+  container = TrelkDataContainer(static_cast<TrelkDataContainer::Byte>(cmd));
+  container.SetEncoding(Sorn::ASCII::CP437);
+  return ReadFields(reader, container, sequence, debugger, command);
+}
+
+// One status word as an array of the names of its set bits.
+template <class Word>
+bool WriteStatus(GDF::Writer* writer, const Word& word, const char* title, Sorn::Debug::Debugger* debugger) {
+  if (!writer->OpenArray(Word::GetID())) return false;
+  bool first = true;
+  for (unsigned n = 1; n <= Word::GetNumberOfBits(); ++n) {
+    const char* name = Word::BitName(n);
+    if (!word.Test(n) || name == nullptr) continue;
+    if (debugger != nullptr) {
+      if (first) debugger->Print("%s", title);
+      debugger->Print("\t\t%s", name);
+    }
+    first = false;
+    if (!writer->ArrayElement(name)) return false;
+  }
+  return writer->CloseArray();
+}
+
+}  // namespace
+
+bool FormatToPacket(GDF::Reader* reader, TrelkDataContainer& container, unsigned& sequence,
+                    Sorn::Debug::Debugger* debugger) {
+  // Only a whole command object may reach a printer: after a failure the container holds no
+  // field, and the caller's sequence is untouched.
+  unsigned given = sequence;
+  if (!ReadCommand(reader, container, given, debugger)) {
+    container.Reset();
+    return false;
+  }
+  sequence = given;
+  return true;
+}
+
+bool FormatFromPacket(GDF::Writer* writer, const TrelkDataContainer& answer,
+                      const RG::Estado::Impresora& printerStatus, const RG::Estado::Fiscal& fiscalStatus,
+                      Sorn::Debug::Debugger* debugger) {
+  if (!writer->OpenObject(Translations::Get(Tr::STATUS))) return false;
+  if (!WriteStatus(writer, printerStatus, "\tEstado impresora:", debugger)) return false;
+  if (!WriteStatus(writer, fiscalStatus, "\tEstado fiscal:", debugger)) return false;
+  if (!writer->CloseObject()) return false;
+
+  const unsigned count = answer.GetNumberOfFields();
+  for (unsigned i = 0; i < count; ++i) {
+    const char* name = RG::NombreCampoOut(answer, i);
+    if (name == nullptr) continue;
+    char text[GDF::Token::MAX_VALUE + 1];
+    Copy(text, answer.GetField(i), sizeof text);
+    char typeName[MAX_TYPE_NAME + 1] = "";
+    const char* value;
+    if (RG::TipoCampoOut(answer, i, typeName, sizeof typeName) == BITFIELD) {
+      value = RG::ValorCampoOut(answer, i, text, false);
+      std::unique_ptr<BitFieldInterface> bits(RG::GetBitField(typeName));
+      if (bits) {
+        bits->FromString(value);
+        if (!writer->OpenArray(name)) return false;
+        for (unsigned n = 1; n <= bits->GetNumberOfBits(); ++n) {
+          const char* bit = bits->ToStringBit(n);
+          if (bits->Test(n) && bit != nullptr && !writer->ArrayElement(bit)) return false;
+        }
+        if (!writer->CloseArray()) return false;
+      }
+    } else {
+      value = RG::ValorCampoOut(answer, i, text, true);
+      if (!writer->NameValue(name, value)) return false;
+    }
+    if (debugger != nullptr)
+      debugger->Print("\t%s: %s", name, Secretos::Mostrable(answer.Command, true, i, value));
+  }
+  return true;
+}
+
+}  // namespace Vexa

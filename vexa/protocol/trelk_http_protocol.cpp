@@ -1,0 +1,831 @@
+// The HTTP protocol: one POST request per command on a connection of its own, the answer
+// document read back into the answer container, the named status sets and the waiting state.
+#include <vexa/trelk_http_protocol.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <sorn/ascii.h>
+#include <sorn/base64.h>
+#include <sorn/cp437.h>
+#include <sorn/error.h>
+#include <sorn/mime.h>
+#include <sorn/system.h>
+
+#include <vexa/errno.h>
+#include <vexa/translations.h>
+#include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/comandos_fiscales_RG3561.h>
+
+#include "secret_fields.h"
+
+namespace Vexa {
+
+namespace {
+
+namespace GDF = Sorn::GenericDataFormat;
+namespace RG = Argentina::RG3561;
+namespace Tr = Translations::PROTOCOL;
+
+constexpr const char* RULE = "--------------";
+constexpr unsigned MAX_TYPE_NAME = 100;
+
+const char* Keyword(Translations::Key key) { return Translations::Get(key); }
+
+bool Same(const char* a, const char* b) { return a != nullptr && b != nullptr && RG::Detalle::MismoNombre(a, b); }
+
+// ASCII letters without regard to case, other bytes as unsigned values.
+int CompareNames(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const unsigned char x = static_cast<unsigned char>(RG::Detalle::Minuscula(*a));
+    const unsigned char y = static_cast<unsigned char>(RG::Detalle::Minuscula(*b));
+    if (x != y) return x < y ? -1 : 1;
+    if (x == '\0') return 0;
+  }
+}
+
+char* Duplicate(const char* text) {
+  if (text == nullptr) return nullptr;
+  const std::size_t n = std::strlen(text);
+  char* copy = new char[n + 1];
+  std::memcpy(copy, text, n + 1);
+  return copy;
+}
+
+void Copy(char* target, const char* text, unsigned size) {
+  unsigned i = 0;
+  for (; i + 1 < size && text[i] != '\0'; ++i) target[i] = text[i];
+  target[i] = '\0';
+}
+
+// The line begins with "HTTP" in any case.
+bool StartsWithHTTP(const char* line) {
+  static constexpr char HTTP[] = "http";
+  for (unsigned i = 0; i < 4; ++i)
+    if (RG::Detalle::Minuscula(line[i]) != HTTP[i]) return false;
+  return true;
+}
+
+bool EndOfInput(Sorn::Error::ErrNo code) {
+  return code == Sorn::Error::NO_CURRENT_ERROR || code == Sorn::Error::IO_EOF_REACHED ||
+         code == Sorn::Error::XML_EMPTY || code == Sorn::Error::XML_EOF || code == Sorn::Error::JSON_EOF ||
+         code == Sorn::Error::JSON_EMPTY;
+}
+
+// Switches a debug handle off for a while, when it was on.
+class Silence {
+ public:
+  Silence(Sorn::Debug::Debugger& debugger, bool on) : D(debugger), Was(on && debugger.IsEnabled()) {
+    if (Was) D.Disable();
+  }
+  ~Silence() {
+    if (Was) D.Enable();
+  }
+  Silence(const Silence&) = delete;
+  Silence& operator=(const Silence&) = delete;
+
+ private:
+  Sorn::Debug::Debugger& D;
+  bool Was;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The body's source: the event wrapper, read with the answer time-out (the document readers ask
+// for no limit), remembering why the connection stopped delivering.
+
+class TrelkHTTPProtocol::BodySource : public Sorn::Driver::Generic {
+ public:
+  explicit BodySource(TrelkHTTPProtocol& parent) : Generic("HTTP body"), Parent(parent) {}
+
+  bool OK() const override { return Parent.Driver != nullptr && Parent.Driver->OK(); }
+
+  bool Failed = false;
+  Sorn::Error::ErrInfo Failure;
+
+ protected:
+  unsigned WriteBufferImplementation(const Sorn::Byte*, unsigned, unsigned) override {
+    Sorn::Error::SetWithContext(Sorn::Error::IO_READ_ONLY, "HTTP body");
+    return 0;
+  }
+  unsigned ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned) override {
+    // What the header reading took ahead comes first.
+    if (Parent.SizeInBuf != 0) {
+      const unsigned n = count < Parent.SizeInBuf ? count : Parent.SizeInBuf;
+      std::memcpy(data, Parent.pInBuf, n);
+      Parent.pInBuf += n;
+      Parent.SizeInBuf -= n;
+      return n;
+    }
+    const unsigned n = Parent.CommunicationsProtocol::Read(data, count, Parent.Timeout);
+    if (n == 0) {
+      Failed = true;
+      Failure = Sorn::Error::GetLastError();
+    }
+    return n;
+  }
+
+ private:
+  TrelkHTTPProtocol& Parent;
+};
+
+// ---------------------------------------------------------------------------------------------
+// StringKey and StringStatus
+
+TrelkHTTPProtocol::StringKey::StringKey(const char* text) : Key(Duplicate(text)) {}
+
+TrelkHTTPProtocol::StringKey::StringKey(const StringKey& other) : Key(Duplicate(other.Key)) {}
+
+TrelkHTTPProtocol::StringKey& TrelkHTTPProtocol::StringKey::operator=(const StringKey& other) {
+  if (this != &other) {
+    char* copy = Duplicate(other.Key);
+    delete[] Key;
+    Key = copy;
+  }
+  return *this;
+}
+
+TrelkHTTPProtocol::StringKey::~StringKey() { delete[] Key; }
+
+bool TrelkHTTPProtocol::StringKey::operator<(const StringKey& other) const {
+  if (Key == nullptr) return false;
+  if (other.Key == nullptr) return true;
+  return CompareNames(Key, other.Key) < 0;
+}
+
+TrelkHTTPProtocol::StringStatus::StringStatus() : iter(Status) {}
+
+TrelkHTTPProtocol::StringStatus::StringStatus(const StringStatus& other) : iter(Status) { Copy(other); }
+
+TrelkHTTPProtocol::StringStatus& TrelkHTTPProtocol::StringStatus::operator=(const StringStatus& other) {
+  if (this != &other) {
+    Reset();
+    Copy(other);
+  }
+  return *this;
+}
+
+void TrelkHTTPProtocol::StringStatus::Reset() {
+  iter.reset();
+  Status.clear();
+}
+
+bool TrelkHTTPProtocol::StringStatus::Add(const char* name) {
+  if (name == nullptr) return false;
+  Status[StringKey(name)] = true;
+  return true;
+}
+
+bool TrelkHTTPProtocol::StringStatus::Test(const char* name) const {
+  return name != nullptr && Status.find(StringKey(name)) != nullptr;
+}
+
+const char* TrelkHTTPProtocol::StringStatus::GetFirst() { return iter.first() ? iter.key().Get() : nullptr; }
+
+const char* TrelkHTTPProtocol::StringStatus::GetNext() { return iter.next() ? iter.key().Get() : nullptr; }
+
+void TrelkHTTPProtocol::StringStatus::Copy(const StringStatus& other) {
+  Sorn::Map<StringKey, bool>::iterator i(other.Status);
+  for (bool more = i.first(); more; more = i.next()) Status[i.key()] = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+TrelkHTTPProtocol::TrelkHTTPProtocol(Formats format)
+    : TrelkProtocol("TrelkHTTPProtocol"), DataBuffer(MAX_DATA_SIZE), AnswerData(0), pInBuf(InBuf), Format(format) {
+  Timeout = DEFAULT_TIMEOUT;
+  TextProtocol = true;
+  OutBuf[0] = InBuf[0] = Line[0] = UserPassword[0] = '\0';
+}
+
+TrelkHTTPProtocol::~TrelkHTTPProtocol() {
+  Stop();
+  RemoveDriver();
+  delete[] IP;
+}
+
+bool TrelkHTTPProtocol::Connect(const char* host, unsigned port, unsigned timeout) {
+  if (!TryConnect(host, port, timeout)) return false;
+  HTTPSocket.Close();
+  char* copy = Duplicate(host);
+  delete[] IP;
+  IP = copy;
+  Port = port;
+  ConnectTimeout = timeout;
+  return true;
+}
+
+void TrelkHTTPProtocol::SetUserPassword(const char* user, const char* password) {
+  UserPassword[0] = '\0';
+  if (user == nullptr) return;
+  char joined[MAX_USER_PASSWORD];
+  std::snprintf(joined, sizeof joined, "%s:%s", user, password != nullptr ? password : "");
+  char* encoded = Sorn::EncodeBase64(reinterpret_cast<const unsigned char*>(joined),
+                                     static_cast<unsigned>(std::strlen(joined)));
+  if (encoded != nullptr) Copy(UserPassword, encoded, sizeof UserPassword);
+  delete[] encoded;
+  // The credentials are a secret: leave no copy of them in the clear behind.
+  std::memset(joined, 0, sizeof joined);
+}
+
+bool TrelkHTTPProtocol::TryConnect(const char* host, unsigned port, unsigned timeout) {
+  if (!HTTPSocket.Open(0)) {
+    Debugger.Print("%s: %s", Sorn::Error::GetLastError().Description, Sorn::Error::GetLastError().Context);
+    return false;
+  }
+  Debugger.Print("Connecting with %s:%u...", host != nullptr ? host : "", port);
+  const Sorn::Network::INADDR address = Sorn::Network::FromString(host);
+  bool connected = false;
+  if (address == 0) {
+    // 0 would reach this very machine: never take it for a printer's address.
+    if (host == nullptr || *host == '\0') Sorn::Error::SetWithContext(Sorn::Error::SOCK_ERROR_GENERAL, "No host");
+  } else {
+    connected = HTTPSocket.Connect(address, static_cast<Sorn::Network::PORT>(port), timeout);
+  }
+  if (!connected) {
+    const Sorn::Error::ErrInfo e = Sorn::Error::GetLastError();
+    Debugger.Print("%s: %s", e.Description, e.Context);
+    HTTPSocket.Close();
+    Sorn::Error::Set(e);
+    return false;
+  }
+  Debugger.Print("Connected.");
+  return true;
+}
+
+bool TrelkHTTPProtocol::Start() {
+  if (IP == nullptr)
+    return Sorn::Error::SetWithContext(Error::PROTOCOL_NO_TRANSPORT, "Sin impresora (falta Connect)");
+  if (Format != XML && Format != JSON) {
+    DestroyFormat();
+    return Sorn::Error::SetWithContext(Error::INTERFACE_UNKNOWN_PROTOCOL, "Formato %u desconocido",
+                                       static_cast<unsigned>(Format));
+  }
+  if (!TryConnect(IP, Port, ConnectTimeout)) return false;
+  CommunicationsProtocol::SetDriver(&HTTPSocket);
+  DataBuffer.Reset();
+  SizeInBuf = 0;
+  pInBuf = InBuf;
+  Body = new BodySource(*this);
+  if (Format == XML) {
+    xmlw = new Sorn::XML::Writer(static_cast<Sorn::Driver::Generic*>(&DataBuffer));
+    w = new GDF::XML::Writer(*xmlw);
+    xmlr = new Sorn::XML::Reader(static_cast<Sorn::Driver::Generic*>(Body));
+    r = new GDF::XML::Reader(*xmlr);
+  } else {
+    jsonw = new Sorn::JSON::Writer(static_cast<Sorn::Driver::Generic*>(&DataBuffer));
+    w = new GDF::JSON::Writer(*jsonw);
+    jsonr = new Sorn::JSON::Reader(static_cast<Sorn::Driver::Generic*>(Body));
+    r = new GDF::JSON::Reader(*jsonr);
+  }
+  return true;
+}
+
+void TrelkHTTPProtocol::DestroyFormat() {
+  delete w;
+  delete r;
+  delete xmlw;
+  delete jsonw;
+  delete xmlr;
+  delete jsonr;
+  delete Body;
+  w = nullptr;
+  r = nullptr;
+  xmlw = nullptr;
+  jsonw = nullptr;
+  xmlr = nullptr;
+  jsonr = nullptr;
+  Body = nullptr;
+}
+
+void TrelkHTTPProtocol::Stop() {
+  if (HTTPSocket.IsOpen()) HTTPSocket.Close();
+  DestroyFormat();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sequence numbers and reads
+
+bool TrelkHTTPProtocol::SetNextSequence(unsigned sequence) {
+  if (sequence == 0 || sequence > MAX_SEQUENCE)
+    return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_SEQUENCE, "Secuencia %u fuera de rango (1-%u)",
+                                       sequence, MAX_SEQUENCE);
+  CommandPacketNumber = static_cast<Byte>(sequence);
+  return true;
+}
+
+void TrelkHTTPProtocol::IncrementSequence() {
+  CommandPacketNumber = CommandPacketNumber >= MAX_SEQUENCE ? 1 : static_cast<Byte>(CommandPacketNumber + 1);
+}
+
+void TrelkHTTPProtocol::GetSequenceRange(unsigned& first, unsigned& last) {
+  first = 1;
+  last = MAX_SEQUENCE;
+}
+
+void TrelkHTTPProtocol::Abort() {
+  CommunicationsProtocol::Abort();
+  Aborted = true;
+}
+
+unsigned TrelkHTTPProtocol::Read(Byte* buffer, unsigned count, unsigned timeout) {
+  const Sorn::System::TimeMark mark = Sorn::System::MarkTime();
+  unsigned remaining = timeout;
+  for (;;) {
+    const unsigned n = CommunicationsProtocol::Read(buffer, count, remaining < SLICE ? remaining : SLICE);
+    if (n != 0) return n;
+    if (Aborted) {
+      Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "Read");
+      return 0;
+    }
+    if (Sorn::Error::GetLastError().Error != Sorn::Error::IO_TIMEOUT_ERROR) return 0;
+    const unsigned elapsed = Sorn::System::ElapsedMilliSecs(mark);
+    if (elapsed >= timeout) {
+      Sorn::Error::SetWithContext(Sorn::Error::IO_TIMEOUT_ERROR, "Read");
+      return 0;
+    }
+    remaining = timeout - elapsed;
+  }
+}
+
+bool TrelkHTTPProtocol::ReadBuf() {
+  if (SizeInBuf != 0) return true;
+  unsigned n;
+  {
+    Silence quiet(Debugger, HideBody);
+    n = Read(reinterpret_cast<Byte*>(InBuf), MAX_BUFFER, Timeout);
+  }
+  pInBuf = InBuf;
+  SizeInBuf = n;
+  return n != 0;
+}
+
+const char* TrelkHTTPProtocol::ReadLine() {
+  unsigned length = 0;
+  for (;;) {
+    // Lines come from the read-ahead, not a system call per byte; what it holds beyond the
+    // headers is the start of the body.
+    if (!ReadBuf()) {
+      if (Sorn::Error::GetLastError().Error == Sorn::Error::NO_CURRENT_ERROR)
+        Sorn::Error::SetWithContext(Sorn::Error::IO_READ_ERROR, "ReadLine");
+      return nullptr;
+    }
+    const Byte b = static_cast<Byte>(*pInBuf++);
+    --SizeInBuf;
+    if (b == '\0') {
+      Sorn::Error::SetWithContext(Error::PROTOCOL_WRONG_PROTOCOL, "Byte NUL en encabezado HTTP");
+      return nullptr;
+    }
+    if (b == '\n') break;
+    // A longer line keeps its first MAX_LINE characters; the rest of it, up to its LF, is
+    // dropped, so that it can never pass for the empty line that ends the headers.
+    if (length < MAX_LINE) Line[length++] = static_cast<char>(b);
+  }
+  if (length != 0 && Line[length - 1] == '\r') --length;
+  Line[length] = '\0';
+  return Line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Request
+
+bool TrelkHTTPProtocol::Send(const char* format, ...) {
+  if (!HTTPSocket.IsOpen()) return Sorn::Error::SetWithContext(Sorn::Error::IO_OPEN_ERROR, "Send: Socket not opened");
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(OutBuf, sizeof OutBuf, format, args);
+  va_end(args);
+  if (n < 0) return Sorn::Error::SetWithContext(Sorn::Error::IO_FORMAT_ERROR, "Send");
+  const unsigned length = static_cast<unsigned>(n) < MAX_BUFFER ? static_cast<unsigned>(n) : MAX_BUFFER;
+  return Write(reinterpret_cast<const Byte*>(OutBuf), length);
+}
+
+// Writes bytes that hold a secret: the trace shows the given text in their place.
+bool TrelkHTTPProtocol::WriteHidden(const Byte* data, unsigned count, const char* shown) {
+  if (!HTTPSocket.IsOpen()) return Sorn::Error::SetWithContext(Sorn::Error::IO_OPEN_ERROR, "Send: Socket not opened");
+  const bool tracing = Debugger.IsEnabled();
+  if (tracing) {
+    Debugger.Print("%s", RULE);
+    Debugger.PrintMultipleLines(shown);
+    Debugger.Print("%s", RULE);
+  }
+  bool ok;
+  {
+    Silence quiet(Debugger, true);
+    ok = Write(data, count);
+  }
+  if (tracing && ok) Debugger.Print("(%u chars written)", count);
+  return ok;
+}
+
+bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContainer& command, const char* name,
+                                      bool mask) {
+  const RG::Comandos cmd = static_cast<RG::Comandos>(command.Command);
+  if (!writer->OpenObject(name)) return false;
+  if (!writer->NameValue(Keyword(Tr::SEQUENCE_NUMBER), static_cast<std::uint8_t>(CommandPacketNumber))) return false;
+  const unsigned count = command.GetNumberOfFields();
+  for (unsigned i = 0; i < count; ++i) {
+    char value[GDF::Token::MAX_VALUE + 1];
+    Copy(value, command.GetField(i), sizeof value);
+    const char* field = RG::NombreCampoIn(cmd, i);
+    if (field == nullptr) {
+      if (!mask) Debugger.Print("Field for %s not found", Secretos::Mostrable(command.Command, false, i, value));
+      return Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_FIELD,
+                                         "Campo %u (\"%s\") no existente para comando %02xh", i, value,
+                                         command.Command);
+    }
+    // An empty value of a field with a default is left to the printer's default.
+    if (value[0] == '\0' && RG::ValorPorDefectoCampoIn(cmd, i, true) != nullptr) continue;
+    char typeName[MAX_TYPE_NAME + 1] = "";
+    if (RG::TipoCampoIn(cmd, i, typeName, sizeof typeName) == BITFIELD) {
+      std::unique_ptr<BitFieldInterface> bits(RG::GetBitField(typeName));
+      if (!bits)
+        return Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_FIELD,
+                                           "Tipo \"%s\" no existente para comando %02xh", typeName, command.Command);
+      bits->FromString(value);
+      if (!writer->OpenArray(field)) return false;
+      for (unsigned n = 1; n <= bits->GetNumberOfBits(); ++n) {
+        const char* bit = bits->ToStringBit(n);
+        if (bits->Test(n) && bit != nullptr && !writer->ArrayElement(bit)) return false;
+      }
+      if (!writer->CloseArray()) return false;
+    } else {
+      const bool secret = mask && Secretos::EsSecreto(command.Command, false, i);
+      if (!writer->NameValue(field, secret ? Secretos::MASCARA : value)) return false;
+    }
+  }
+  return writer->CloseObject();
+}
+
+bool TrelkHTTPProtocol::SendRequest(const TrelkDataContainer& command, const char* name) {
+  unsigned length;
+  const Byte* body = DataBuffer.GetBuffer(length);
+  const char* extension = Format == XML ? "xml" : "json";
+
+  Debugger.Print("Sending HTTP headers...");
+  if (!Send("POST /fiscal.%s HTTP/1.1\n", extension)) return false;
+  if (UserPassword[0] != '\0') {
+    char header[MAX_USER_PASSWORD + 32];
+    const int n = std::snprintf(header, sizeof header, "Authorization: Basic %s\n", UserPassword);
+    const bool ok = WriteHidden(reinterpret_cast<const Byte*>(header), static_cast<unsigned>(n),
+                                "Authorization: Basic ********\n");
+    std::memset(header, 0, sizeof header);
+    if (!ok) return false;
+  }
+  if (!Send("User-Agent: VEXA HTTP Client\n")) return false;
+  if (!Send("Host: %s\n", IP)) return false;
+  if (!Send("Accept: */*\n")) return false;
+  if (!Send("Content-Type: %s\n", Sorn::MIME::ToString(w->GetMIMEType()))) return false;
+  if (!Send("Content-Length: %u\n\n", length)) return false;
+
+  if (Secretos::LlevaSecreto(command.Command, false) && Debugger.IsEnabled()) {
+    // The trace gets the same document with the secret masked.
+    Sorn::Driver::ToBuffer shown(MAX_DATA_SIZE);
+    std::unique_ptr<Sorn::XML::Writer> xml;
+    std::unique_ptr<Sorn::JSON::Writer> json;
+    std::unique_ptr<GDF::Writer> writer;
+    if (Format == XML) {
+      xml = std::make_unique<Sorn::XML::Writer>(static_cast<Sorn::Driver::Generic*>(&shown));
+      writer = std::make_unique<GDF::XML::Writer>(*xml);
+    } else {
+      json = std::make_unique<Sorn::JSON::Writer>(static_cast<Sorn::Driver::Generic*>(&shown));
+      writer = std::make_unique<GDF::JSON::Writer>(*json);
+    }
+    writer->GetDriver()->SetCharsetFrom(w->GetDriver()->GetCharsetFrom());
+    writer->SetEncoding(w->GetEncoding());
+    const Sorn::Error::ErrInfo saved = Sorn::Error::GetLastError();
+    unsigned n = 0;
+    const Byte* text = WriteDocument(writer.get(), command, name, true) ? shown.GetBuffer(n) : nullptr;
+    Sorn::Error::Set(saved);
+    const std::string masked(reinterpret_cast<const char*>(text), text != nullptr ? n : 0);
+    if (!WriteHidden(body, length, masked.c_str())) return false;
+  } else if (!Write(body, length)) {
+    return false;
+  }
+  Debugger.Print("Request sent");
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Answer
+
+bool TrelkHTTPProtocol::ReadHeaders() {
+  const char* extension = Format == XML ? "xml" : "json";
+  if (HideBody) Debugger.Print("Answer not traced: it may carry a password");
+  bool ok = false;
+  for (;;) {
+    const char* line = ReadLine();
+    if (line == nullptr) {
+      const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
+      Debugger.Print("Error reading HTTP line (%s: %s)", e.Description, e.Context);
+      return false;
+    }
+    if (*line == '\0') break;
+    if (!StartsWithHTTP(line)) continue;
+    const char* blank = std::strchr(line, ' ');
+    if (blank == nullptr) continue;
+    const unsigned status = Sorn::ASCII::FromDecimalUnsigned(blank + 1);
+    if (status == 200) {
+      Debugger.Print("OK, waiting data...");
+      ok = true;
+    } else if (status == 404) {
+      Debugger.Print("Resource not found!");
+      return Sorn::Error::SetWithContext(Error::PROTOCOL_RESOURCE_NOT_FOUND, "fiscal.%s no encontrado", extension);
+    } else {
+      Debugger.Print("%s", blank + 1);
+      return Sorn::Error::SetWithContext(Error::PROTOCOL_PACKET_REJECTED, "%s", line);
+    }
+  }
+  if (!ok) {
+    Debugger.Print("Wrong or incomplete HTTP headers");
+    return Sorn::Error::SetWithContext(Error::PROTOCOL_WRONG_PROTOCOL, "Encabezado incompleto o incorrecto");
+  }
+  return true;
+}
+
+bool TrelkHTTPProtocol::NextToken(GDF::Token& token) {
+  Silence quiet(Debugger, HideBody);
+  return r->GetToken(token);
+}
+
+bool TrelkHTTPProtocol::PeekNext(GDF::Token& token) {
+  Silence quiet(Debugger, HideBody);
+  return r->PeekToken(token);
+}
+
+bool TrelkHTTPProtocol::SkipLevel() {
+  Silence quiet(Debugger, HideBody);
+  return r->ConsumeLevel();
+}
+
+// The answer stopped before its root object closed: it is no answer.
+bool TrelkHTTPProtocol::Incomplete(const char* root) {
+  if (Body != nullptr && Body->Failed) {
+    // The connection stopped delivering: its reason (time-out, close, abort) is the error.
+    const Sorn::Error::ErrInfo failure = Body->Failure;
+    Debugger.Print("Answer incomplete (%s: %s)", failure.Description, failure.Context);
+    return Sorn::Error::Set(failure);
+  }
+  const Sorn::Error::ErrInfo e = Sorn::Error::GetLastError();
+  Debugger.Print("Answer incomplete (%s: %s)", e.Description, e.Context);
+  if (EndOfInput(e.Error))
+    return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Respuesta incompleta: falta el cierre de \"%s\"",
+                                       root);
+  return false;
+}
+
+bool TrelkHTTPProtocol::ReadError() {
+  Sorn::Error::ErrNo code = 0;
+  bool found = false;
+  char context[Sorn::Error::ErrInfo::MAX_CONTEXT + 1] = "";
+  GDF::Token token;
+  for (;;) {
+    if (!NextToken(token)) {
+      const Sorn::Error::ErrInfo e = (Body != nullptr && Body->Failed) ? Body->Failure : Sorn::Error::GetLastError();
+      return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Error reading error data (%s: %s)",
+                                         e.Description, e.Context);
+    }
+    switch (token.Type) {
+      case GDF::NAME_VALUE:
+        if (Same(token.Name, Keyword(Tr::ERROR_IDENTIFIER))) {
+          Sorn::Error::ErrNo c = 0;
+          // Code 0 is no error: it cannot describe a failed command.
+          found = Sorn::Error::FromID(token.Value, c) && c != 0;
+          if (found) code = c;
+        } else if (Same(token.Name, Keyword(Tr::ERROR_CONTEXT))) {
+          Copy(context, token.Value, sizeof context);
+        }
+        break;
+      case GDF::OPEN_OBJECT:
+      case GDF::OPEN_ARRAY:
+        if (!SkipLevel()) {
+          const Sorn::Error::ErrInfo e = (Body != nullptr && Body->Failed) ? Body->Failure : Sorn::Error::GetLastError();
+          return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Error reading error data (%s: %s)",
+                                             e.Description, e.Context);
+        }
+        break;
+      case GDF::CLOSE_OBJECT:
+        if (!found) return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data");
+        return Sorn::Error::SetWithContext(code, "%s", context);
+      default:
+        break;
+    }
+  }
+}
+
+bool TrelkHTTPProtocol::ReadAnswer(const TrelkDataContainer& command, const char* name) {
+  const Sorn::ASCII::Charsets cs = command.GetEncoding();
+  Debugger.Print("Reading answer...");
+  AnswerData.Reset();
+  AnswerData.SetEncoding(cs);
+  Status.clear();
+  r->GetDriver()->SetCharsetTo(cs);
+
+  const bool query = command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA;
+
+  bool rootSeen = false, inStatus = false, inBitField = false;
+  StringStatus working;
+  char array[GDF::Token::MAX_NAME + 1] = "";
+  std::uint32_t bitFieldNumber = 0;
+  std::unique_ptr<BitFieldInterface> bits;
+  GDF::Token token;
+  for (;;) {
+    if (!NextToken(token)) return Incomplete(name);
+    switch (token.Type) {
+      case GDF::OPEN_OBJECT:
+        if (!rootSeen) {
+          if (Same(token.Name, name)) {
+            Debugger.Print("Tag \"%s\" OK, waiting fields...", token.Name);
+            AnswerData.Command = command.Command;
+            rootSeen = true;
+          } else if (Same(token.Name, Keyword(Tr::ERROR))) {
+            Debugger.Print("Error on answer");
+            return ReadError();
+          } else if (Same(token.Name, Keyword(Tr::BUSY_STATE))) {
+            Debugger.Print("Busy state detected");
+            WasBusy = true;
+            rootSeen = true;
+          } else if (query) {
+            Debugger.Print("Busy state recovered");
+            WasBusy = false;
+            RG::Comandos original;
+            if (!RG::FromString(token.Name, original)) {
+              Debugger.Print("Original command tag after busy state [%s] not recognized", token.Name);
+              return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Comando repuesto \"%s\" no reconocido",
+                                                 token.Name);
+            }
+            AnswerData.Command = static_cast<Byte>(original);
+            rootSeen = true;
+          } else {
+            Debugger.Print("Tag \"%s\" mismatch with \"%s\"", token.Name, name);
+            return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Se esperaba objeto \"%s\", llegó \"%s\""_cp437,
+                                               name, token.Name);
+          }
+        } else if (!inStatus && Same(token.Name, Keyword(Tr::STATUS))) {
+          Debugger.Print("Status collection detected");
+          inStatus = true;
+        } else if (Same(token.Name, Keyword(Tr::ERROR))) {
+          Debugger.Print("Error on answer");
+          return ReadError();
+        } else {
+          char object[GDF::Token::MAX_NAME + 1];
+          Copy(object, token.Name, sizeof object);
+          if (!PeekNext(token)) return Incomplete(name);
+          if (token.Type == GDF::CLOSE_OBJECT) {
+            NextToken(token);
+            std::uint32_t n;
+            if (RG::NumeroCampoOut(AnswerData, object, n))
+              AnswerData.SetField(n, "%s", "");
+            else
+              Debugger.Print("Unrecognized (empty) field \"%s\", ignored", object);
+          } else {
+            Debugger.Print("Object \"%s\" unexpected, discarded", object);
+            if (!SkipLevel()) return Incomplete(name);
+          }
+        }
+        break;
+
+      case GDF::CLOSE_OBJECT:
+        if (inStatus) {
+          inStatus = false;
+          break;
+        }
+        Debugger.Print("Object closed.");
+        return true;
+
+      case GDF::NAME_VALUE: {
+        if (!rootSeen) {
+          Debugger.Print("Fields with no root tag");
+          return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR,
+                                             "Se esperaba objeto \"%s\", llegaron campos (\"%s\"...)", name, token.Name);
+        }
+        std::uint32_t n;
+        if (RG::NumeroCampoOut(AnswerData, token.Name, n)) {
+          AnswerData.SetField(n, "%s", token.Value);
+        } else if (Same(token.Name, Keyword(Tr::SEQUENCE_NUMBER))) {
+          const unsigned received = Sorn::ASCII::FromDecimalUnsigned(token.Value);
+          AnswerPacketNumber = static_cast<Byte>(received);
+          if (received != CommandPacketNumber) {
+            Debugger.Print("Sequence mismatch (received: %u; expected: %u)", received, CommandPacketNumber);
+            return Sorn::Error::SetWithContext(Error::PROTOCOL_SEQUENCE_MISMATCH,
+                                               "Secuencia recibida: %u, secuencia esperada: %u", received,
+                                               CommandPacketNumber);
+          }
+          Debugger.Print("Sequence %u OK", received);
+          IncrementSequence();
+        } else {
+          Debugger.Print("Unrecognized field \"%s\", ignored", token.Name);
+        }
+        break;
+      }
+
+      case GDF::OPEN_ARRAY: {
+        if (!rootSeen) {
+          Debugger.Print("Fields with no root tag");
+          return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR,
+                                             "Se esperaba objeto \"%s\", llegaron campos (\"%s\"...)", name, token.Name);
+        }
+        Copy(array, token.Name, sizeof array);
+        if (inStatus) {
+          Debugger.Print("Open status \"%s\"", array);
+          working.Reset();
+          break;
+        }
+        std::uint32_t n;
+        char typeName[MAX_TYPE_NAME + 1] = "";
+        bool take = false;
+        if (!RG::NumeroCampoOut(AnswerData, array, n)) {
+          Debugger.Print("Unrecognized array \"%s\", discarded", array);
+        } else if (RG::TipoCampoOut(AnswerData, n, typeName, sizeof typeName) != BITFIELD) {
+          Debugger.Print("Field \"%s\" should be a name=value field", array);
+        } else {
+          bits.reset(RG::GetBitField(typeName));
+          if (!bits) Debugger.Print("BitField type \"%s\" not found", typeName);
+          take = bits != nullptr;
+        }
+        if (!take) {
+          if (!SkipLevel()) return Incomplete(name);
+          break;
+        }
+        Debugger.Print("Begin BitField \"%s\"", array);
+        inBitField = true;
+        bitFieldNumber = n;
+        break;
+      }
+
+      case GDF::ARRAY_ELEMENT:
+        if (inStatus) {
+          Debugger.Print("Add %s to %s", token.Value, array);
+          working.Add(token.Value);
+        } else if (inBitField) {
+          if (const BitFieldInterface::MaxType bit = bits->FromStringBit(token.Value)) {
+            bits->Set(bit, true);
+            Debugger.Print("Add %s to %s", token.Value, array);
+          } else {
+            Debugger.Print("Bit \"%s\" not recognized in \"%s\"", token.Value, array);
+          }
+        }
+        break;
+
+      case GDF::CLOSE_ARRAY:
+        if (inStatus) {
+          Status[StringKey(array)] = working;
+          Debugger.Print("Status \"%s\" added.", array);
+        } else if (inBitField) {
+          AnswerData.SetField(bitFieldNumber, "%s", bits->ToString(true));
+          Debugger.Print("BitField \"%s\" added.", array);
+          inBitField = false;
+          bits.reset();
+        }
+        break;
+    }
+  }
+}
+
+bool TrelkHTTPProtocol::GetStringStatusByName(const char* name, StringStatus& set) const {
+  if (name == nullptr) return false;
+  const StringStatus* found = Status.find(StringKey(name));
+  if (found == nullptr) return false;
+  set = *found;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One command
+
+bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
+  Aborted = false;
+  WasBusy = false;
+  const Sorn::ASCII::Charsets cs = command.GetEncoding();
+  if (cs == Sorn::ASCII::NO_CHARSET)
+    return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_ENCODING, "Debe especificarse una codificación"_cp437);
+  Stop();
+  if (!Start()) return false;
+  // The request's text comes in the container's set; the document goes in that set, except that
+  // the local set travels as UTF-8.
+  w->GetDriver()->SetCharsetFrom(cs);
+  w->SetEncoding(cs == Sorn::ASCII::CP437 ? Sorn::ASCII::UTF8 : cs);
+
+  bool ok;
+  const char* name = RG::ToString(static_cast<RG::Comandos>(command.Command));
+  if (name == nullptr) {
+    ok = Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_COMMAND, "Comando %02xh", command.Command);
+  } else {
+    // The waiting-state query may bring the answer of any command, a secret one too.
+    HideBody = Secretos::LlevaSecreto(command.Command, true) || command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA;
+    ok = WriteDocument(w, command, name, false) && SendRequest(command, name) && ReadHeaders() &&
+         ReadAnswer(command, name);
+  }
+  // Every way out closes the connection and keeps the error that ended the command.
+  const Sorn::Error::ErrInfo saved = Sorn::Error::GetLastError();
+  Stop();
+  HideBody = false;
+  Sorn::Error::Set(saved);
+  return ok;
+}
+
+}  // namespace Vexa
