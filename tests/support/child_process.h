@@ -25,6 +25,11 @@ inline ChildResult RunInChild(const std::function<void()>& body) {
   int fds[2];
   if (pipe(fds) != 0) return {-1, "pipe failed"};
   const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return {-1, "fork failed"};
+  }
   if (pid == 0) {
     close(fds[0]);
     dup2(fds[1], 1);
