@@ -1,0 +1,322 @@
+// Commands chosen from the menu of the running program, against the printer simulator: field entry
+// with hints, defaults, completion and history, the frame the printer receives, the result block,
+// the waiting state, cancellation with Escape, rejection, and the mail password kept secret.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sorn/ascii.h>
+#include <vexa/test_structures.h>
+
+#include "support/printer_peer.h"
+#include "support/printer_sim/printer_sim.h"
+#include "vexa_test/program.h"
+
+namespace {
+
+using ProgramTest::BACKSPACE;
+using ProgramTest::ENTER;
+using ProgramTest::ESC;
+using ProgramTest::Hex;
+using ProgramTest::MenuCode;
+using ProgramTest::Program;
+using ProgramTest::TAB;
+using TestSupport::PrinterSim;
+
+constexpr const char* BACK_TO_MENU = "\nPresione una tecla para volver al menú de opciones.\n";
+
+const Vexa::Test::Command& Catalogued(const std::string& name) {
+  static const Vexa::Test::GroupsOfCommands groups = Vexa::Test::GetGroupsOfCommands();
+  for (const auto& [group, commands] : groups)
+    for (const auto& c : commands)
+      if (c.Name == name) return c;
+  static const Vexa::Test::Command none;
+  ADD_FAILURE() << name;
+  return none;
+}
+
+// The answer lines of a result block: each caption padded to the longest, two blanks, each value
+// aligned right to the longest.
+std::string AnswerLines(const std::vector<std::pair<std::string, std::string>>& shown) {
+  // Columns, not bytes: an accented letter is two bytes on the terminal and one column.
+  auto columns = [](const std::string& text) {
+    std::size_t n = 0;
+    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  std::size_t caption = 0;
+  std::size_t value = 0;
+  for (const auto& [c, v] : shown) {
+    caption = std::max(caption, columns(c));
+    value = std::max(value, columns(v));
+  }
+  std::string lines;
+  for (const auto& [c, v] : shown)
+    lines += "\t" + c + std::string(caption - columns(c), ' ') + "  " + std::string(value - columns(v), ' ') + v + "\n";
+  return lines;
+}
+
+// The catalogue's captions, as the terminal shows them.
+std::string Utf8(const std::string& local) {
+  std::string out(2 * local.size() + 1, '\0');
+  out.resize(Sorn::ASCII::ToUTF8(local.c_str(), out.data(), static_cast<unsigned>(out.size())));
+  return out;
+}
+
+class ExecutionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Port = std::to_string(Sim.ListenTcp()); }
+  std::vector<std::string> Args(std::vector<std::string> extra = {}) const {
+    std::vector<std::string> args = {"ethernet", "127.0.0.1:" + Port};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+  // Chooses the command at the menu.
+  static bool Choose(Program& p, const std::string& name, const std::string& engine = "6.20A") {
+    return p.Answer("Opción: ", Hex(MenuCode(name, engine)) + ENTER);
+  }
+  // The result block of the last command: from its heading to the wait for a key.
+  static std::string ResultBlock(Program& p) {
+    if (!p.Expect("\nResultado:\n")) return "(no result)";
+    const std::size_t from = p.GetMark();
+    if (!p.Expect(BACK_TO_MENU)) return "(no end)";
+    return p.Screen().substr(from, p.GetMark() - from - std::string(BACK_TO_MENU).size());
+  }
+  static void Leave(Program& p) {
+    p.Type("x");
+    ASSERT_TRUE(p.Answer("Opción: ", ESC));
+    EXPECT_EQ(0, p.Wait());
+  }
+
+  PrinterSim Sim;
+  std::string Port;
+};
+
+// Enumeration fields completed with TAB, the frame the printer receives, and the result block with
+// the status texts and the answer fields that the printer's protocol level shows.
+TEST_F(ExecutionTest, CompletedFieldsAndResultBlock) {
+  const std::vector<std::string> values = {"3", "150.00", "21.00", "0.00", "0.00", "0.00", "0.00", "0.01"};
+  Sim.SetAnswer(0x43, {0x0030, 0x1000, values});
+  for (const unsigned level : {2u, 0u}) {
+    Program p(Args(level == 2 ? std::vector<std::string>{} : std::vector<std::string>{"force", "6.20A", "0"}));
+    ASSERT_TRUE(Choose(p, "ConsultarSubtotal"));
+    ASSERT_TRUE(p.Expect("\nConsultarSubtotal - Consulta de subtotal\n\n"));
+    ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "Imp" + TAB));
+    ASSERT_TRUE(p.Expect(": ImprimeSubtotal"));
+    p.Type(ENTER);
+    ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", "displays" + TAB));
+    ASSERT_TRUE(p.Expect(": DisplaySi"));
+    p.Type(ENTER);
+
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& f : Catalogued("ConsultarSubtotal").FieldsOut)
+      if (f.Protocol <= level) shown.emplace_back(Utf8(f.Description), values[f.Order]);
+    EXPECT_EQ("\tEstado de impresora: Falta papel en auditoría; Falta papel\n"
+              "\tEstado fiscal: Comprobante fiscal abierto\n"
+              "\tRespuesta:\n\n" +
+                  AnswerLines(shown),
+              ResultBlock(p))
+        << "level " << level;
+    const auto received = Sim.Commands().back();
+    EXPECT_EQ(0x43, received.Code);
+    EXPECT_EQ((std::vector<std::string>{"ImprimeSubtotal", "DisplaySi"}), received.Fields);
+    Leave(p);
+  }
+}
+
+// Hints by the kind of field, defaults shown but never sent, and each prompt's own history, kept
+// across runs in the history file.
+TEST_F(ExecutionTest, HintsDefaultsAndHistory) {
+  const std::string folder = ProgramTest::MakeWorkDir();
+  ProgramTest::Options options;
+  options.Dir = folder;
+  {
+    Program p(Args(), options);
+    ASSERT_TRUE(Choose(p, "CerrarDocumento"));
+    ASSERT_TRUE(p.Answer("Cantidad de copias <entre 0 y 99> [0]: ", ENTER));
+    ASSERT_TRUE(p.Answer("Dirección de correo electrónico: ", "cliente@example.com" + ENTER));
+    ASSERT_TRUE(p.Expect(BACK_TO_MENU));
+    EXPECT_EQ((std::vector<std::string>{"", "cliente@example.com"}), Sim.Commands().back().Fields);
+    p.Type("x");
+    ASSERT_TRUE(Choose(p, "ConfigurarFechaHora"));
+    ASSERT_TRUE(p.Answer("Nueva fecha (aammdd) <AAMMDD>: ", "240229" + ENTER));
+    ASSERT_TRUE(p.Answer("Nueva hora (hhmmss) <HHMMSS>: ", "235959" + ENTER));
+    ASSERT_TRUE(p.Expect(BACK_TO_MENU));
+    EXPECT_EQ((std::vector<std::string>{"240229", "235959"}), Sim.Commands().back().Fields);
+    Leave(p);
+  }
+  const std::string history = ProgramTest::ReadFile(folder + "/vexa_test.hst");
+  EXPECT_NE(std::string::npos, history.find("cliente@example.com")) << history;
+  EXPECT_NE(std::string::npos, history.find("240229")) << history;
+  {
+    // Arrow Up recalls the earlier answer to the same prompt, and the code typed at the menu.
+    Program p(Args(), options);
+    ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ARROW_UP + ProgramTest::ARROW_UP + ENTER));
+    ASSERT_TRUE(p.Expect("\nCerrarDocumento - "));
+    ASSERT_TRUE(p.Answer("Cantidad de copias <entre 0 y 99> [0]: ", "2" + ENTER));
+    ASSERT_TRUE(p.Answer("Dirección de correo electrónico: ", ProgramTest::ARROW_UP + ENTER));
+    ASSERT_TRUE(p.Expect(BACK_TO_MENU));
+    EXPECT_EQ((std::vector<std::string>{"2", "cliente@example.com"}), Sim.Commands().back().Fields);
+    Leave(p);
+  }
+  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// Escape at a field prompt returns to the menu at once: nothing is sent, no key is awaited.
+TEST_F(ExecutionTest, EscapeLeavesFieldEntry) {
+  Program p(Args());
+  ASSERT_TRUE(p.Expect("Opción: "));
+  const std::size_t before = Sim.Commands().size();
+  p.Type(Hex(MenuCode("CerrarDocumento", "6.20A")) + ENTER);
+  ASSERT_TRUE(p.Answer("Cantidad de copias <entre 0 y 99> [0]: ", "1" + ENTER));
+  ASSERT_TRUE(p.Answer("Dirección de correo electrónico: ", ESC));
+  ASSERT_TRUE(p.Answer("Opción: ", ESC));
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_EQ(before, Sim.Commands().size());
+  EXPECT_EQ(std::string::npos, p.Screen().find("Resultado"));
+}
+
+// The answer fields of one layout: CerrarJornadaFiscal's field 0 selects which follow.
+TEST_F(ExecutionTest, AnswerLayoutChosenByFieldZero) {
+  std::vector<std::string> values = {"X"};
+  for (int i = 1; i <= 14; ++i) values.push_back(std::to_string(i));
+  Sim.SetAnswer(0x39, {0, 0, values});
+  Program p(Args());
+  ASSERT_TRUE(Choose(p, "CerrarJornadaFiscal"));
+  ASSERT_TRUE(p.Answer("Reporte Z/X <TAB para opciones>: ", "ReporteX" + ENTER));
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& f : Catalogued("CerrarJornadaFiscal").FieldsOut)
+    if (f.ConditionValue.empty() || f.ConditionValue == "ReporteX")
+      shown.emplace_back(Utf8(f.Description), f.Order == 0 ? "ReporteX" : values[f.Order]);
+  ASSERT_EQ(15u, shown.size());
+  EXPECT_EQ("\tEstado de impresora: OK\n\tEstado fiscal: OK\n\tRespuesta:\n\n" + AnswerLines(shown), ResultBlock(p));
+  EXPECT_EQ((std::vector<std::string>{"ReporteX"}), Sim.Commands().back().Fields);
+  Leave(p);
+}
+
+// A rejected command shows only the error, with the printer's own description.
+TEST_F(ExecutionTest, RejectedCommandShowsTheDescription) {
+  Sim.Reject(0x59, "Fecha fuera de rango");
+  Program p(Args());
+  ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
+  const std::string block = ResultBlock(p);
+  EXPECT_EQ(0u, block.find("\t")) << block;
+  EXPECT_NE(std::string::npos, block.find(": Comando rechazado [Fecha fuera de rango]\n")) << block;
+  EXPECT_EQ(std::string::npos, block.find("Estado de impresora")) << block;
+  EXPECT_EQ(0x2C, Sim.Commands().back().Code);
+  Leave(p);
+}
+
+// DC2 bytes while the printer works are shown as progress on one line before the result.
+TEST_F(ExecutionTest, BusyProgressBeforeTheResult) {
+  Sim.SendDC2(0x59, 3);
+  Program p(Args());
+  ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
+  ASSERT_TRUE(p.Expect(" Impresora ocupada... Impresora ocupada... Impresora ocupada...\nResultado:\n"))
+      << p.Since();
+  Leave(p);
+}
+
+// The waiting state over each protocol: queried once per key, automatically after "a", until the
+// first command's answer arrives; Escape at the prompt gives up.
+TEST_F(ExecutionTest, WaitingStatePolled) {
+  for (const std::string transport : {"ethernet", "json"}) {
+    PrinterSim sim;
+    sim.Busy(0x59, 3);
+    sim.SetAnswer(0x59, {0, 0, {"240305", "101500"}});
+    const std::string port = std::to_string(transport == "json" ? sim.ListenHttp(true) : sim.ListenTcp());
+    Program p(transport == "json" ? std::vector<std::string>{"json", "127.0.0.1", port}
+                                  : std::vector<std::string>{"ethernet", "127.0.0.1:" + port});
+    const std::string prompt =
+        "\nPresione una tecla para verificar manualmente si el estado de espera persiste, o \"A\" para pasar a "
+        "modo automático.\n";
+    const std::string waiting = "\tControlador en espera.\n\tEstado de impresora: OK\n\tEstado fiscal: OK\n"
+                                "\tNo hay campos de respuesta.\n";
+    ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
+    ASSERT_TRUE(p.Expect("\nResultado:\n" + waiting + prompt)) << transport << p.Since();
+    p.Type("x");
+    ASSERT_TRUE(p.Expect("\nResultado:\n" + waiting + prompt)) << transport << p.Since();
+    p.Type("a");
+    // The query goes out at once, and the next one without asking.
+    ASSERT_TRUE(p.Expect("\nResultado:\n" + waiting + "\nResultado:\n")) << transport << p.Since();
+    const std::size_t from = p.GetMark();
+    ASSERT_TRUE(p.Expect(BACK_TO_MENU)) << transport;
+    const std::string last = p.Screen().substr(from, p.GetMark() - from - std::string(BACK_TO_MENU).size());
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& f : Catalogued("ConsultarFechaHora").FieldsOut)
+      shown.emplace_back(Utf8(f.Description), f.Order == 0 ? "240305" : "101500");
+    EXPECT_EQ("\tEstado de impresora: OK\n\tEstado fiscal: OK\n"
+              "\tEspera terminada.\n\tRespuesta original a Consultar fecha y hora:\n\n" +
+                  AnswerLines(shown),
+              last)
+        << transport;
+    std::vector<unsigned> codes;
+    for (const auto& r : sim.Commands()) codes.push_back(r.Code);
+    EXPECT_EQ((std::vector<unsigned>{0x2A, 0x2A, 0x7F, 0xAD, 0x59, 0xA1, 0xA1, 0xA1}), codes) << transport;
+
+    // Escape at the prompt gives the wait up.
+    p.Type("x");
+    ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
+    ASSERT_TRUE(p.Answer(prompt, ESC));
+    ASSERT_TRUE(p.Expect("Operación cancelada por el usuario.\n" + std::string(BACK_TO_MENU)));
+    Leave(p);
+  }
+}
+
+// Escape while a command is in transit aborts it; the failure shows under the result heading.
+TEST_F(ExecutionTest, EscapeCancelsACommandInTransit) {
+  for (const std::string transport : {"ethernet", "xml"}) {
+    PrinterSim sim;
+    sim.Silent(0x59);
+    const std::string port = std::to_string(transport == "xml" ? sim.ListenHttp(false) : sim.ListenTcp());
+    Program p(transport == "xml" ? std::vector<std::string>{"xml", "127.0.0.1", port}
+                                 : std::vector<std::string>{"ethernet", "127.0.0.1:" + port});
+    ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
+    ASSERT_TRUE(sim.WaitCommands(5, 60000));
+    p.Type(ESC);
+    ASSERT_TRUE(p.Expect("\n[Cancelación de usuario detectada]\n")) << transport;
+    const std::string block = ResultBlock(p);
+    EXPECT_NE(std::string::npos, block.find("Operación abortada")) << transport << block;
+    EXPECT_EQ(std::string::npos, block.find("Estado de impresora")) << block;
+    Leave(p);
+  }
+}
+
+// The mail password: asterisks on the screen, never in the history file, masked when listed in an
+// answer; the printer gets it as typed.
+TEST_F(ExecutionTest, MailPasswordKeptSecret) {
+  const std::string folder = ProgramTest::MakeWorkDir();
+  ProgramTest::Options options;
+  options.Dir = folder;
+  Sim.SetAnswer(0xB3, {0, 0, {"192.0.2.25", "25", "ventas@example.com", "facturacion@example.com", "Qu13tR1ver"}});
+  {
+    Program p(Args(), options);
+    ASSERT_TRUE(Choose(p, "ConfigurarServidorCorreo"));
+    ASSERT_TRUE(p.Answer("Dirección IP del servidor SMTP: ", "192.0.2.25" + ENTER));
+    ASSERT_TRUE(p.Answer("Puerto del servidor SMTP <entre 0 y 999999> [25]: ", ENTER));
+    ASSERT_TRUE(p.Answer("Dirección de e-mail adonde responder (ReplyTo): ", ENTER));
+    ASSERT_TRUE(p.Answer("Usuario del servidor SMTP: ", "facturacion" + ENTER));
+    ASSERT_TRUE(p.Answer("Clave del servidor SMTP: ", "Qu13tR1verX" + BACKSPACE));
+    ASSERT_TRUE(p.Expect("Clave del servidor SMTP: ***********"));
+    ASSERT_TRUE(p.Expect("Clave del servidor SMTP: **********"));
+    // Arrow Up brings back no earlier secret.
+    p.Type(ProgramTest::ARROW_UP + ENTER);
+    ASSERT_TRUE(p.Expect(BACK_TO_MENU));
+    EXPECT_EQ((std::vector<std::string>{"192.0.2.25", "", "", "facturacion", "Qu13tR1ver"}), Sim.Commands().back().Fields);
+    p.Type("x");
+    ASSERT_TRUE(Choose(p, "ConsultarConfiguracionServidorCorreo"));
+    const std::string block = ResultBlock(p);
+    EXPECT_NE(std::string::npos, block.find("********\n")) << block;
+    EXPECT_NE(std::string::npos, block.find("facturacion@example.com\n")) << block;
+    Leave(p);
+    EXPECT_EQ(std::string::npos, p.Screen().find("Qu13tR1ver"));
+  }
+  const std::string history = ProgramTest::ReadFile(folder + "/vexa_test.hst");
+  EXPECT_NE(std::string::npos, history.find("facturacion")) << history;
+  EXPECT_EQ(std::string::npos, history.find("Qu13tR1ver")) << history;
+  EXPECT_EQ(std::string::npos, history.find("Clave")) << history;
+  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+}  // namespace

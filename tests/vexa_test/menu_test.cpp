@@ -1,0 +1,241 @@
+// The program's menu, run as a process on terminals of several sizes against the printer
+// simulator: the page layout and header, turning pages, searching, and reading option codes.
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/printer_sim/printer_sim.h"
+#include "vexa_test/program.h"
+
+namespace {
+
+using ProgramTest::ENTER;
+using ProgramTest::ESC;
+using ProgramTest::Hex;
+using ProgramTest::MenuCode;
+using ProgramTest::Program;
+using TestSupport::PrinterSim;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Columns a UTF-8 text takes: one per character.
+std::size_t Columns(const std::string& text) {
+  std::size_t n = 0;
+  for (unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The header of a page: target, model and page text spread over the width.
+std::string Header(const std::string& target, const std::string& model, const std::string& page, unsigned width) {
+  const long total = static_cast<long>(width) - static_cast<long>(Columns(target) + Columns(model) + Columns(page));
+  const long left = total / 2;
+  return target + std::string(static_cast<std::size_t>(left), ' ') + model +
+         std::string(static_cast<std::size_t>(total - left), ' ') + page;
+}
+
+class MenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Port = std::to_string(Sim.ListenTcp()); }
+  std::vector<std::string> Args() const { return {"ethernet", "127.0.0.1:" + Port}; }
+  std::string Target() const { return "eth@127.0.0.1:" + Port; }
+
+  PrinterSim Sim;
+  std::string Port;
+};
+
+// The first page at 80 x 24: header, separator, the first group, and 21 entry rows.
+TEST_F(MenuTest, FirstPageLayout) {
+  Program p(Args());
+  ASSERT_TRUE(p.Expect("Opción: "));
+  const std::string page = p.LastPage();
+  const std::size_t of = page.find("Página 1/");
+  ASSERT_NE(std::string::npos, of) << page;
+  const std::string pageText = page.substr(of, page.find_first_not_of("0123456789", of + 10) - of);
+  // The header fills the 80 columns exactly, without a line end.
+  const std::string header = Header(Target(), "Vexa SIM-2G", pageText, 80);
+  ASSERT_EQ(0u, page.find(header + std::string(80, '-') + "\n")) << page;
+  const std::vector<std::string> rows = Lines(page.substr(header.size() + 81));
+  ASSERT_EQ(21u, rows.size()) << page;
+  EXPECT_EQ("0. Bajadas", rows[0]);
+  EXPECT_EQ(0u, rows[1].find("    01 - ")) << rows[1];
+  for (const std::string& row : rows) EXPECT_GE(80u, Columns(row)) << row;
+  p.Type(ESC);
+  EXPECT_EQ(0, p.Wait());
+}
+
+// A terminal that reports no size, or too few rows, is laid out as 80 x 24.
+TEST_F(MenuTest, UnusableSizesTakenAs80x24) {
+  std::string reference;
+  {
+    Program p(Args());
+    ASSERT_TRUE(p.Expect("Opción: "));
+    reference = p.LastPage();
+    p.Type(ESC);
+    EXPECT_EQ(0, p.Wait());
+  }
+  const struct {
+    unsigned short Cols, Rows;
+  } sizes[] = {{0, 0}, {80, 0}, {0, 24}, {120, 3}, {40, 1}};
+  for (const auto& size : sizes) {
+    ProgramTest::Options o;
+    o.Cols = size.Cols;
+    o.Rows = size.Rows;
+    Program p(Args(), o);
+    ASSERT_TRUE(p.Expect("Opción: ")) << size.Cols << "x" << size.Rows;
+    EXPECT_EQ(reference, p.LastPage()) << size.Cols << "x" << size.Rows;
+    p.Type(ESC);
+    EXPECT_EQ(0, p.Wait());
+  }
+}
+
+// Narrow and short terminals: every row fits unless a single word does not, and a page never has
+// more rows than the screen.
+TEST_F(MenuTest, SmallTerminals) {
+  const struct {
+    unsigned short Cols, Rows;
+  } sizes[] = {{40, 10}, {60, 7}, {132, 50}};
+  for (const auto& size : sizes) {
+    ProgramTest::Options o;
+    o.Cols = size.Cols;
+    o.Rows = size.Rows;
+    Program p(Args(), o);
+    ASSERT_TRUE(p.Expect("Opción: "));
+    const std::string page = p.LastPage();
+    const std::size_t separator = page.find(std::string(size.Cols, '-') + "\n");
+    ASSERT_NE(std::string::npos, separator) << page;
+    const std::vector<std::string> rows = Lines(page.substr(separator + size.Cols + 1));
+    EXPECT_EQ(size.Rows - 3u, rows.size()) << size.Cols << "x" << size.Rows;
+    for (const std::string& row : rows) {
+      const bool oneWord = row.find(' ', row.find_first_not_of(' ', 9)) == std::string::npos;
+      EXPECT_TRUE(Columns(row) <= size.Cols || oneWord) << row;
+    }
+    p.Type(ESC);
+    EXPECT_EQ(0, p.Wait());
+  }
+}
+
+// Page Down from the last page shows the first, Page Up from the first the last; a code half typed
+// survives the page change.
+TEST_F(MenuTest, PagesTurnRound) {
+  Program p(Args());
+  ASSERT_TRUE(p.Expect("Opción: "));
+  const std::string first = p.LastPage();
+  const std::size_t of = first.find("Página 1/");
+  const unsigned pages = static_cast<unsigned>(std::stoul(first.substr(of + std::string("Página 1/").size())));
+  ASSERT_LT(1u, pages);
+  p.Type(ProgramTest::PAGE_UP);
+  ASSERT_TRUE(p.Expect("Página " + std::to_string(pages) + "/" + std::to_string(pages)));
+  for (unsigned n = 1; n <= pages; ++n) {
+    p.Type(ProgramTest::PAGE_DOWN);
+    // The whole page is drawn once the prompt follows it.
+    ASSERT_TRUE(p.Expect("Página " + std::to_string(n) + "/")) << n;
+    ASSERT_TRUE(p.Expect("Opción: ")) << n;
+    if (n == 1) {
+      EXPECT_EQ(first, p.LastPage());
+    }
+  }
+  p.Type(ProgramTest::PAGE_DOWN);
+  ASSERT_TRUE(p.Expect("Página 1/"));
+  // Half a code, a page turned, the rest of the code.
+  const std::string code = Hex(MenuCode("ConsultarFechaHora", "6.20A"));
+  p.Type(code.substr(0, 1));
+  p.Type(ProgramTest::PAGE_DOWN);
+  ASSERT_TRUE(p.Expect("Página 2/"));
+  ASSERT_TRUE(p.Expect("Opción: " + code.substr(0, 1)));
+  p.Type(code.substr(1) + ENTER);
+  ASSERT_TRUE(p.Expect("ConsultarFechaHora - Consultar fecha y hora"));
+  ASSERT_TRUE(p.Answer("Presione una tecla para volver al menú de opciones.", "x"));
+  // The menu comes back on the page it was left from.
+  ASSERT_TRUE(p.Expect("Opción: "));
+  EXPECT_NE(std::string::npos, p.LastPage().find("Página 2/"));
+  p.Type(ESC);
+  EXPECT_EQ(0, p.Wait());
+}
+
+// A search prints every menu line holding the text, letters compared without case, and then
+// waits for a key.
+TEST_F(MenuTest, SearchListsMatchingLines) {
+  Program p(Args());
+  const struct {
+    std::string Key;
+    std::vector<std::string> MustFind;
+  } cases[] = {
+      {"FECHA Y HORA", {"Consultar fecha y hora"}},
+      {Hex(MenuCode("ConsultarFechaHora", "6.20A")) + " - ", {"Consultar fecha y hora"}},
+      {"zzzz", {}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(p.Answer("Opción: ", "/" + c.Key + ENTER));
+    const std::size_t from = p.GetMark();
+    ASSERT_TRUE(p.Expect("/" + c.Key));
+    // Let the program draw the result and wait for the key.
+    p.Type("x");
+    ASSERT_TRUE(p.Expect(ProgramTest::CLEAR));
+    const std::string shown = p.Screen().substr(from, p.GetMark() - from);
+    const std::size_t start = shown.find('\n', shown.find("/" + c.Key));
+    const std::vector<std::string> lines = Lines(shown.substr(start + 1, shown.rfind(ProgramTest::CLEAR) - start - 1));
+    for (const std::string& must : c.MustFind)
+      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(must) != std::string::npos; }))
+          << c.Key << "\n" << shown;
+    if (c.MustFind.empty()) {
+      EXPECT_TRUE(lines.empty()) << shown;
+    }
+    for (const std::string& line : lines) {
+      std::string upper = line;
+      std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
+      std::string key = c.Key;
+      std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::toupper(ch); });
+      EXPECT_NE(std::string::npos, upper.find(key)) << line;
+    }
+  }
+  ASSERT_TRUE(p.Answer("Opción: ", ESC));
+  EXPECT_EQ(0, p.Wait());
+}
+
+// Codes are hexadecimal, in either case, with leading blanks, zeros or 0x, and end at the first
+// other character; anything else, or too many digits, is no option.
+TEST_F(MenuTest, OptionCodes) {
+  const std::string code = Hex(MenuCode("ConsultarFechaHora", "6.20A"));
+  std::string upper = code;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return std::toupper(ch); });
+  const struct {
+    std::string Typed;
+    bool Chosen;
+  } cases[] = {
+      {code, true},
+      {upper, true},
+      {"0" + code, true},
+      {"0x" + code, true},
+      {" " + code, true},
+      {code + "z", true},
+      {"00000000" + code, true},
+      // More digits than a code holds: never cut down to another code.
+      {"1000000" + code, false},
+      {"ffffffff000000" + code, false},
+      {"", false},
+      {"r", false},
+      {"zz", false},
+  };
+  Program p(Args());
+  for (const auto& c : cases) {
+    ASSERT_TRUE(p.Answer("Opción: ", c.Typed + ENTER)) << c.Typed;
+    const std::string expected = c.Chosen ? "ConsultarFechaHora - Consultar fecha y hora" : "Opción no reconocida\n";
+    ASSERT_TRUE(p.Expect(expected)) << "[" << c.Typed << "]\n" << p.Since();
+    ASSERT_TRUE(p.Answer("Presione una tecla para volver al menú de opciones.", "x")) << c.Typed;
+  }
+  ASSERT_TRUE(p.Answer("Opción: ", ESC));
+  EXPECT_EQ(0, p.Wait());
+  std::size_t queries = 0;
+  for (const auto& r : Sim.Commands()) queries += r.Code == 0x59;
+  EXPECT_EQ(7u, queries);
+}
+
+}  // namespace

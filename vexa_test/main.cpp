@@ -1,0 +1,3 @@
+#include "startup.h"
+
+int main(int argc, char** argv) { return VexaTest::Main(argc, argv); }

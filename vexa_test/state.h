@@ -1,0 +1,107 @@
+// The console's program-wide state: what the printer reported about itself, the console's own copy
+// of the catalogue, the printer interface, the connection text, the last command sent, the mode
+// flags of sequences, the answers file and the menu layout.
+//
+// Everything runs on the program's one thread (the protocol's event handler included), so nothing
+// here is locked. The state is created on first use and destroyed at process exit; the printer
+// interface is never destroyed.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <vexa/data_container.h>
+#include <vexa/test_structures.h>
+
+namespace Vexa::Argentina::RG3561 {
+class ImpresoraFiscalBasica;
+}
+
+namespace VexaTest {
+
+using Vexa::Test::Command;
+
+// What the connected printer reported at start-up, possibly overridden by the "force" words.
+struct PrinterVersion {
+  std::string Model;           // brand, one blank, version: shown in the menu header
+  std::uint32_t Protocol = 0;  // fields of a higher level are neither asked for nor shown
+  std::string EngineVersion;   // commands and options naming other engines are not offered
+};
+
+// One command as it was sent.
+struct CommandAndFields {
+  Vexa::Test::Command Command;
+  Vexa::TrelkDataContainer Fields{0};
+};
+
+// A menu entry that is not a printer command: run when the typed text equals Option exactly.
+using InternalFunction = void (*)();
+struct InternalOption {
+  const char* Name;
+  const char* Option;
+  InternalFunction Function;
+};
+// The menu's internal options, in menu order.
+std::span<const InternalOption> InternalOptions();
+
+// One line of the menu, as drawn.
+struct Entry {
+  std::string Line;
+  bool Title = false;  // group titles and the internal-options title
+};
+
+// One screen of the menu; its first entry is always a title.
+struct Page {
+  std::uint32_t Number = 0;
+  std::vector<Entry> Entries;
+};
+
+// The field separator of sequence lines and answers-file lines.
+inline constexpr char FS = 0x1C;
+// History file of every prompt that keeps a history.
+inline constexpr const char* VEXA_TEST_HISTORY = "vexa_test.hst";
+// The answers file of a sequence run from the command line.
+inline constexpr const char* AnswerFilename = "answer";
+// Screen rows without menu entries: the header, the separator and the prompt.
+inline constexpr std::uint32_t RESERVED_LINES = 3;
+
+struct ConsoleState {
+  // Group name -> its commands; filled on first need, replaced before a command-line sequence.
+  Vexa::Test::GroupsOfCommands CommandsByGroup;
+  // Menu code -> the command offered under it.
+  std::map<std::uint32_t, Vexa::Test::Command> CommandsByOption;
+  PrinterVersion CurrentPrinterVersion;
+  // Connection text of the menu header and the connection failures.
+  std::string Target;
+  // The last command given to execution; the waiting-state queries leave it alone.
+  CommandAndFields LastCommand;
+  // Open only while a run keeps its answers; one line per answer.
+  std::ofstream AnswerFile;
+  std::vector<Page> Pages;
+  // Option names offered for completion at the enumeration or bit-field prompt being asked.
+  std::vector<std::string> CurrentOptions;
+  // Lines recorded while recording a sequence.
+  std::vector<std::string> MacroCommands;
+  Vexa::Argentina::RG3561::ImpresoraFiscalBasica* Impresora = nullptr;
+  bool InMacro = false;          // menu commands are recorded instead of sent
+  bool Unattended = false;       // a sequence runs: the waiting state is polled without asking
+  bool IgnoreErrors = false;     // a sequence goes on after a failed command
+  bool ThereWereErrors = false;  // a command of the sequence failed
+  // Standard input is a terminal, so a waiting key is one the operator pressed (at the end of
+  // other input every key reads as Escape).
+  bool Keyboard = false;
+  std::uint32_t Width = 0;       // console columns and rows the menu was built for
+  std::uint32_t Height = 0;
+  std::uint32_t CurrentPage = 0;
+};
+
+ConsoleState& State();
+
+// Fills CommandsByGroup from the catalogue when it is empty.
+void LoadCatalogue();
+
+}  // namespace VexaTest

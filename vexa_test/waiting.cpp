@@ -1,0 +1,91 @@
+#include "waiting.h"
+
+#include <sorn/console.h>
+#include <sorn/cp437.h>
+#include <sorn/system.h>
+#include <vexa/argentina/comandos_fiscales_RG3561.h>
+#include <vexa/argentina/impresora_fiscal.h>
+
+#include "execution.h"
+
+namespace VexaTest {
+
+namespace {
+
+constexpr std::uint32_t POLLING_PERIOD = 500;
+
+// The operator chose the automatic mode during an earlier run of the current series.
+bool LastWasUnattended = false;
+
+}  // namespace
+
+bool EscapePressed() {
+  if (!State().Keyboard || !Sorn::Console::KeyPressed()) return false;
+  char c = 0;
+  return Sorn::Console::GetKey(c) == Sorn::Console::ESCAPE;
+}
+
+bool Execute(const Command& Command, const Vexa::TrelkDataContainer& Fields, unsigned Repetition) {
+  bool InBusyState = false;
+  if (!DoExecute(Command, Fields, InBusyState)) return false;
+
+  bool TemporarilyUnattended;
+  if (Repetition == 0) {
+    LastWasUnattended = false;
+    TemporarilyUnattended = false;
+  } else {
+    TemporarilyUnattended = LastWasUnattended;
+  }
+
+  while (InBusyState) {
+    if (State().Unattended || TemporarilyUnattended) {
+      Sorn::System::Sleep(POLLING_PERIOD);
+      if (EscapePressed()) {
+        Sorn::Console::Print("Verificación de persistencia de estado de espera cancelada por el usuario.\n"_cp437);
+        return false;
+      }
+    } else {
+      Sorn::Console::Print(
+          "\nPresione una tecla para verificar manualmente si el estado de espera persiste, o \"A\" para pasar a "
+          "modo automático.\n"_cp437);
+      char c = 0;
+      const Sorn::Console::KeyClass key = Sorn::Console::GetKey(c);
+      if (key == Sorn::Console::ESCAPE) {
+        Sorn::Console::Print("Operación cancelada por el usuario.\n"_cp437);
+        return false;
+      }
+      if (key == Sorn::Console::REGULAR_KEY && (c == 'A' || c == 'a')) {
+        TemporarilyUnattended = true;
+        LastWasUnattended = true;
+      }
+    }
+
+    const Vexa::TrelkDataContainer QueryBusyState(Vexa::Argentina::RG3561::CMD_CONSULTAR_ESTADO_ESPERA);
+    VexaTest::Command BusyState;
+    if (!GetCommand(Vexa::Argentina::RG3561::CMD_CONSULTAR_ESTADO_ESPERA, BusyState)) {
+      Sorn::Console::Print("Error obteniendo comando de consulta de estado de espera.\n");
+      return false;
+    }
+    const CommandAndFields BackupLastCommand = State().LastCommand;
+    const bool queried = DoExecute(BusyState, QueryBusyState, InBusyState);
+    State().LastCommand = BackupLastCommand;
+    if (!queried) return false;
+  }
+  return true;
+}
+
+void EventHandler(Vexa::CommunicationsProtocol::Events e) {
+  switch (e) {
+    case Vexa::CommunicationsProtocol::OUT_OF_PAPER: Sorn::Console::Print(" Falta papel..."); break;
+    case Vexa::CommunicationsProtocol::BUSY: Sorn::Console::Print(" Impresora ocupada..."); break;
+    case Vexa::CommunicationsProtocol::RETRYING: Sorn::Console::Print(" Reintentando envío..."_cp437); break;
+    default: break;
+  }
+  Sorn::Console::FlushOutput();
+  if (EscapePressed()) {
+    Sorn::Console::Print("\n[Cancelación de usuario detectada]\n"_cp437);
+    State().Impresora->Abort();
+  }
+}
+
+}  // namespace VexaTest

@@ -1,0 +1,25 @@
+// The printer's waiting state and the operator's cancellation. Execute sends a command and, while
+// the printer answers with its waiting state, queries that state again (every 500 ms while a
+// sequence runs or once the operator chose the automatic mode, else once per key) until the first
+// command's answer arrives. EventHandler follows a command in transit: it shows the printer's
+// progress and aborts the command when the operator presses Escape.
+#pragma once
+
+#include <vexa/data_container.h>
+#include <vexa/protocol.h>
+
+#include "state.h"
+
+namespace VexaTest {
+
+// Repetition: 0 for a single run or the first of a series, else the run's number in the series
+// (an automatic mode chosen in an earlier run of the series stays chosen). True when the command
+// was accepted and any waiting state has ended.
+bool Execute(const Command& Command, const Vexa::TrelkDataContainer& Fields, unsigned Repetition);
+
+void EventHandler(Vexa::CommunicationsProtocol::Events e);
+
+// Reads a waiting key, if the operator pressed one; true when it was Escape.
+bool EscapePressed();
+
+}  // namespace VexaTest
