@@ -1,6 +1,7 @@
 // The program's menu, run as a process on terminals of several sizes against the printer
 // simulator: the page layout and header, turning pages, searching, and reading option codes.
 #include <algorithm>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,6 +139,13 @@ TEST_F(MenuTest, PagesTurnRound) {
     // The whole page is drawn once the prompt follows it.
     ASSERT_TRUE(p.Expect("Página " + std::to_string(n) + "/")) << n;
     ASSERT_TRUE(p.Expect("Opción: ")) << n;
+    // Every page starts with a title: a group's number and name, repeated when the group runs
+    // over from the page before.
+    const std::string page = p.LastPage();
+    const std::string separator = std::string(80, '-') + "\n";
+    const std::vector<std::string> rows = Lines(page.substr(page.find(separator) + separator.size()));
+    ASSERT_FALSE(rows.empty()) << n;
+    EXPECT_TRUE(std::regex_match(rows[0], std::regex("[0-9a-f]+\\. .+"))) << n << ": " << rows[0];
     if (n == 1) {
       EXPECT_EQ(first, p.LastPage());
     }
