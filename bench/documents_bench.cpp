@@ -107,12 +107,10 @@ void XMLWrite(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 
-// The format's own tokens, then the same through the document model.
-void JSONRead(benchmark::State& state) {
-  const std::string text = MakeJSON(state.range(0));
-  FromMemory source(text);
-  Sorn::JSON::Reader reader(&source);
-  Sorn::JSON::Reader::Token token;
+// Reads the whole document once per iteration, counting its tokens.
+template <class Token, class Reader>
+void ReadAll(benchmark::State& state, FromMemory& source, Reader& reader, std::size_t bytes) {
+  Token token;
   for (auto _ : state) {
     source.Rewind();
     reader.Reset();
@@ -120,7 +118,15 @@ void JSONRead(benchmark::State& state) {
     while (reader.GetToken(token)) ++tokens;
     benchmark::DoNotOptimize(tokens);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// The format's own tokens, then the same through the document model.
+void JSONRead(benchmark::State& state) {
+  const std::string text = MakeJSON(state.range(0));
+  FromMemory source(text);
+  Sorn::JSON::Reader reader(&source);
+  ReadAll<Sorn::JSON::Reader::Token>(state, source, reader, text.size());
 }
 
 void JSONReadModel(benchmark::State& state) {
@@ -128,30 +134,14 @@ void JSONReadModel(benchmark::State& state) {
   FromMemory source(text);
   Sorn::JSON::Reader format(&source);
   Sorn::GenericDataFormat::JSON::Reader reader(format);
-  Sorn::GenericDataFormat::Token token;
-  for (auto _ : state) {
-    source.Rewind();
-    reader.Reset();
-    std::size_t tokens = 0;
-    while (reader.GetToken(token)) ++tokens;
-    benchmark::DoNotOptimize(tokens);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  ReadAll<Sorn::GenericDataFormat::Token>(state, source, reader, text.size());
 }
 
 void XMLRead(benchmark::State& state) {
   const std::string text = MakeXML(state.range(0));
   FromMemory source(text);
   Sorn::XML::Reader reader(&source);
-  Sorn::XML::Reader::Token token;
-  for (auto _ : state) {
-    source.Rewind();
-    reader.Reset();
-    std::size_t tokens = 0;
-    while (reader.GetToken(token)) ++tokens;
-    benchmark::DoNotOptimize(tokens);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  ReadAll<Sorn::XML::Reader::Token>(state, source, reader, text.size());
 }
 
 void XMLReadModel(benchmark::State& state) {
@@ -159,15 +149,7 @@ void XMLReadModel(benchmark::State& state) {
   FromMemory source(text);
   Sorn::XML::Reader format(&source);
   Sorn::GenericDataFormat::XML::Reader reader(format);
-  Sorn::GenericDataFormat::Token token;
-  for (auto _ : state) {
-    source.Rewind();
-    reader.Reset();
-    std::size_t tokens = 0;
-    while (reader.GetToken(token)) ++tokens;
-    benchmark::DoNotOptimize(tokens);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  ReadAll<Sorn::GenericDataFormat::Token>(state, source, reader, text.size());
 }
 
 constexpr int64_t QUARTER = 256 << 10;
