@@ -140,12 +140,12 @@ TEST_F(MenuTest, PagesTurnRound) {
     ASSERT_TRUE(p.Expect("Página " + std::to_string(n) + "/")) << n;
     ASSERT_TRUE(p.Expect("Opción: ")) << n;
     // Every page starts with a title: a group's number and name, repeated when the group runs
-    // over from the page before.
+    // over from the page before, or the unnumbered title of the internal commands.
     const std::string page = p.LastPage();
     const std::string separator = std::string(80, '-') + "\n";
     const std::vector<std::string> rows = Lines(page.substr(page.find(separator) + separator.size()));
     ASSERT_FALSE(rows.empty()) << n;
-    EXPECT_TRUE(std::regex_match(rows[0], std::regex("[0-9a-f]+\\. .+"))) << n << ": " << rows[0];
+    EXPECT_TRUE(std::regex_match(rows[0], std::regex("[0-9a-f]+\\. .+|Comandos internos"))) << n << ": " << rows[0];
     if (n == 1) {
       EXPECT_EQ(first, p.LastPage());
     }

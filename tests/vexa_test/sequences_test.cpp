@@ -1,0 +1,439 @@
+// Sequence files run from the command line against the printer simulator: command lines, comments,
+// includes, loops, sleeps, pauses, the error policy, the answers file and the exit code.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/printer_sim/printer_sim.h"
+#include "vexa_test/program.h"
+
+namespace {
+
+using ProgramTest::ESC;
+using ProgramTest::Program;
+using TestSupport::PrinterSim;
+
+// ConsultarSubtotal: a command the start-up never sends, so every one the printer gets came from
+// the sequence.
+constexpr std::uint8_t SUBTOTAL = 0x43;
+const std::string FS(1, '\x1c');
+const std::string CMD(1, static_cast<char>(SUBTOTAL));
+// Its answers-file line: code, both status words, one field.
+const std::string ANSWER_LINE = CMD + FS + "0000" + FS + "0000" + FS + "7\n";
+
+void WriteFile(const std::string& path, const std::string& text) {
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos) ::mkdir(path.substr(0, slash).c_str(), 0777);
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class SequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Port = std::to_string(Sim.ListenTcp());
+    Sim.SetAnswer(SUBTOTAL, {0, 0, {"7"}});
+  }
+  std::vector<std::string> Args(const std::string& script) const { return {"ethernet", "127.0.0.1:" + Port, script}; }
+  std::size_t Sent() const {
+    std::size_t n = 0;
+    for (const auto& r : Sim.Commands()) n += r.Code == SUBTOTAL;
+    return n;
+  }
+
+  PrinterSim Sim;
+  std::string Port;
+};
+
+struct Case {
+  const char* Name;
+  std::map<std::string, std::string> Files;  // relative to the working folder
+  std::string Script;                        // the last word of the command line
+  bool Rejected;                             // the printer rejects the command
+  int Exit;
+  std::size_t Sent;
+  std::vector<std::string> Shown;  // texts expected on the screen, in order
+  std::string Answers;             // the answers file; unchecked when "-"
+};
+
+TEST_F(SequenceTest, RunsFromTheCommandLine) {
+  const std::string longLine = CMD + FS + std::string(1100, 'x');
+  // A chain of distinct files nested deeper than the bound.
+  std::map<std::string, std::string> chain;
+  for (int i = 0; i < 40; ++i) chain["c" + std::to_string(i)] = "..include c" + std::to_string(i + 1) + "\n";
+  const std::vector<Case> cases = {
+      {"comments and CRLF",
+       {{"s", "// comment\r\n\r\n" + CMD + "\r\n" + CMD + "\n"}},
+       "s", false, 0, 2, {"Secuencia en \"s\" ejecutada con éxito total.\n"}, ANSWER_LINE + ANSWER_LINE},
+      {"blank before comment is a command",
+       {{"s", "//\n//\n" + CMD + "\n //x\n" + CMD + "\n"}},
+       "s", false, 1, 1, {"s@4: comando 20 desconocido\n", "Error ejecutando secuencia en \"s\".\n"}, ANSWER_LINE},
+      {"line starting with FS", {{"s", FS + "a\n"}}, "s", false, 1, 0, {"s@1: comando 00 desconocido\n"}, ""},
+      {"loop of three",
+       {{"s", "..beginloop\n" + CMD + "\n..ENDLOOP 3\n"}},
+       "s", false, 0, 3,
+       {"*** Iteración 1/3 OK ***\n", "*** Iteración 2/3 OK ***\n", "*** Iteración 3/3 OK ***\n",
+        "*** 3 iteraciones ejecutadas correctamente ***\n"},
+       ANSWER_LINE + ANSWER_LINE + ANSWER_LINE},
+      {"nested loops",
+       {{"s", "..beginloop\n..beginloop\n" + CMD + "\n..endloop 2\n..endloop 2\n"}}, "s", false, 0, 4, {}, "-"},
+      {"endloop with two words counts one",
+       {{"s", "..beginloop\n" + CMD + "\n..endloop 3 4\n"}}, "s", false, 0, 1, {"*** Iteración 1/1 OK ***\n"}, "-"},
+      {"endloop without a loop", {{"s", CMD + "\n..endloop\n" + CMD + "\n"}}, "s", false, 1, 1,
+       {"s@2: Comando no reconocido: endloop.\n"}, ANSWER_LINE},
+      {"dots without a word", {{"s", "..  \n" + CMD + "\n"}}, "s", false, 1, 0, {"s@1: Comando no reconocido:   .\n"}, ""},
+      {"include relative to the including file",
+       {{"d/s", CMD + "\n..Include t\n" + CMD + "\n"}, {"d/t", CMD + "\n"}},
+       "d/s", false, 0, 3,
+       {"*** Ejecución de archivo incluido \"d/t\" ***\n",
+        "*** Inclusión de archivo \"d/t\" finalizada con éxito ***\n"},
+       ANSWER_LINE + ANSWER_LINE + ANSWER_LINE},
+      {"include with two names", {{"s", "..include a b\n"}}, "s", false, 1, 0,
+       {"s@1: Inclusión en archivo de secuencia sin nombre de archivo.\n"}, ""},
+      {"failing include stops the includer",
+       {{"s", "..include t\n" + CMD + "\n"}, {"t", "..abort now\n"}}, "s", false, 1, 0,
+       {"t@1: Detención programática de ejecución.\n", "Error ejecutando secuencia en \"s\".\n"}, ""},
+      {"include of itself", {{"s", CMD + "\n..include s\n"}}, "s", false, 1, 1, {"s@2: Inclusión recursiva de \"s\".\n"}, "-"},
+      {"include through another file",
+       {{"s", "..include t\n"}, {"t", "..include s\n"}}, "s", false, 1, 0, {"t@1: Inclusión recursiva de \"s\".\n"}, "-"},
+      {"includes nested too deep", chain, "c0", false, 1, 0,
+       {"c31@1: Inclusión de \"c32\" excede 32 niveles de anidamiento.\n", "Error ejecutando secuencia en \"c0\".\n"},
+       ""},
+      {"missing include", {{"s", "..include nada\n"}}, "s", false, 1, 0,
+       {"Archivo de secuencia \"nada\" no encontrado.\n"}, ""},
+      {"sleep", {{"s", "..sleep 20\n" + CMD + "\n"}}, "s", false, 0, 1, {}, ANSWER_LINE},
+      {"sleep without time", {{"s", "..sleep\n"}}, "s", false, 1, 0, {"s@1: Comando \"sleep\" sin tiempo de espera.\n"}, ""},
+      {"sleep with a bad time", {{"s", "..sleep -1\n" + CMD + "\n"}}, "s", false, 1, 0,
+       {"s@1: Comando \"sleep\" con tiempo de espera inválido: -1.\n"}, ""},
+      {"unknown directive", {{"s", "..jump  far\n"}}, "s", false, 1, 0, {"s@1: Comando no reconocido: jump  far.\n"}, ""},
+      {"long line is read whole", {{"s", CMD + "\n" + longLine + "\n" + CMD + "\n"}}, "s", false, 0, 3, {}, "-"},
+      {"rejected command stops",
+       {{"s", CMD + "\n" + CMD + "\n"}}, "s", true, 1, 1,
+       {"s@1: secuencia se detiene por error en comando ConsultarSubtotal\n"}, "-"},
+      {"rejected command ignored",
+       {{"s", CMD + "\n" + CMD + "\n"}}, "!s", true, 0, 2,
+       {"s@1: secuencia con error en comando ConsultarSubtotal; se ignoran errores.\n",
+        "s@2: secuencia con error en comando ConsultarSubtotal; se ignoran errores.\n",
+        "Secuencia en \"s\" ejecutada con éxito parcial (hubo errores).\n"},
+       "-"},
+      {"missing file", {}, "nada", false, 1, 0, {"Archivo de secuencia \"nada\" no encontrado.\n"}, ""},
+      {"sequence named like the answers file", {{"answer", CMD + "\n"}}, "answer", false, 1, 0,
+       {"El archivo de secuencia no puede llamarse \"answer\""}, CMD + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::size_t before = Sent();
+    if (c.Rejected) {
+      Sim.Reject(SUBTOTAL, "Rechazado");
+    } else {
+      Sim.SetAnswer(SUBTOTAL, {0, 0, {"7"}});
+    }
+    const std::string folder = ProgramTest::MakeWorkDir();
+    for (const auto& [name, text] : c.Files) WriteFile(folder + "/" + name, text);
+    ProgramTest::Options options;
+    options.Dir = folder;
+    options.NoTerminal = true;
+    {
+      Program p(Args(c.Script), options);
+      EXPECT_EQ(c.Exit, p.Wait()) << p.Screen();
+      for (const std::string& text : c.Shown) EXPECT_TRUE(p.Expect(text)) << text << "\n---\n" << p.Screen();
+    }
+    EXPECT_EQ(c.Sent, Sent() - before);
+    if (c.Answers != "-") {
+      EXPECT_EQ(c.Answers, ProgramTest::ReadFile(folder + "/answer"));
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+}
+
+// Two answers of the same command, each with its empty status lists and its one field.
+const std::string JSON_ANSWER = R"(
+			{
+				"Estado":
+				{
+					"Impresora":
+					[
+					],
+					"Fiscal":
+					[
+					]
+				},
+				"CantidadItems": "7"
+			})";
+const std::string JSON_ANSWERS = "{\n\t\"Pedido\":\n\t{\n\t\t\"Respuestas\":\n\t\t[" +
+                                 std::string(JSON_ANSWER).insert(5, "\n\t\t\t\t\"className\": \"ConsultarSubtotal\",") +
+                                 "," + JSON_ANSWER + "\n\t\t]\n\t}\n}";
+const std::string XML_ANSWER = R"(
+		<ConsultarSubtotal>
+			<Estado>
+				<Impresora type="list">
+				</Impresora>
+				<Fiscal type="list">
+				</Fiscal>
+			</Estado>
+			<CantidadItems>7</CantidadItems>
+		</ConsultarSubtotal>)";
+const std::string XML_ANSWERS = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Pedido>\n\t<Respuestas type=\"list\">" +
+                                XML_ANSWER + XML_ANSWER + "\n\t</Respuestas>\n</Pedido>";
+
+// Request documents run as sequences, their answers written as a document of the same root; a
+// broken, cut or unsafe request runs nothing.
+TEST_F(SequenceTest, RequestDocuments) {
+  const struct {
+    const char* Name;
+    std::string File;
+    std::string Text;
+    int Exit;
+    std::size_t Sent;
+    std::string Shown;
+    std::string Document;  // "" when none is written
+  } cases[] = {
+      {"json", "req.json",
+       R"({"Pedido": {"Otro": 1, "Comandos": [{"className": "ConsultarSubtotal"}, "sleep 1", )"
+       R"({"className": "ConsultarSubtotal", "Impresion": "ImprimeSubtotal"}]}})",
+       0, 2, "Respuesta almacenada en el archivo \"answer.json\".\n", "answer.json"},
+      {"xml", "req.XML",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Pedido><Comandos type=\"list\"><ConsultarSubtotal/>"
+       "<Comandos>sleep 1</Comandos><ConsultarSubtotal/></Comandos></Pedido>\n",
+       0, 2, "Respuesta almacenada en el archivo \"answer.xml\".\n", "answer.xml"},
+      {"first member a list", "req.json", R"({"Pedido": []})", 1, 0, "JSON: se esperaba un objeto", ""},
+      {"cut short", "req.json", R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}, )", 1, 0,
+       "Error ejecutando secuencia", ""},
+      {"unknown command", "req.json", R"({"Pedido": {"Comandos": [{"className": "NoExiste"}]}})", 1, 0,
+       "Error ejecutando secuencia", ""},
+      {"line end in a directive", "req.json",
+       R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}, "sleep 1\n..abort"]}})", 1, 0,
+       "Error ejecutando secuencia", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::size_t before = Sent();
+    const std::string folder = ProgramTest::MakeWorkDir();
+    WriteFile(folder + "/" + c.File, c.Text);
+    ProgramTest::Options options;
+    options.Dir = folder;
+    options.NoTerminal = true;
+    {
+      Program p(Args(c.File), options);
+      EXPECT_EQ(c.Exit, p.Wait()) << p.Screen();
+      EXPECT_TRUE(p.Expect(c.Shown)) << p.Screen();
+    }
+    EXPECT_EQ(c.Sent, Sent() - before);
+    if (!c.Document.empty()) {
+      EXPECT_EQ(c.Document == "answer.xml" ? XML_ANSWERS : JSON_ANSWERS,
+                ProgramTest::ReadFile(folder + "/" + c.Document));
+      // The raw answers and the temporary sequence are gone.
+      EXPECT_NE(0, ::access((folder + "/answer").c_str(), F_OK));
+      EXPECT_NE(0, ::access((folder + "/command.from" + c.Document.substr(7)).c_str(), F_OK));
+    } else {
+      EXPECT_NE(0, ::access((folder + "/answer").c_str(), F_OK)) << "a failed conversion opens no answers file";
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+}
+
+// A line end inside an answer field would split the answers-file line: it becomes a blank.
+TEST_F(SequenceTest, AnswerFieldLineEndsBecomeBlanks) {
+  Sim.SetAnswer(SUBTOTAL, {0, 0, {"a\rb\nc"}});
+  const std::string folder = ProgramTest::MakeWorkDir();
+  WriteFile(folder + "/s", CMD + "\n");
+  ProgramTest::Options options;
+  options.Dir = folder;
+  options.NoTerminal = true;
+  {
+    Program p(Args("s"), options);
+    EXPECT_EQ(0, p.Wait()) << p.Screen();
+  }
+  EXPECT_EQ(CMD + FS + "0000" + FS + "0000" + FS + "a b c\n", ProgramTest::ReadFile(folder + "/answer"));
+  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// A pause waits for a key typed at the terminal; Escape cancels an endless loop.
+TEST_F(SequenceTest, PauseAndEscape) {
+  const std::string folder = ProgramTest::MakeWorkDir();
+  WriteFile(folder + "/s", CMD + "\n..pause\n..beginloop\n" + CMD + "\n..endloop 0\n");
+  ProgramTest::Options options;
+  options.Dir = folder;
+  {
+    Program p(Args("s"), options);
+    ASSERT_TRUE(p.Expect("Presione una tecla para continuar la reproducción...\n"));
+    EXPECT_EQ(1u, Sent());
+    p.Type("x");
+    ASSERT_TRUE(p.Expect("*** Iteración 2/0 OK ***\n"));
+    // Escape stops the run whether it comes before a line or while a command is in transit.
+    p.Type(ESC);
+    EXPECT_EQ(1, p.Wait());
+    const std::string rest = p.Since();
+    EXPECT_TRUE(rest.find("Secuencia cancelada por el usuario.\n") != std::string::npos ||
+                rest.find("[Cancelación de usuario detectada]") != std::string::npos)
+        << rest;
+    EXPECT_NE(std::string::npos, rest.find("Error ejecutando secuencia en \"s\".\n")) << rest;
+  }
+  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// Commands chosen while recording are saved, not sent; the saved file plays back with S, each
+// repetition reported and the summary counting the failed ones.
+TEST_F(SequenceTest, RecordAndPlay) {
+  using ProgramTest::ENTER;
+  const std::string folder = ProgramTest::MakeWorkDir();
+  WriteFile(folder + "/rec", "old contents\n");
+  ProgramTest::Options options;
+  options.Dir = folder;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
+  {
+    Program p({"ethernet", "127.0.0.1:" + Port}, options);
+    // Started and stopped at once: nothing to save.
+    ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
+    ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
+    ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
+    ASSERT_TRUE(p.Answer("Secuencia vacía.\n" + BACK, "x"));
+
+    ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
+    ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
+    for (const char* display : {"DisplaySi", "DisplayNo"}) {
+      ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
+      ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "ImprimeSubtotal" + ENTER));
+      ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", display + ENTER));
+    }
+    ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", "rec" + ENTER));
+    ASSERT_TRUE(p.Answer("Secuencia grabada en \"rec\".\n" + BACK, "x"));
+    EXPECT_EQ(0u, Sent());
+    EXPECT_EQ(CMD + FS + "ImprimeSubtotal" + FS + "DisplaySi\n" + CMD + FS + "ImprimeSubtotal" + FS + "DisplayNo\n",
+              ProgramTest::ReadFile(folder + "/rec"));
+
+    // Letters are refused at the count.
+    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", "rec" + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", "a2" + ENTER));
+    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(p.Expect("\n*** Repetición 1/2 ***"));
+    ASSERT_TRUE(p.Expect("\n*** Repetición 2/2 ***"));
+    ASSERT_TRUE(p.Expect("Secuencia en \"rec\" ejecutada con éxito total.\n"));
+    ASSERT_TRUE(p.Answer("\n2 repeticiones ejecutadas con éxito.\n" + BACK, "x"));
+    EXPECT_EQ(4u, Sent());
+    const auto last = Sim.Commands().back();
+    EXPECT_EQ((std::vector<std::string>{"ImprimeSubtotal", "DisplayNo"}), last.Fields);
+
+    // Rejected and not ignored: every repetition fails, and the summary says so.
+    Sim.Reject(SUBTOTAL, "Rechazado");
+    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", "rec" + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", "2" + ENTER));
+    ASSERT_TRUE(p.Answer("Ignorar errores: S", ProgramTest::BACKSPACE + "N" + ENTER));
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(p.Expect("rec@1: secuencia se detiene por error en comando ConsultarSubtotal\n"));
+      ASSERT_TRUE(p.Expect("Error ejecutando secuencia en \"rec\".\n"));
+    }
+    ASSERT_TRUE(p.Answer("\n2 repeticiones: 0 con éxito, 2 con error.\n" + BACK, "x"));
+
+    // Rejected and ignored: partial success; one run has no repetition headers.
+    const std::size_t from = p.GetMark();
+    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", "rec" + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(p.Answer("Secuencia en \"rec\" ejecutada con éxito parcial (hubo errores).\n" + BACK, "x"));
+    EXPECT_EQ(std::string::npos, p.Screen().substr(from).find("Repetición"));
+    ASSERT_TRUE(p.Answer("Opción: ", ESC));
+    EXPECT_EQ(0, p.Wait());
+  }
+  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// $ sends the last command again, stopping at the first failure; L sends the trace to a file, and
+// a second L to another file.
+TEST_F(SequenceTest, RepeatAndLog) {
+  using ProgramTest::ENTER;
+  const std::string folder = ProgramTest::MakeWorkDir();
+  ProgramTest::Options options;
+  options.Dir = folder;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
+  {
+    Program p({"ethernet", "127.0.0.1:" + Port}, options);
+    ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
+    ASSERT_TRUE(p.Answer("No hay último comando recordado" + BACK, "x"));
+
+    ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
+    ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "ImprimeSubtotal" + ENTER));
+    ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", "DisplaySi" + ENTER));
+    ASSERT_TRUE(p.Answer(BACK, "x"));
+    ASSERT_EQ(1u, Sent());
+
+    ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", "3" + ENTER));
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(p.Expect("\n*** Repetición " + std::to_string(i) + "/3 ***"));
+    ASSERT_TRUE(p.Answer("\n3 repeticiones ejecutadas con éxito.\n" + BACK, "x"));
+    EXPECT_EQ(4u, Sent());
+    EXPECT_EQ((std::vector<std::string>{"ImprimeSubtotal", "DisplaySi"}), Sim.Commands().back().Fields);
+
+    Sim.Reject(SUBTOTAL, "Rechazado");
+    ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", "3" + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones canceladas por error en iteración 1." + BACK, "x"));
+    EXPECT_EQ(5u, Sent());
+    Sim.SetAnswer(SUBTOTAL, {0, 0, {"7"}});
+
+    for (const char* log : {"log1", "log2"}) {
+      ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
+      ASSERT_TRUE(p.Answer("Archivo: ", log + ENTER));
+      ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"" + std::string(log) + "\".\n" + BACK, "x"));
+      const std::string before = ProgramTest::ReadFile(folder + "/log1");
+      ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
+      ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+      ASSERT_TRUE(p.Answer(BACK, "x"));
+      EXPECT_FALSE(ProgramTest::ReadFile(folder + "/" + log).empty()) << log;
+      if (std::string(log) == "log2") {
+        EXPECT_EQ(before, ProgramTest::ReadFile(folder + "/log1"));
+      }
+    }
+    ASSERT_TRUE(p.Answer("Opción: ", ESC));
+    EXPECT_EQ(0, p.Wait());
+  }
+  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// The mail password played from a sequence reaches the printer but never the operations log.
+// Disabled while the packet protocol still traces the frames it writes in the clear.
+TEST_F(SequenceTest, DISABLED_LogKeepsTheMailPasswordSecret) {
+  using ProgramTest::ENTER;
+  const std::string folder = ProgramTest::MakeWorkDir();
+  const std::string line = std::string(1, '\xB2') + FS + "10.0.0.1" + FS + "25" + FS + "caja@example.com" + FS +
+                           "caja" + FS + "s3cr3tPW\n";
+  WriteFile(folder + "/mail", line);
+  ProgramTest::Options options;
+  options.Dir = folder;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  {
+    Program p({"ethernet", "127.0.0.1:" + Port}, options);
+    ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", "ops.log" + ENTER));
+    ASSERT_TRUE(p.Answer(BACK, "x"));
+    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", "mail" + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(p.Answer("Secuencia en \"mail\" ejecutada con éxito total.\n" + BACK, "x"));
+    ASSERT_TRUE(p.Answer("Opción: ", ESC));
+    EXPECT_EQ(0, p.Wait());
+    EXPECT_EQ(std::string::npos, p.Screen().find("s3cr3tPW"));
+  }
+  ASSERT_FALSE(Sim.Commands().empty());
+  EXPECT_EQ("s3cr3tPW", Sim.Commands().back().Fields.at(4));
+  const std::string log = ProgramTest::ReadFile(folder + "/ops.log");
+  EXPECT_FALSE(log.empty());
+  EXPECT_EQ(std::string::npos, log.find("s3cr3tPW")) << log;
+  EXPECT_EQ(line, ProgramTest::ReadFile(folder + "/mail"));
+  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+}  // namespace
