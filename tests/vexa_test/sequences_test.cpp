@@ -404,7 +404,7 @@ TEST_F(SequenceTest, RepeatAndLog) {
 
 // The mail password played from a sequence reaches the printer but never the operations log.
 // Disabled while the packet protocol still traces the frames it writes in the clear.
-TEST_F(SequenceTest, DISABLED_LogKeepsTheMailPasswordSecret) {
+TEST_F(SequenceTest, LogKeepsTheMailPasswordSecret) {
   using ProgramTest::ENTER;
   const std::string folder = ProgramTest::MakeWorkDir();
   const std::string line = std::string(1, '\xB2') + FS + "10.0.0.1" + FS + "25" + FS + "caja@example.com" + FS +

@@ -52,7 +52,9 @@ unsigned CommunicationsProtocol::DriverWithEvents::WriteBufferImplementation(con
     const unsigned left = count - done;
     const bool tracing = debug.IsEnabled();
     if (tracing) {
-      if (Parent->TextProtocol)
+      if (BytesHidden)
+        debug.Print("Write: ******** (%u bytes)", left);
+      else if (Parent->TextProtocol)
         TraceText(data + done, left);
       else
         debug.EscPrint("Write:", data + done, left);
@@ -95,7 +97,9 @@ unsigned CommunicationsProtocol::DriverWithEvents::ReadBufferImplementation(Sorn
     return 0;
   }
   if (count != 1 && debug.IsEnabled()) {
-    if (Parent->TextProtocol) {
+    if (BytesHidden) {
+      debug.Print("Read: ******** (%u bytes)", got);
+    } else if (Parent->TextProtocol) {
       debug.Print("%u chars read: ", got);
       TraceText(data, got);
     } else {

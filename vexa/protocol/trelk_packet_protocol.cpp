@@ -1,6 +1,8 @@
 // The packet protocol: framing, the acknowledgement loop, and the receive side of answers.
 #include <vexa/trelk_packet_protocol.h>
 
+#include "secret_fields.h"
+
 #include <cstring>
 
 #include <sorn/cp437.h>
@@ -350,6 +352,10 @@ unsigned TrelkPacketProtocol::Frame(const TrelkDataContainer& command, Byte sequ
 bool TrelkPacketProtocol::SendCommand(const TrelkDataContainer& command) {
   Stopped = false;
   if (!NewTransaction()) return false;
+  // The frame or the answer of a command that carries a password is never traced byte by byte.
+  if (Driver != nullptr)
+    Driver->HideBytes(Secretos::LlevaSecreto(command.Command, false) ||
+                      Secretos::LlevaSecreto(command.Command, true));
   if (BusyStateProtocol) WasBusy = false;
 
   // Framed before anything else is written: a command that cannot be framed is refused as is.
@@ -594,7 +600,10 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
 }
 
 bool TrelkPacketProtocol::Accept() {
-  Debugger.EscPrint("Respuesta:", BufferIn, BufferInSize);
+  if (Driver != nullptr && Driver->AreBytesHidden())
+    Debugger.Print("Respuesta: ******** (%u bytes)", BufferInSize);
+  else
+    Debugger.EscPrint("Respuesta:", BufferIn, BufferInSize);
   // A packet with a right checksum is always acknowledged, whatever the checks below find.
   if (!Write(Sorn::ASCII::ACK)) return false;
   if (BufferInSize != 0) {

@@ -43,6 +43,9 @@ class CommunicationsProtocol {
     void Reset() { AbortionInProgress = false; }
     bool IsAborting() const { return AbortionInProgress; }
     Sorn::Driver::Generic& GetTarget() { return *TargetDriver; }
+    // While set, traces give the byte counts but not the bytes (a transaction carrying a secret).
+    void HideBytes(bool hide) { BytesHidden = hide; }
+    bool AreBytesHidden() const { return BytesHidden; }
 
    protected:
     // Writes everything, one target write after another; the time-out is not used (the target
@@ -59,6 +62,7 @@ class CommunicationsProtocol {
     CommunicationsProtocol* Parent;
     Sorn::Driver::Generic* TargetDriver;
     bool AbortionInProgress;
+    bool BytesHidden = false;
   };
 
   // name: identifier of the debug handle.
