@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "file_test_util.h"
 
 namespace E = Sorn::Error;
 namespace FS = Sorn::FileSystem;
@@ -18,18 +16,7 @@ using Sorn::File;
 
 namespace {
 
-class FileTest : public TestSupport::TempDirTest {
- protected:
-  FileTest() : TempDirTest("file", true) {}
-  static void Write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  static std::string Read(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-  static std::string Context() { return E::GetLastError().Context; }
-};
+using FileTestUtil::FileTest;
 
 TEST_F(FileTest, ReadsToTheEndAndExactReadsFailShort) {
   Write("four", "abcd");

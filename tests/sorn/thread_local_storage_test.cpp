@@ -13,20 +13,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "thread_local_test_util.h"
+
 namespace {
 
-// A fresh instance per Tag, so each test sees a ThreadLocalPointer on its first use.
-template <int Tag>
-struct Counted {
-  static inline std::atomic<int> Made{0};
-  static inline std::atomic<int> Gone{0};
-  int Value = 0;
-  Counted() { ++Made; }
-  ~Counted() { ++Gone; }
-};
-
-template <int Tag>
-Sorn::ThreadLocalPointer<Counted<Tag>> LocalData;
+using ThreadLocalTest::Counted;
+using ThreadLocalTest::LocalData;
 
 TEST(ThreadLocalStorage, EachThreadHasItsOwnSlotAndItsValueIsDestroyedAtThreadEnd) {
   static std::vector<void*> destroyed;  // written by ending threads, read after join

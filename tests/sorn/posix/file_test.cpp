@@ -5,27 +5,23 @@
 
 #include <fcntl.h>
 
-#include <fstream>
 #include <string>
 
-#include "support/temp_dir.h"
+#include "sorn/file_test_util.h"
 
 namespace FS = Sorn::FileSystem;
 using Sorn::File;
 
 namespace {
 
-class FileTest : public TestSupport::TempDirTest {
- protected:
-  FileTest() : TempDirTest("file", true) {}
-  static void Write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  static unsigned OpenDescriptors() {
-    unsigned n = 0;
-    for (int fd = 0; fd < 1024; ++fd)
-      if (::fcntl(fd, F_GETFD) != -1) ++n;
-    return n;
-  }
-};
+using FileTestUtil::FileTest;
+
+unsigned OpenDescriptors() {
+  unsigned n = 0;
+  for (int fd = 0; fd < 1024; ++fd)
+    if (::fcntl(fd, F_GETFD) != -1) ++n;
+  return n;
+}
 
 TEST_F(FileTest, CopiesOwnTheirDescriptors) {
   Write("shared", "0123456789");

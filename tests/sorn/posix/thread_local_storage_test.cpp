@@ -12,6 +12,7 @@
 #include <string>
 
 #include "support/child_process.h"
+#include "sorn/thread_local_test_util.h"
 
 namespace {
 
@@ -19,18 +20,8 @@ using TestSupport::ChildResult;
 using TestSupport::ExitedWith;
 using TestSupport::RunInChild;
 
-// A fresh instance per Tag, so each test sees a ThreadLocalPointer on its first use.
-template <int Tag>
-struct Counted {
-  static inline std::atomic<int> Made{0};
-  static inline std::atomic<int> Gone{0};
-  int Value = 0;
-  Counted() { ++Made; }
-  ~Counted() { ++Gone; }
-};
-
-template <int Tag>
-Sorn::ThreadLocalPointer<Counted<Tag>> LocalData;
+using ThreadLocalTest::Counted;
+using ThreadLocalTest::LocalData;
 
 TEST(ThreadLocalStorage, RunningOutOfKeysAbortsWithThePlatformError) {
   const ChildResult r = RunInChild([] {
