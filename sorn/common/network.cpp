@@ -4,7 +4,6 @@
 
 #include <sorn/debug.h>
 #include <sorn/error.h>
-#include <sorn/system.h>
 #include <sorn/thread.h>
 
 #include <cstdio>

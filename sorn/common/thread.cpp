@@ -1,7 +1,5 @@
 // Thread objects: the part that is the same on every platform. Creating, ending and waiting for
 // threads is the operating system's (posix/thread.inc, windows/thread.inc).
-#include <sorn/error.h>
-#include <sorn/system.h>
 #include <sorn/thread.h>
 
 #include <cstdio>
