@@ -29,8 +29,8 @@ struct SemaphoreData {
 
 namespace {
 
-// Operating-system part.
-SemaphoreCount* NewCount(unsigned initial);
+// Operating-system part. The name is the entry's, where the platform shares counts by name.
+SemaphoreCount* NewCount(const char* name, unsigned initial);
 // Releases the waiters (their wait answers false) and frees the count once they have left.
 void DeleteCount(SemaphoreCount* count);
 // Takes one, waiting up to ms (WAIT_FOREVER: no limit); false on time-out or when the count is
@@ -71,7 +71,7 @@ Semaphore::Semaphore(const char* name, unsigned count) : data(new SemaphoreData)
     if (candidate < MAX_SEMAPHORES) {
       SemInfo* info = new SemInfo;
       std::memcpy(info->Name, key, sizeof key);
-      info->Count = NewCount(count);
+      info->Count = NewCount(info->Name, count);
       Semaphores[candidate] = info;
       data->Slot = candidate;
       data->Info = info;
