@@ -1,0 +1,40 @@
+// The XML tokenizer over any bytes. The tokens, and the failure that ends them, do not depend
+// on how the bytes are cut into reads; the leaf fields of the same bytes read without fault.
+#include "fuzz_support.h"
+
+namespace {
+
+std::string Tokens(Fuzz::Pieces pieces, std::size_t size) {
+  TestSupport::ScriptedSource source(std::move(pieces));
+  Sorn::XML::Reader reader(static_cast<Sorn::Driver::Generic*>(&source));
+  Sorn::XML::Reader::Token token;
+  std::string out;
+  for (std::size_t n = 0; reader.GetToken(token); ++n) {
+    Fuzz::Expect(n <= 2 * size + 16, "the reader gives tokens without end", out);
+    out += std::string(Sorn::XML::ToString(token.Type)) + " " + token.Text;
+    for (const Sorn::XML::Attribute* a = token.Attributes; a != nullptr && a->Name != nullptr; ++a)
+      out += " " + std::string(a->Name) + "=" + a->Value;
+    out += "\n";
+  }
+  return out + Fuzz::LastError() + " depth " + std::to_string(reader.GetDepth());
+}
+
+void Fields(std::string_view bytes) {
+  TestSupport::ScriptedSource source(Fuzz::Whole(bytes));
+  Sorn::XML::Reader reader(static_cast<Sorn::Driver::Generic*>(&source));
+  const char* name;
+  const char* value;
+  for (std::size_t n = 0; reader.GetField(name, value); ++n)
+    Fuzz::Expect(n <= bytes.size(), "the reader gives fields without end");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Fuzz::Setup();
+  const std::string_view bytes = Fuzz::Bytes(data, size);
+  Fuzz::Same("tokens depend on how the input is cut into reads", Tokens(Fuzz::Whole(bytes), size),
+             Tokens(Fuzz::Cut(bytes), size));
+  Fields(bytes);
+  return 0;
+}
