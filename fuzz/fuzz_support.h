@@ -121,8 +121,15 @@ class Document {
   std::unique_ptr<GDF::Reader> Reader;
 };
 
+// A token of the generic format, held in no more room than its texts take.
+struct Token {
+  GDF::Types Type;
+  std::string Name;
+  std::string Value;
+};
+
 struct Tokens {
-  std::vector<GDF::Token> List;
+  std::vector<Token> List;
   std::string End;  // the failure that ended the reading
   bool Whole = false;  // it ended where a whole document ends
 };
@@ -130,9 +137,9 @@ struct Tokens {
 inline std::string ToString(const Tokens& tokens) {
   static constexpr const char* marks[] = {"{ ", "} ", "[ ", "] ", "", "- "};
   std::string out;
-  for (const GDF::Token& t : tokens.List) {
-    out += marks[t.Type] + std::string(t.Name);
-    if (t.Type == GDF::NAME_VALUE || t.Type == GDF::ARRAY_ELEMENT) out += "=" + std::string(t.Value);
+  for (const Token& t : tokens.List) {
+    out += marks[t.Type] + t.Name;
+    if (t.Type == GDF::NAME_VALUE || t.Type == GDF::ARRAY_ELEMENT) out += "=" + t.Value;
     out += "\n";
   }
   return out + tokens.End;
@@ -144,7 +151,7 @@ inline Tokens ReadAll(GDF::Reader& reader, std::size_t size, bool xml) {
   Tokens tokens;
   GDF::Token token;
   while (reader.GetToken(token)) {
-    tokens.List.push_back(token);
+    tokens.List.push_back({token.Type, token.Name, token.Value});
     Expect(tokens.List.size() <= 2 * size + 16, "the reader gives tokens without end", ToString(tokens));
   }
   const Sorn::Error::ErrNo end = Sorn::Error::GetLastError().Error;
@@ -158,32 +165,49 @@ inline Tokens ReadAll(std::string_view bytes, bool xml, bool cut) {
   return ReadAll(document.Get(), bytes.size(), xml);
 }
 
-// The tokens written again by our writers, as answers files are written (XML in ISO-8859-1,
-// JSON in UTF-8). False when a writer refused one of them.
-inline bool WriteAll(const std::vector<GDF::Token>& tokens, bool xml, std::string& out) {
-  TestSupport::Sink sink;
-  bool ok = true;
-  {
-    Sorn::XML::Writer xmlFormat(&sink);
-    Sorn::JSON::Writer jsonFormat(&sink);
-    std::unique_ptr<GDF::Writer> writer;
-    if (xml)
-      writer = std::make_unique<GDF::XML::Writer>(xmlFormat);
-    else
-      writer = std::make_unique<GDF::JSON::Writer>(jsonFormat);
-    for (const GDF::Token& t : tokens) {
-      switch (t.Type) {
-        case GDF::OPEN_OBJECT: ok = writer->OpenObject(t.Name); break;
-        case GDF::CLOSE_OBJECT: ok = writer->CloseObject(); break;
-        case GDF::OPEN_ARRAY: ok = writer->OpenArray(t.Name); break;
-        case GDF::CLOSE_ARRAY: ok = writer->CloseArray(); break;
-        case GDF::NAME_VALUE: ok = writer->NameValue(t.Name, t.Value); break;
-        case GDF::ARRAY_ELEMENT: ok = writer->ArrayElement(t.Value); break;
-      }
-      if (!ok) break;
+// A document written as answers files are written: XML in ISO-8859-1, JSON in UTF-8. Text()
+// is whole once the writer is closed.
+class DocumentWriter {
+ public:
+  explicit DocumentWriter(bool xml) {
+    if (xml) {
+      XMLFormat = std::make_unique<Sorn::XML::Writer>(&Sink);
+      Writer = std::make_unique<GDF::XML::Writer>(*XMLFormat);
+    } else {
+      JSONFormat = std::make_unique<Sorn::JSON::Writer>(&Sink);
+      Writer = std::make_unique<GDF::JSON::Writer>(*JSONFormat);
     }
   }
-  out = sink.Data;
+  GDF::Writer& Get() { return *Writer; }
+  // Closes what is still open.
+  void Close() { Writer.reset(); }
+  const std::string& Text() const { return Sink.Data; }
+
+ private:
+  TestSupport::Sink Sink;
+  std::unique_ptr<Sorn::XML::Writer> XMLFormat;
+  std::unique_ptr<Sorn::JSON::Writer> JSONFormat;
+  std::unique_ptr<GDF::Writer> Writer;
+};
+
+// The tokens written again by our writers. False when a writer refused one of them.
+inline bool WriteAll(const std::vector<Token>& tokens, bool xml, std::string& out) {
+  DocumentWriter document(xml);
+  GDF::Writer& writer = document.Get();
+  bool ok = true;
+  for (const Token& t : tokens) {
+    switch (t.Type) {
+      case GDF::OPEN_OBJECT: ok = writer.OpenObject(t.Name.c_str()); break;
+      case GDF::CLOSE_OBJECT: ok = writer.CloseObject(); break;
+      case GDF::OPEN_ARRAY: ok = writer.OpenArray(t.Name.c_str()); break;
+      case GDF::CLOSE_ARRAY: ok = writer.CloseArray(); break;
+      case GDF::NAME_VALUE: ok = writer.NameValue(t.Name.c_str(), t.Value.c_str()); break;
+      case GDF::ARRAY_ELEMENT: ok = writer.ArrayElement(t.Value.c_str()); break;
+    }
+    if (!ok) break;
+  }
+  document.Close();
+  out = document.Text();
   return ok;
 }
 
