@@ -13,12 +13,12 @@ namespace {
 
 std::string Convert(std::string_view bytes, bool xml, bool cut) {
   static Sorn::Debug::Debugger debugger(Vexa::Debug::PROTOCOL, "format_to_packet");
-  Fuzz::Document document(cut ? Fuzz::Cut(bytes) : Fuzz::Whole(bytes), xml);
+  Fuzz::Document document(Fuzz::Split(bytes, cut), xml);
   Fuzz::GDF::Reader& reader = document.Get();
   std::string out;
   Fuzz::GDF::Token token;
   for (std::size_t n = 0; reader.PeekToken(token); ++n) {
-    Fuzz::Expect(n <= 2 * bytes.size() + 16, "the reader gives tokens without end", out);
+    Fuzz::Bounded(n, bytes.size(), out);
     if (token.Type != Fuzz::GDF::OPEN_OBJECT) {
       reader.GetToken(token);
       continue;
@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Fuzz::Setup();
   const std::string_view bytes = Fuzz::Bytes(data, size);
   const bool xml = Fuzz::LooksLikeXML(bytes);
-  Fuzz::Same("containers depend on how the document is cut into reads", Convert(bytes, xml, false),
-             Convert(bytes, xml, true));
+  Fuzz::SameWholeOrCut([&](bool cut) { return Convert(bytes, xml, cut); });
   return 0;
 }

@@ -89,6 +89,20 @@ inline Pieces Cut(std::string_view bytes) {
   return pieces;
 }
 
+inline Pieces Split(std::string_view bytes, bool cut) { return cut ? Cut(bytes) : Whole(bytes); }
+
+// What a reading gives (read(false) of the bytes whole, read(true) of them cut into reads) does
+// not depend on the cuts.
+template <class Read>
+void SameWholeOrCut(Read read) {
+  Same("the result depends on how the input is cut into reads", read(false), read(true));
+}
+
+// A reader that gives more tokens than its input has bytes (and a few) would never end.
+inline void Bounded(std::size_t tokens, std::size_t bytes, const std::string& sofar) {
+  Expect(tokens <= 2 * bytes + 16, "the reader gives tokens without end", sofar);
+}
+
 // An XML document starts with "<" after blanks, a byte-order mark aside; anything else is JSON.
 inline bool LooksLikeXML(std::string_view bytes) {
   for (unsigned char c : bytes)
@@ -145,14 +159,13 @@ inline std::string ToString(const Tokens& tokens) {
   return out + tokens.End;
 }
 
-// Every token up to the failure that ends the reading. A reader that gives more tokens than
-// its input has bytes (and a few) never ends.
+// Every token up to the failure that ends the reading.
 inline Tokens ReadAll(GDF::Reader& reader, std::size_t size, bool xml) {
   Tokens tokens;
   GDF::Token token;
   while (reader.GetToken(token)) {
     tokens.List.push_back({token.Type, token.Name, token.Value});
-    Expect(tokens.List.size() <= 2 * size + 16, "the reader gives tokens without end", ToString(tokens));
+    Bounded(tokens.List.size(), size, ToString(tokens));
   }
   const Sorn::Error::ErrNo end = Sorn::Error::GetLastError().Error;
   tokens.Whole = end == (xml ? Sorn::Error::XML_EMPTY : Sorn::Error::IO_EOF_REACHED);
@@ -161,7 +174,7 @@ inline Tokens ReadAll(GDF::Reader& reader, std::size_t size, bool xml) {
 }
 
 inline Tokens ReadAll(std::string_view bytes, bool xml, bool cut) {
-  Document document(cut ? Cut(bytes) : Whole(bytes), xml);
+  Document document(Split(bytes, cut), xml);
   return ReadAll(document.Get(), bytes.size(), xml);
 }
 

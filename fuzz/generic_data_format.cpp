@@ -21,9 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Fuzz::Setup();
   const std::string_view bytes = Fuzz::Bytes(data, size);
   const bool xml = Fuzz::LooksLikeXML(bytes);
+  Fuzz::SameWholeOrCut([&](bool cut) { return Fuzz::ToString(Fuzz::ReadAll(bytes, xml, cut)); });
   const Fuzz::Tokens whole = Fuzz::ReadAll(bytes, xml, false);
-  Fuzz::Same("tokens depend on how the input is cut into reads", Fuzz::ToString(whole),
-             Fuzz::ToString(Fuzz::ReadAll(bytes, xml, true)));
   std::string written;
   // A document without tokens leaves our writers nothing to write.
   if (whole.Whole && !whole.List.empty() && !(xml && NameOutsideASCII(whole)) && Fuzz::WriteAll(whole.List, xml, written)) Fuzz::CheckReadsBack(written, xml);

@@ -4,14 +4,14 @@
 
 namespace {
 
-std::string Tokens(Fuzz::Pieces pieces, std::size_t size) {
+std::string Tokens(std::string_view bytes, bool cut) {
   static constexpr const char* types[] = {"STRING", "INTEGER", "FIXED", "BOOLEAN", "EMPTY"};
-  TestSupport::ScriptedSource source(std::move(pieces));
+  TestSupport::ScriptedSource source(Fuzz::Split(bytes, cut));
   Sorn::JSON::Reader reader(static_cast<Sorn::Driver::Generic*>(&source));
   Sorn::JSON::Reader::Token token;
   std::string out;
   for (std::size_t n = 0; reader.GetToken(token); ++n) {
-    Fuzz::Expect(n <= 2 * size + 16, "the reader gives tokens without end", out);
+    Fuzz::Bounded(n, bytes.size(), out);
     out += std::to_string(token.Type) + " " + token.Name;
     if (token.Type == Sorn::JSON::Reader::PAIR || token.Type == Sorn::JSON::Reader::ELEMENT)
       out += "=" + std::string(token.Value) + " " + types[token.ValueType];
@@ -25,7 +25,6 @@ std::string Tokens(Fuzz::Pieces pieces, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Fuzz::Setup();
   const std::string_view bytes = Fuzz::Bytes(data, size);
-  Fuzz::Same("tokens depend on how the input is cut into reads", Tokens(Fuzz::Whole(bytes), size),
-             Tokens(Fuzz::Cut(bytes), size));
+  Fuzz::SameWholeOrCut([&](bool cut) { return Tokens(bytes, cut); });
   return 0;
 }

@@ -72,7 +72,7 @@ std::string Run(const Options& o, const std::vector<std::string>& stretches, boo
   Fuzz::Pieces pieces;
   for (std::size_t i = 0; i < stretches.size(); ++i) {
     if (i != 0) pieces.emplace_back();
-    for (std::string& p : cut ? Fuzz::Cut(stretches[i]) : Fuzz::Whole(stretches[i])) pieces.push_back(std::move(p));
+    for (std::string& p : Fuzz::Split(stretches[i], cut)) pieces.push_back(std::move(p));
   }
   for (unsigned i = 0; i < 2 * o.Retries + 2; ++i) pieces.emplace_back();
   TestSupport::ScriptedSource printer(std::move(pieces));
@@ -120,7 +120,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes = Fuzz::Bytes(data, size);
   const Options options(bytes);
   const std::vector<std::string> stretches = Stretches(bytes);
-  Fuzz::Same("the command's outcome depends on how the printer's bytes are cut into reads",
-             Run(options, stretches, false), Run(options, stretches, true));
+  Fuzz::SameWholeOrCut([&](bool cut) { return Run(options, stretches, cut); });
   return 0;
 }

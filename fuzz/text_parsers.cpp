@@ -119,8 +119,9 @@ void MediaTypes(const char* text) {
   Sorn::MIME::FromExtension(text);
 }
 
-std::string Decoded(Fuzz::Pieces pieces, A::Charsets from, A::Charsets to, A::Entities entities, bool entity) {
-  TestSupport::ScriptedSource source(std::move(pieces));
+std::string Decoded(std::string_view raw, bool cut, A::Charsets from, A::Charsets to, A::Entities entities,
+                    bool entity) {
+  TestSupport::ScriptedSource source(Fuzz::Split(raw, cut));
   Sorn::Driver::EncodedCharReaderFromGeneric reader(&source, from, to, entities);
   std::string out;
   const char begin = A::GetEntityBeginChar(entities);
@@ -155,8 +156,7 @@ void Charsets(const char* text, std::string_view raw, unsigned parameter) {
   A::Charsets named;
   A::FromString(text, named);
   const bool entity = (parameter & 0x40) != 0;
-  Fuzz::Same("decoded characters depend on how the text is cut into reads",
-             Decoded(Fuzz::Whole(raw), from, to, entities, entity), Decoded(Fuzz::Cut(raw), from, to, entities, entity));
+  Fuzz::SameWholeOrCut([&](bool cut) { return Decoded(raw, cut, from, to, entities, entity); });
 }
 
 // Fields split at single separators join back to their text; the splitters stay within theirs.

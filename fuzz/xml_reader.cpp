@@ -4,13 +4,13 @@
 
 namespace {
 
-std::string Tokens(Fuzz::Pieces pieces, std::size_t size) {
-  TestSupport::ScriptedSource source(std::move(pieces));
+std::string Tokens(std::string_view bytes, bool cut) {
+  TestSupport::ScriptedSource source(Fuzz::Split(bytes, cut));
   Sorn::XML::Reader reader(static_cast<Sorn::Driver::Generic*>(&source));
   Sorn::XML::Reader::Token token;
   std::string out;
   for (std::size_t n = 0; reader.GetToken(token); ++n) {
-    Fuzz::Expect(n <= 2 * size + 16, "the reader gives tokens without end", out);
+    Fuzz::Bounded(n, bytes.size(), out);
     out += std::string(Sorn::XML::ToString(token.Type)) + " " + token.Text;
     for (const Sorn::XML::Attribute* a = token.Attributes; a != nullptr && a->Name != nullptr; ++a)
       out += " " + std::string(a->Name) + "=" + a->Value;
@@ -24,8 +24,7 @@ void Fields(std::string_view bytes) {
   Sorn::XML::Reader reader(static_cast<Sorn::Driver::Generic*>(&source));
   const char* name;
   const char* value;
-  for (std::size_t n = 0; reader.GetField(name, value); ++n)
-    Fuzz::Expect(n <= bytes.size(), "the reader gives fields without end");
+  for (std::size_t n = 0; reader.GetField(name, value); ++n) Fuzz::Bounded(n, bytes.size(), name);
 }
 
 }  // namespace
@@ -33,8 +32,7 @@ void Fields(std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Fuzz::Setup();
   const std::string_view bytes = Fuzz::Bytes(data, size);
-  Fuzz::Same("tokens depend on how the input is cut into reads", Tokens(Fuzz::Whole(bytes), size),
-             Tokens(Fuzz::Cut(bytes), size));
+  Fuzz::SameWholeOrCut([&](bool cut) { return Tokens(bytes, cut); });
   Fields(bytes);
   return 0;
 }
