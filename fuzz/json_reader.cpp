@@ -1,5 +1,5 @@
-// The JSON tokenizer over any bytes. The tokens, and the failure that ends them, do not depend
-// on how the bytes are cut into reads.
+// The JSON tokenizer over any bytes, as the HTTP protocol reads answer documents. The tokens,
+// and the failure that ends them, do not depend on how the bytes are cut into reads.
 #include "fuzz_support.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// The XML tokenizer over any bytes. The tokens, and the failure that ends them, do not depend
-// on how the bytes are cut into reads; the leaf fields of the same bytes read without fault.
+// The XML tokenizer over any bytes, as the HTTP protocol reads answer documents. The tokens,
+// and the failure that ends them, do not depend on how the bytes are cut into reads; the leaf
+// fields of the same bytes read without fault.
 #include "fuzz_support.h"
 
 namespace {
