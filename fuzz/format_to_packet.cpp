@@ -18,7 +18,7 @@ std::string Convert(std::string_view bytes, bool xml, bool cut) {
   std::string out;
   Fuzz::GDF::Token token;
   for (std::size_t n = 0; reader.PeekToken(token); ++n) {
-    Fuzz::Bounded(n, bytes.size(), out);
+    Fuzz::Bounded(n, bytes.size());
     if (token.Type != Fuzz::GDF::OPEN_OBJECT) {
       reader.GetToken(token);
       continue;

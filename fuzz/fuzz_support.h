@@ -99,8 +99,8 @@ void SameWholeOrCut(Read read) {
 }
 
 // A reader that gives more tokens than its input has bytes (and a few) would never end.
-inline void Bounded(std::size_t tokens, std::size_t bytes, const std::string& sofar) {
-  Expect(tokens <= 2 * bytes + 16, "the reader gives tokens without end", sofar);
+inline void Bounded(std::size_t tokens, std::size_t bytes) {
+  Expect(tokens <= 2 * bytes + 16, "the reader gives tokens without end");
 }
 
 // An XML document starts with "<" after blanks, a byte-order mark aside; anything else is JSON.
@@ -144,7 +144,7 @@ struct Token {
 
 struct Tokens {
   std::vector<Token> List;
-  std::string End;  // the failure that ended the reading
+  std::string End;     // the failure that ended the reading
   bool Whole = false;  // it ended where a whole document ends
 };
 
@@ -165,7 +165,7 @@ inline Tokens ReadAll(GDF::Reader& reader, std::size_t size, bool xml) {
   GDF::Token token;
   while (reader.GetToken(token)) {
     tokens.List.push_back({token.Type, token.Name, token.Value});
-    Bounded(tokens.List.size(), size, ToString(tokens));
+    Bounded(tokens.List.size(), size);
   }
   const Sorn::Error::ErrNo end = Sorn::Error::GetLastError().Error;
   tokens.Whole = end == (xml ? Sorn::Error::XML_EMPTY : Sorn::Error::IO_EOF_REACHED);
@@ -231,7 +231,8 @@ inline void CheckReadsBack(const std::string& written, bool xml) {
   const Tokens first = ReadAll(written, xml, false);
   Expect(first.Whole, "a written document does not read back to its end", written, ToString(first));
   std::string again;
-  if (!WriteAll(first.List, xml, again)) Fail("tokens read back from our writer are refused by it", written, ToString(first));
+  Expect(WriteAll(first.List, xml, again), "tokens read back from our writer are refused by it", written,
+         ToString(first));
   const Tokens second = ReadAll(again, xml, false);
   Same("a document written twice reads back differently", ToString(first), ToString(second));
 }

@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Fuzz::Tokens whole = Fuzz::ReadAll(bytes, xml, false);
   std::string written;
   // A document without tokens leaves our writers nothing to write.
-  if (whole.Whole && !whole.List.empty() && !(xml && NameOutsideASCII(whole)) && Fuzz::WriteAll(whole.List, xml, written)) Fuzz::CheckReadsBack(written, xml);
+  if (whole.Whole && !whole.List.empty() && !(xml && NameOutsideASCII(whole)) &&
+      Fuzz::WriteAll(whole.List, xml, written))
+    Fuzz::CheckReadsBack(written, xml);
   return 0;
 }

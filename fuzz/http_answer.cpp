@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   printer.SetAnswer(bytes);
 
   const auto commands = RG::ListaComandos();
-  Vexa::TrelkDataContainer command(static_cast<Vexa::TrelkDataContainer::Byte>(commands[choice % commands.size()].Comando));
+  Vexa::TrelkDataContainer command(
+      static_cast<Vexa::TrelkDataContainer::Byte>(commands[choice % commands.size()].Comando));
   command.SetEncoding(CHARSETS[(options >> 1) & 3]);
   // One protocol per format for the whole run, as the program keeps one for all its commands:
   // a trial connection per input would fill the ports with closed connections.
@@ -114,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Vexa::TrelkHTTPProtocol::StringStatus status;
     for (const char* name : {"Impresora", "Fiscal"}) {
       if (!protocol.GetStringStatusByName(name, status)) continue;
-      for (const char* bit = status.GetFirst(); bit != nullptr; bit = status.GetNext()) Fuzz::Expect(status.Test(bit), "a status set lacks a name it lists");
+      for (const char* bit = status.GetFirst(); bit != nullptr; bit = status.GetNext())
+        Fuzz::Expect(status.Test(bit), "a status set lacks a name it lists");
     }
   }
   return 0;

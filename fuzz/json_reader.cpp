@@ -11,7 +11,7 @@ std::string Tokens(std::string_view bytes, bool cut) {
   Sorn::JSON::Reader::Token token;
   std::string out;
   for (std::size_t n = 0; reader.GetToken(token); ++n) {
-    Fuzz::Bounded(n, bytes.size(), out);
+    Fuzz::Bounded(n, bytes.size());
     out += std::to_string(token.Type) + " " + token.Name;
     if (token.Type == Sorn::JSON::Reader::PAIR || token.Type == Sorn::JSON::Reader::ELEMENT)
       out += "=" + std::string(token.Value) + " " + types[token.ValueType];

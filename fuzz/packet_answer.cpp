@@ -93,15 +93,13 @@ std::string Run(const Options& o, const std::vector<std::string>& stretches, boo
   const std::string error = Fuzz::LastError();
   unsigned length = 0;
   const unsigned char* fields = protocol.GetAnswer().GetData().GetBinary(length);
-  std::string outcome = std::to_string(ok) + " " + error + "\nanswer " +
-                        std::to_string(protocol.GetAnswer().Command) + " [" +
-                        std::string(reinterpret_cast<const char*>(fields), fields != nullptr ? length : 0) +
-                        "] status " + std::to_string(protocol.GetPrinterStatusWord()) + " " +
-                        std::to_string(protocol.GetFiscalStatusWord()) + " sequence " +
-                        std::to_string(protocol.GetReceivedSequence()) + " " +
-                        std::to_string(protocol.GetNextSequence()) + " busy " + std::to_string(protocol.IsBusy()) +
-                        " DC2 " + std::to_string(protocol.GetDC2Count()) + "\nevents " + Events + "\nwritten " +
-                        printer.Written;
+  std::string outcome =
+      std::to_string(ok) + " " + error + "\nanswer " + std::to_string(protocol.GetAnswer().Command) + " [" +
+      std::string(reinterpret_cast<const char*>(fields), fields != nullptr ? length : 0) + "] status " +
+      std::to_string(protocol.GetPrinterStatusWord()) + " " + std::to_string(protocol.GetFiscalStatusWord()) +
+      " sequence " + std::to_string(protocol.GetReceivedSequence()) + " " + std::to_string(protocol.GetNextSequence()) +
+      " busy " + std::to_string(protocol.IsBusy()) + " DC2 " + std::to_string(protocol.GetDC2Count()) + "\nevents " +
+      Events + "\nwritten " + printer.Written;
 
   // A second command meets what is left: a late answer, or the end of a waiting state.
   if (o.Again) {

@@ -61,7 +61,8 @@ void Dates(const char* text, unsigned parameter) {
     date.ToString(static_cast<Date::Formats>(f));
     date.ToString(buffer, 1 + parameter % sizeof buffer, static_cast<Date::Formats>(f));
   }
-  for (unsigned f = 0; f <= Time::HHMM + 1; ++f) time.ToString(buffer, 1 + parameter % sizeof buffer, static_cast<Time::Formats>(f));
+  for (unsigned f = 0; f <= Time::HHMM + 1; ++f)
+    time.ToString(buffer, 1 + parameter % sizeof buffer, static_cast<Time::Formats>(f));
   if (!date.IsInvalid()) {
     const Date back(date.GetBinaryRepresentation());
     Fuzz::Expect(back == date, "a date changes through its numeric form", text, back.ToString(Date::YYYY_MM_DD));
@@ -140,15 +141,22 @@ void Charsets(const char* text, std::string_view raw, unsigned parameter) {
   const auto entities = static_cast<A::Entities>((parameter >> 4) & 3);
   const unsigned size = 1 + (parameter >> 6) * 5;  // 1, 6, 11 or 16 bytes; all of the text too
   using Conversion = unsigned (*)(const char*, char*, unsigned, A::Entities);
-  constexpr Conversion conversions[] = {A::ToLatin1,   A::FromLatin1, A::ToUTF8, A::Latin1ToUTF8, A::FromUTF8,
-                                        A::UTF8ToLatin1, A::ToStringWithEntities, A::FromStringWithEntities};
+  constexpr Conversion conversions[] = {A::ToLatin1,
+                                        A::FromLatin1,
+                                        A::ToUTF8,
+                                        A::Latin1ToUTF8,
+                                        A::FromUTF8,
+                                        A::UTF8ToLatin1,
+                                        A::ToStringWithEntities,
+                                        A::FromStringWithEntities};
   const std::size_t length = std::strlen(text);
   std::vector<char> buffer(4 * length + 8);
   for (Conversion convert : conversions) {
     for (unsigned room : {size, static_cast<unsigned>(buffer.size())}) {
       std::memset(buffer.data(), 'X', buffer.size());
       const unsigned n = convert(text, buffer.data(), room, entities);
-      Fuzz::Expect(n < room && buffer[n] == '\0' && std::strlen(buffer.data()) == n, "a conversion passes its buffer", text);
+      Fuzz::Expect(n < room && buffer[n] == '\0' && std::strlen(buffer.data()) == n, "a conversion passes its buffer",
+                   text);
     }
   }
   A::ToCharset(text, buffer.data(), static_cast<unsigned>(buffer.size()), to, entities);
@@ -164,7 +172,8 @@ void FieldLists(const char* text, std::string_view raw, unsigned parameter) {
   const std::string separators = std::string(1, static_cast<char>(parameter)) + "\x1c";
   const std::vector<std::string> pieces = Sorn::csplit(raw, separators, false);
   std::string joined;
-  for (std::size_t i = 0; i < pieces.size(); ++i) joined += (i != 0 ? std::string(1, raw[joined.size()]) : "") + pieces[i];
+  for (std::size_t i = 0; i < pieces.size(); ++i)
+    joined += (i != 0 ? std::string(1, raw[joined.size()]) : "") + pieces[i];
   Fuzz::Same("fields do not join back to their text", std::string(raw), joined);
   Sorn::csplit(raw, separators, true);
   Sorn::ssplit(raw, parameter % 4, separators);
@@ -208,7 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3: Dates(text.c_str(), parameter); break;
     case 4: Numbers(text.c_str()); break;
     case 5: Base64(text.c_str(), raw); break;
-    case 6: MediaTypes(text.c_str()); Charsets(text.c_str(), raw, parameter); break;
+    case 6:
+      MediaTypes(text.c_str());
+      Charsets(text.c_str(), raw, parameter);
+      break;
     case 7: FieldLists(text.c_str(), raw, parameter); break;
   }
   return 0;

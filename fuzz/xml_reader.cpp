@@ -11,7 +11,7 @@ std::string Tokens(std::string_view bytes, bool cut) {
   Sorn::XML::Reader::Token token;
   std::string out;
   for (std::size_t n = 0; reader.GetToken(token); ++n) {
-    Fuzz::Bounded(n, bytes.size(), out);
+    Fuzz::Bounded(n, bytes.size());
     out += std::string(Sorn::XML::ToString(token.Type)) + " " + token.Text;
     for (const Sorn::XML::Attribute* a = token.Attributes; a != nullptr && a->Name != nullptr; ++a)
       out += " " + std::string(a->Name) + "=" + a->Value;
@@ -25,7 +25,7 @@ void Fields(std::string_view bytes) {
   Sorn::XML::Reader reader(static_cast<Sorn::Driver::Generic*>(&source));
   const char* name;
   const char* value;
-  for (std::size_t n = 0; reader.GetField(name, value); ++n) Fuzz::Bounded(n, bytes.size(), name);
+  for (std::size_t n = 0; reader.GetField(name, value); ++n) Fuzz::Bounded(n, bytes.size());
 }
 
 }  // namespace
