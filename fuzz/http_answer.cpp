@@ -21,8 +21,7 @@ namespace {
 
 namespace RG = Vexa::Argentina::RG3561;
 
-constexpr Sorn::ASCII::Charsets CHARSETS[] = {Sorn::ASCII::CP437, Sorn::ASCII::UTF8, Sorn::ASCII::LATIN1,
-                                              Sorn::ASCII::CP437};
+constexpr Sorn::ASCII::Charsets CHARSETS[] = {Sorn::ASCII::CP437, Sorn::ASCII::UTF8, Sorn::ASCII::LATIN1};
 
 // Answers each connection that sends a request with the current answer, then closes its side
 // and reads the rest of the request until the client closes. A connection that closes before
@@ -101,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto commands = RG::ListaComandos();
   Vexa::TrelkDataContainer command(
       static_cast<Vexa::TrelkDataContainer::Byte>(commands[choice % commands.size()].Comando));
-  command.SetEncoding(CHARSETS[(options >> 1) & 3]);
+  command.SetEncoding(CHARSETS[(options >> 1) % 3]);
   // One protocol per format for the whole run, as the program keeps one for all its commands:
   // a trial connection per input would fill the ports with closed connections.
   static Vexa::TrelkHTTPProtocol* protocols[] = {Connected(Vexa::TrelkHTTPProtocol::XML, printer),
