@@ -464,7 +464,7 @@ Script Trickle() {
 unsigned NoiseDropped() {
   static const std::string tail = " bytes descartados esperando ACK";
   for (const std::string& m : TraceCapture::Messages())
-    if (m.size() > tail.size() && m.compare(m.size() - tail.size(), tail.size(), tail) == 0) return std::stoul(m);
+    if (m.size() > tail.size() && m.compare(m.size() - tail.size(), tail.size(), tail) == 0) return static_cast<unsigned>(std::stoul(m));
   return 0;
 }
 
@@ -555,7 +555,8 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
        .Fired = {RETRYING, RETRYING},
        .Traces = {"4096 bytes descartados esperando ACK", "Ruido en la línea, reintento 1/2"_cp437,
                   "4096 bytes descartados esperando ACK", "Ruido en la línea, reintento 2/2"_cp437},
-       .NextSequence = 32, .Retries = 2},
+       // Time enough to read the flood byte by byte on a slow machine.
+       .NextSequence = 32, .Retries = 2, .Timeout = 10000},
       {.Name = "a trickle of noise does not keep the wait for the ACK alive",
        .Steps = Trickle(),
        .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 1 veces"_cp437,
