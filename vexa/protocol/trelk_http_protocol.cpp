@@ -513,9 +513,9 @@ bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const cha
     writer->GetDriver()->SetCharsetFrom(w->GetDriver()->GetCharsetFrom());
     writer->SetEncoding(w->GetEncoding());
     const Sorn::Error::ErrInfo saved = Sorn::Error::GetLastError();
-    body = WriteDocument(writer.get(), command, name, true) ? shown.GetBuffer(bodyLength) : nullptr;
-    if (body == nullptr) bodyLength = 0;
+    if (!WriteDocument(writer.get(), command, name, true)) shown.Reset();
     Sorn::Error::Set(saved);
+    body = shown.GetBuffer(bodyLength);
   }
   char headers[MAX_BUFFER];
   const unsigned n = ComposeHeaders(headers, sizeof headers, UserPassword[0] != '\0' ? Secretos::MASCARA : "",
