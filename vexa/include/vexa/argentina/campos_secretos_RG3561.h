@@ -1,5 +1,6 @@
-// Fields that carry a secret in the clear (the printer's format wants them so). Traces show such
-// a value masked, never as it stands.
+// Fields that carry a secret in the clear (the printer's format wants them so): the one list that
+// the protocols' traces, the document conversion and the program's screens and histories ask.
+// Such a value is shown masked, never as it stands.
 #pragma once
 
 #include <cstdint>
