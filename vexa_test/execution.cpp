@@ -31,6 +31,7 @@ void WriteAnswerLine(const Vexa::TrelkDataContainer& answer) {
   ToAnswerLine(answer, printer, fiscal, line);
   if (!s.AnswerFile.Write(line) && !s.AnswerFileFailed) {
     s.AnswerFileFailed = true;
+    Sorn::Console::Print("No se pudo escribir \"%s\": ", AnswerFilename);
     Error();
   }
 }

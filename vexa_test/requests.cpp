@@ -102,22 +102,27 @@ std::string ConvertFromFormat(GDF::Reader& r, const std::string& commandFilename
   }
 }
 
-bool ConvertToFormat(const std::string& Filename, GDF::Writer& w, const std::string& RootTag) {
+// A document that cannot be created or written whole is a failure: the raw answers stay.
+bool NotWritten(const char* document) {
+  Sorn::Console::Print("No se pudo escribir \"%s\": ", document);
+  Error();
+  return false;
+}
+
+bool ConvertToFormat(const std::string& Filename, GDF::Writer& w, const std::string& RootTag, const char* document) {
   LineReader in;
   if (!in.Open(Filename)) {
     Sorn::Console::Print("Archivo de respuesta \"%s\" no encontrado.\n", Filename.c_str());
     return false;
   }
-  w.OpenObject(RootTag.c_str());
-  w.OpenArray("Respuestas");
+  if (!w.OpenObject(RootTag.c_str()) || !w.OpenArray("Respuestas")) return NotWritten(document);
   std::string line;
   for (unsigned number = 1;; ++number) {
     switch (in.Next(line)) {
       case LineReader::LINE: break;
       case LineReader::END:
-        w.CloseArray();
-        w.CloseObject();
-        return true;
+        // Closing the root writes the document out.
+        return (w.CloseArray() && w.CloseObject()) || NotWritten(document);
       case LineReader::TOO_LONG:
         Sorn::Console::Print("%s@%u: respuesta de más de %u caracteres\n"_cp437, Filename.c_str(), number,
                              static_cast<unsigned>(LineReader::MAX_LINE));
@@ -139,13 +144,11 @@ bool ConvertToFormat(const std::string& Filename, GDF::Writer& w, const std::str
                            static_cast<unsigned>(container.Command));
       return false;
     }
-    w.OpenObject(name);
-    if (!Vexa::FormatFromPacket(&w, container, RG3561::Estado::Impresora(printer), RG3561::Estado::Fiscal(fiscal),
-                                nullptr)) {
-      Error();
-      return false;
-    }
-    w.CloseObject();
+    if (!w.OpenObject(name) ||
+        !Vexa::FormatFromPacket(&w, container, RG3561::Estado::Impresora(printer), RG3561::Estado::Fiscal(fiscal),
+                                nullptr) ||
+        !w.CloseObject())
+      return NotWritten(document);
   }
 }
 
@@ -158,27 +161,22 @@ std::string ConvertFrom(Formats format, const std::string& Filename, std::string
   return ConvertFromFormat(reader, Files[format].Command, RootTag);
 }
 
-// A document that cannot be created or written whole is a failure: the raw answers stay.
 template <class Text, class Document>
 std::string ConvertTo(Formats format, const std::string& Filename, const std::string& RootTag) {
   const char* name = Files[format].Document;
   Sorn::Driver::EncodedFileWriter file(name);
   if (!file.OK()) {
-    Sorn::Console::Print("No se pudo escribir \"%s\": ", name);
-    Error();
+    NotWritten(name);
     return "";
   }
   bool ok = false;
   {
     Text text(&file);
     Document writer(text);
-    ok = ConvertToFormat(Filename, writer, RootTag);
+    ok = ConvertToFormat(Filename, writer, RootTag, name);
   }
-  if (!file.Flush(0) && ok) {
-    Sorn::Console::Print("No se pudo escribir \"%s\": ", name);
-    Error();
-    ok = false;
-  }
+  // What a failed conversion left open was closed by the writers: the part written so far.
+  file.Flush(0);
   return ok ? name : "";
 }
 

@@ -254,7 +254,7 @@ bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) 
     }
     Sorn::FileSystem::remove(Filename.c_str(), Sorn::FileSystem::PRIMARY);
   }
-  if (WithAnswer)
+  if (WithAnswer && !s.AnswerFileFailed)
     Sorn::Console::Print("Respuesta almacenada en el archivo \"%s\".\n", finalAnswerFilename.c_str());
   return rc;
 }

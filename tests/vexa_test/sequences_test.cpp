@@ -113,6 +113,10 @@ TEST_F(SequenceTest, RunsFromTheCommandLine) {
        {"s@1: Comando \"sleep\" con tiempo de espera inválido: -1.\n"}, ""},
       {"unknown directive", {{"s", "..jump  far\n"}}, "s", false, 1, 0, {"s@1: Comando no reconocido: jump  far.\n"}, ""},
       {"long line is read whole", {{"s", CMD + "\n" + longLine + "\n" + CMD + "\n"}}, "s", false, 0, 3, {}, "-"},
+      // A line past the bound stops the file before anything runs; memory stays bounded.
+      {"line over the bound", {{"s", CMD + "\n" + std::string((1 << 20) + 1, 'x') + "\n" + CMD + "\n"}}, "s", false, 1,
+       0, {"s@2: línea de más de 1048576 caracteres.\n", "Error ejecutando secuencia en \"s\".\n"}, ""},
+      {"endless line", {}, "/dev/zero", false, 1, 0, {"/dev/zero@1: línea de más de 1048576 caracteres.\n"}, ""},
       {"rejected command stops",
        {{"s", CMD + "\n" + CMD + "\n"}}, "s", true, 1, 1,
        {"s@1: secuencia se detiene por error en comando ConsultarSubtotal\n"}, "-"},
@@ -233,6 +237,63 @@ TEST_F(SequenceTest, RequestDocuments) {
       EXPECT_NE(0, ::access((folder + "/command.from" + c.Document.substr(7)).c_str(), F_OK));
     } else {
       EXPECT_NE(0, ::access((folder + "/answer").c_str(), F_OK)) << "a failed conversion opens no answers file";
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+}
+
+// A request is never changed by its own run; answers that cannot be stored fail the run, and the
+// raw answers file stays.
+TEST_F(SequenceTest, FilesOfARunAreNeverLost) {
+  const std::string json = R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}]}})";
+  const std::string xml = "<Pedido><Comandos type=\"list\"><ConsultarSubtotal/></Comandos></Pedido>\n";
+  const struct {
+    const char* Name;
+    std::string Script;
+    std::map<std::string, std::string> Files;
+    std::string Folder;                 // made in the working folder
+    std::map<std::string, std::string> Links;  // name -> target
+    std::size_t Sent;
+    std::string Shown;
+    bool RawKept;  // "answer" holds the answer
+  } cases[] = {
+      {"request named like its answers document", "answer.json", {{"answer.json", json}}, "", {}, 0,
+       "El archivo de secuencia no puede llamarse \"answer.json\": es el archivo de respuestas.\n", false},
+      {"the same through a path", "./answer.xml", {{"answer.xml", xml}}, "", {}, 0,
+       "El archivo de secuencia no puede llamarse \"answer.xml\": es el archivo de respuestas.\n", false},
+      {"request named like its temporary file", "command.fromjson", {{"command.fromjson", json}}, "", {}, 0,
+       "El archivo de secuencia no puede llamarse \"command.fromjson\": es el archivo temporal de la conversión.\n",
+       false},
+      {"the same through a path", "sub/../command.fromxml", {{"command.fromxml", xml}}, "sub", {}, 0,
+       "El archivo de secuencia no puede llamarse \"command.fromxml\": es el archivo temporal de la conversión.\n",
+       false},
+      {"answers document is a folder", "req.json", {{"req.json", json}}, "answer.json", {}, 1,
+       "No se pudo escribir \"answer.json\": ", true},
+      {"answers document on a full disk", "req.json", {{"req.json", json}}, "", {{"answer.json", "/dev/full"}}, 1,
+       "No se pudo escribir \"answer.json\": ", true},
+      {"answers file on a full disk", "s", {{"s", CMD + "\n"}}, "", {{"answer", "/dev/full"}}, 1,
+       "No se pudo escribir \"answer\": ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::size_t before = Sent();
+    const std::string folder = ProgramTest::MakeWorkDir();
+    for (const auto& [name, text] : c.Files) WriteFile(folder + "/" + name, text);
+    if (!c.Folder.empty()) ::mkdir((folder + "/" + c.Folder).c_str(), 0777);
+    for (const auto& [name, target] : c.Links) ASSERT_EQ(0, ::symlink(target.c_str(), (folder + "/" + name).c_str()));
+    ProgramTest::Options options;
+    options.Dir = folder;
+    options.NoTerminal = true;
+    {
+      Program p(Args(c.Script), options);
+      EXPECT_EQ(1, p.Wait()) << p.Screen();
+      EXPECT_TRUE(p.Expect(c.Shown)) << p.Screen();
+      EXPECT_TRUE(p.Expect("Error ejecutando secuencia en \"" + c.Script + "\".\n")) << p.Screen();
+    }
+    EXPECT_EQ(c.Sent, Sent() - before);
+    for (const auto& [name, text] : c.Files) EXPECT_EQ(text, ProgramTest::ReadFile(folder + "/" + name)) << name;
+    if (c.RawKept) {
+      EXPECT_EQ(ANSWER_LINE, ProgramTest::ReadFile(folder + "/answer"));
     }
     std::system(("rm -rf '" + folder + "'").c_str());
   }
