@@ -7,8 +7,6 @@
 #include <sorn/system.h>
 #include <sorn/types.h>
 
-#include <fcntl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,14 +1,10 @@
+// Files and the file-backed text drivers: the part that is the same on every platform, all of it
+// but ioctl, which is the operating system's (posix/file.inc, windows/file.inc).
 #include <sorn/file.h>
 #include <sorn/file_driver.h>
 
 #include <sorn/error.h>
 
-#include <fcntl.h>
-#if !defined(_WIN32)
-#include <sys/ioctl.h>
-#endif
-
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -108,18 +104,6 @@ bool File::write(const void* buffer, const unsigned& count) {
   if (static_cast<unsigned>(n) == count) return true;
   return Error::SetWithContext(Error::IO_WRITE_ERROR, "Could not write %u bytes on \"%s\" (%c), only %u", count,
                                filename, FileSystem::ToLetter(fs), static_cast<unsigned>(n));
-}
-
-bool File::ioctl(unsigned long request, void* argument, int& result) {
-#if defined(_WIN32)
-  (void)request;
-  (void)argument;
-  result = -1;
-  return Error::SetWithContext(Error::IO_NOT_IMPLEMENTED, "ioctl");
-#else
-  result = ::ioctl(fd, request, argument);
-  return result != -1 || Error::SetWithContext(Error::IO_PARAM_ERROR, "%s", std::strerror(errno));
-#endif
 }
 
 bool File::lseek(long& offset, int whence) {
@@ -249,3 +233,9 @@ unsigned EncodedFileWriter::WriteBufferImplementation(const Byte* data, unsigned
 }  // namespace Driver
 
 }  // namespace Sorn
+
+#if defined(_WIN32)
+#include "../windows/file.inc"
+#else
+#include "../posix/file.inc"
+#endif

@@ -1,19 +1,11 @@
-// 64-bit file offsets and inode numbers on 32-bit builds too: without them listing or examining a
-// file whose inode number does not fit 32 bits fails with EOVERFLOW.
-#define _FILE_OFFSET_BITS 64
-
+// File-system functions: names under the data directory, the checks and error contexts, the
+// listing stack and the walk of mkdir, the part that is the same on every platform. The system
+// calls are the operating system's (posix/file_system.inc, windows/file_system.inc).
 #include <sorn/file_system.h>
 
 #include <sorn/debug.h>
 #include <sorn/error.h>
 #include <sorn/thread_local_pointer.h>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -23,7 +15,37 @@
 
 namespace Sorn::FileSystem {
 
+// An open directory listing: the operating system's record.
+struct DirectoryListing;
+
 namespace {
+
+// Operating-system part: the system's calls, answering as the C library does (errno set on
+// failure), without setting the current error.
+int SysOpen(const char* path, int flags, int mode);
+long SysRead(int fd, void* buffer, unsigned count);
+long SysWrite(int fd, const void* buffer, unsigned count);
+long SysSeek(int fd, long offset, int whence);
+int SysTruncate(int fd, long length);
+int SysClose(int fd);
+int SysUnlink(const char* path);
+// Replaces an existing file of the new name.
+int SysRename(const char* from, const char* to);
+int SysAccess(const char* path, int mode);
+int SysChdir(const char* path);
+char* SysGetcwd(char* buffer, unsigned size);
+int MakeDirectory(const char* path);
+bool ModificationTime(const char* path, std::time_t& time);
+bool IsDirectory(const char* path);
+// A listing of the directory, or null; its next entry's name, or null at the end (errno 0) or on
+// a failure; closing frees it.
+DirectoryListing* OpenListing(const char* path);
+const char* ReadListing(DirectoryListing* listing);
+void CloseListing(DirectoryListing* listing);
+// A character that separates the parts of a path, and a path that does not start from the
+// working directory.
+bool IsSeparator(char c);
+bool IsAbsolute(const char* path);
 
 // Process-wide data-directory state: written by Init, read afterwards.
 struct State {
@@ -44,13 +66,13 @@ const Debug::Debugger& FsDebugger() {
 }
 
 struct PerThreadData {
-  DIR* Listings[MAX_OPEN_LISTINGS] = {};
+  DirectoryListing* Listings[MAX_OPEN_LISTINGS] = {};
   unsigned Depth = 0;
   char Resolved[MAX_PATH_LENGTH] = {};
   char DirName[MAX_PATH_LENGTH] = {};
 
   ~PerThreadData() {
-    while (Depth > 0) closedir(Listings[--Depth]);
+    while (Depth > 0) CloseListing(Listings[--Depth]);
   }
 };
 
@@ -61,7 +83,7 @@ bool Supported(FileSystems fs) { return fs == ROOT || fs == PRIMARY; }
 const char* SystemText() { return std::strerror(errno); }
 
 // Formats into a buffer of MAX_PATH_LENGTH; false (nothing cut) when the text does not fit.
-bool FormatPath(char* to, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool FormatPath(char* to, const char* format, ...) SORN_PRINTF(2, 3);
 bool FormatPath(char* to, const char* format, ...) {
   va_list args;
   va_start(args, format);
@@ -76,8 +98,8 @@ const char* GetFilename(const char* name, FileSystems fs) {
   const State& s = Data();
   if (fs != PRIMARY || !s.WithDataDir) return name;
   char* buffer = LocalData.GetPointer()->Resolved;
-  if (!FormatPath(buffer, "%s/%s", s.BasePath, name)) {
-    Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s/%s", s.BasePath, name);
+  if (!FormatPath(buffer, "%s%c%s", s.BasePath, slash(), name)) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s%c%s", s.BasePath, slash(), name);
     return nullptr;
   }
   return buffer;
@@ -96,7 +118,13 @@ const char* Resolve(const char* name, FileSystems fs, const char* notSupported) 
   return GetFilename(name, fs);
 }
 
-int MakeDirectory(const char* path) { return ::mkdir(path, 0777); }
+// The last separator of a path, or null.
+const char* LastSeparator(const char* path) {
+  const char* last = nullptr;
+  for (const char* p = path; *p != '\0'; ++p)
+    if (IsSeparator(*p)) last = p;
+  return last;
+}
 
 }  // namespace
 
@@ -127,7 +155,7 @@ bool Init(bool use, const char* text) {
   const char* env = std::getenv("DATAFILES");
   bool fits;
   if (text != nullptr) {
-    fits = env != nullptr ? FormatPath(dataPath, "%s/%s", env, text) : FormatPath(dataPath, "%s", text);
+    fits = env != nullptr ? FormatPath(dataPath, "%s%c%s", env, slash(), text) : FormatPath(dataPath, "%s", text);
   } else if (env != nullptr) {
     debugger.Print("[DATAFILES] = %s", env);
     fits = FormatPath(dataPath, "%s", env);
@@ -137,20 +165,21 @@ bool Init(bool use, const char* text) {
   if (!fits) return Error::SetWithContext(Error::IO_FS_ERROR, "Data path too long: %s", text != nullptr ? text : env);
 
   char startingPath[MAX_PATH_LENGTH];
-  if (::getcwd(startingPath, sizeof startingPath) == nullptr)
+  if (SysGetcwd(startingPath, sizeof startingPath) == nullptr)
     return Error::SetWithContext(Error::IO_FS_ERROR, "getcwd: %s", SystemText());
 
   // The base path is fixed by the first configuration for the life of the process.
   if (s.BasePath[0] == '\0') {
     char basePath[MAX_PATH_LENGTH];
-    fits = dataPath[0] == '/' ? FormatPath(basePath, "%s", dataPath)
-                              : FormatPath(basePath, "%s/%s", startingPath, dataPath);
-    if (!fits) return Error::SetWithContext(Error::IO_FS_ERROR, "Base path too long: %s/%s", startingPath, dataPath);
+    fits = IsAbsolute(dataPath) ? FormatPath(basePath, "%s", dataPath)
+                                : FormatPath(basePath, "%s%c%s", startingPath, slash(), dataPath);
+    if (!fits)
+      return Error::SetWithContext(Error::IO_FS_ERROR, "Base path too long: %s%c%s", startingPath, slash(), dataPath);
     std::memcpy(s.BasePath, basePath, sizeof basePath);
   }
   std::memcpy(s.DataPath, dataPath, sizeof dataPath);
   std::memcpy(s.StartingPath, startingPath, sizeof startingPath);
-  if (::access(s.BasePath, F_OK) != 0) MakeDirectory(s.BasePath);
+  if (SysAccess(s.BasePath, 0 /* existence */) != 0) MakeDirectory(s.BasePath);
   debugger.Print("Base: %s", s.BasePath);
   s.WithDataDir = true;
   return true;
@@ -159,7 +188,7 @@ bool Init(bool use, const char* text) {
 int open(const char* name, int flags, int mode, FileSystems fs) {
   const char* path = Resolve(name, fs, "Filesystem not supported for %s");
   if (path == nullptr) return -1;
-  const int fd = ::open(path, flags, mode);
+  const int fd = SysOpen(path, flags, mode);
   if (fd < 0) {
     const int e = errno;
     FsDebugger().Print("Error abriendo %s, errno %s", path, std::strerror(e));
@@ -171,53 +200,39 @@ int open(const char* name, int flags, int mode, FileSystems fs) {
 }
 
 long read(int fd, void* buffer, unsigned count) {
-  ssize_t n;
-  do n = ::read(fd, buffer, count);
-  while (n < 0 && errno == EINTR);
+  const long n = SysRead(fd, buffer, count);
   if (n < 0) Error::SetWithContext(Error::IO_READ_ERROR, "%s", SystemText());
-  return static_cast<long>(n);
+  return n;
 }
 
 long write(int fd, const void* buffer, unsigned count) {
-  ssize_t n;
-  do n = ::write(fd, buffer, count);
-  while (n < 0 && errno == EINTR);
+  const long n = SysWrite(fd, buffer, count);
   if (n < 0) Error::SetWithContext(Error::IO_WRITE_ERROR, "%s", SystemText());
-  return static_cast<long>(n);
+  return n;
 }
 
 long lseek(int fd, long offset, int whence) {
-  const off_t r = ::lseek(fd, static_cast<off_t>(offset), whence);
+  const long r = SysSeek(fd, offset, whence);
   if (r < 0) Error::SetWithContext(Error::IO_SEEK_ERROR, "%s", SystemText());
-  return static_cast<long>(r);
+  return r;
 }
 
 int truncate(int fd, long length) {
-  if (::ftruncate(fd, static_cast<off_t>(length)) == 0) return 0;
+  if (SysTruncate(fd, length) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "truncate: %s", SystemText());
   return -1;
 }
 
 int close(int fd) {
-  if (::close(fd) == 0) return 0;
+  if (SysClose(fd) == 0) return 0;
   Error::SetWithContext(Error::IO_CLOSE_ERROR, "%s", SystemText());
   return -1;
 }
 
-int sync(int fd) {
-  if (::fsync(fd) == 0) return 0;
-  Error::SetWithContext(Error::IO_FS_ERROR, "sync: %s", SystemText());
-  return -1;
-}
-
-void sync() { ::sync(); }
-
-int dup(int fd) { return ::dup(fd); }
-
 int remove(const char* name, FileSystems fs) {
   const char* path = Resolve(name, fs, "Filesystem not supported to remove %s");
   if (path == nullptr) return -1;
-  if (::unlink(path) == 0) return 0;
+  if (SysUnlink(path) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "unlink %s: %s", path, SystemText());
   return -1;
 }
@@ -234,7 +249,7 @@ int rename(const char* oldName, const char* newName, FileSystems fs) {
   std::memcpy(to, resolvedNew, std::strlen(resolvedNew) + 1);
   const char* from = Resolve(oldName, fs, "Filesystem not supported to rename %s");
   if (from == nullptr) return -1;
-  if (::rename(from, to) == 0) return 0;
+  if (SysRename(from, to) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "rename %s to %s: %s", from, to, SystemText());
   return -1;
 }
@@ -242,7 +257,7 @@ int rename(const char* oldName, const char* newName, FileSystems fs) {
 int access(const char* name, int mode, FileSystems fs) {
   const char* path = Resolve(name, fs, "Filesystem not supported to access %s");
   if (path == nullptr) return -1;
-  const int r = ::access(path, mode);
+  const int r = SysAccess(path, mode);
   if (r != 0) Error::SetWithContext(Error::IO_FS_ERROR, "Access %s: %s", path, SystemText());
   return r;
 }
@@ -250,7 +265,7 @@ int access(const char* name, int mode, FileSystems fs) {
 int chdir(const char* name, FileSystems fs) {
   const char* path = Resolve(name, fs, "Filesystem not supported to chdir to %s");
   if (path == nullptr) return -1;
-  if (::chdir(path) == 0) return 0;
+  if (SysChdir(path) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "chdir %s: %s", path, SystemText());
   return -1;
 }
@@ -305,7 +320,7 @@ int mkdir(const char* name, FileSystems fs) {
 }
 
 char* getcwd(char* buffer, unsigned size) {
-  char* r = ::getcwd(buffer, size);
+  char* r = SysGetcwd(buffer, size);
   if (r == nullptr) Error::SetWithContext(Error::IO_FS_ERROR, "getcwd: %s", SystemText());
   return r;
 }
@@ -313,38 +328,15 @@ char* getcwd(char* buffer, unsigned size) {
 int getmodtime(const char* name, std::time_t& time, FileSystems fs) {
   const char* path = Resolve(name, fs, "Filesystem not supported to getmodtime %s");
   if (path == nullptr) return -1;
-  struct stat st {};
-  if (::stat(path, &st) != 0) {
-    Error::SetWithContext(Error::IO_FS_ERROR, "stat(%s): %s", path, SystemText());
-    return -1;
-  }
-  time = st.st_mtime;
-  return 0;
+  if (ModificationTime(path, time)) return 0;
+  Error::SetWithContext(Error::IO_FS_ERROR, "stat(%s): %s", path, SystemText());
+  return -1;
 }
 
 bool isdir(const char* name, FileSystems fs) {
   const char* path = Resolve(name, fs, "Filesystem not supported to isdir %s");
-  if (path == nullptr) return false;
-  struct stat st {};
-  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+  return path != nullptr && IsDirectory(path);
 }
-
-int getdiskspace(std::uint64_t& total, std::uint64_t& free, FileSystems fs) {
-  if (fs != PRIMARY) {
-    Error::SetWithContext(Error::IO_FS_ERROR, "Filesystem not supported for getdiskspace()");
-    return -1;
-  }
-  struct statvfs st {};
-  if (::statvfs("/", &st) != 0) {
-    Error::SetWithContext(Error::IO_FS_ERROR, "statvfs: %s", SystemText());
-    return -1;
-  }
-  total = static_cast<std::uint64_t>(st.f_blocks) * st.f_frsize;
-  free = static_cast<std::uint64_t>(st.f_bfree) * st.f_frsize;
-  return 0;
-}
-
-unsigned getblocksize(FileSystems) { return 0; }
 
 bool mounted(FileSystems fs) { return fs != SECONDARY; }
 
@@ -365,12 +357,12 @@ const char* get_first_file(const char* directory, FileSystems fs) {
     Error::SetWithContext(Error::IO_FS_ERROR, "opendir(%s): %u listings already open", path, d->Depth);
     return nullptr;
   }
-  DIR* dir = ::opendir(path);
-  if (dir == nullptr) {
+  DirectoryListing* listing = OpenListing(path);
+  if (listing == nullptr) {
     Error::SetWithContext(Error::IO_FS_ERROR, "opendir(%s): %s", path, SystemText());
     return nullptr;
   }
-  d->Listings[d->Depth++] = dir;
+  d->Listings[d->Depth++] = listing;
   return get_next_file();
 }
 
@@ -380,33 +372,23 @@ const char* get_next_file() {
     Error::SetWithContext(Error::IO_FS_ERROR, "readdir: no listing open");
     return nullptr;
   }
-  DIR* dir = d->Listings[d->Depth - 1];
-  errno = 0;
-  if (const dirent* e = ::readdir(dir)) return e->d_name;
+  DirectoryListing* listing = d->Listings[d->Depth - 1];
+  if (const char* name = ReadListing(listing)) return name;
   Error::SetWithContext(Error::IO_FS_ERROR, "readdir: %s", SystemText());
-  ::closedir(dir);
+  CloseListing(listing);
   d->Listings[--d->Depth] = nullptr;
   return nullptr;
 }
 
-bool match_filename(const char* name, const char* pattern, bool ignoreCase) {
-  if (name == nullptr || pattern == nullptr) return false;
-  return ::fnmatch(pattern, name, ignoreCase ? FNM_CASEFOLD : 0) == 0;
-}
-
-const char* match_all_files() { return "*"; }
-
-char slash() { return '/'; }
-
 const char* basename(const char* path) {
   if (path == nullptr) return nullptr;
-  const char* last = std::strrchr(path, '/');
+  const char* last = LastSeparator(path);
   return last != nullptr ? last + 1 : path;
 }
 
 const char* dirname(const char* path) {
   if (path == nullptr) return nullptr;
-  const char* last = std::strrchr(path, '/');
+  const char* last = LastSeparator(path);
   const std::size_t n = last != nullptr ? static_cast<std::size_t>(last - path) + 1 : 0;
   if (n >= MAX_PATH_LENGTH) {
     Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s", path);
@@ -418,10 +400,10 @@ const char* dirname(const char* path) {
   return buffer;
 }
 
-const char* get_temporary_directory() {
-  for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
-    if (const char* value = std::getenv(name)) return value;
-  return "/tmp";
-}
-
 }  // namespace Sorn::FileSystem
+
+#if defined(_WIN32)
+#include "../windows/file_system.inc"
+#else
+#include "../posix/file_system.inc"
+#endif

@@ -7,8 +7,6 @@
 #include <sorn/json.h>
 #include <sorn/ssplit.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <map>
 #include <memory>

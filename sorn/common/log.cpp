@@ -6,8 +6,6 @@
 #include <sorn/mutex.h>
 #include <sorn/system.h>
 
-#include <fcntl.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

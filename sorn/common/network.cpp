@@ -1,24 +1,12 @@
+// TCP and UDP sockets: the part that is the same on every platform. The socket calls themselves
+// are the operating system's (posix/network.inc, windows/network.inc).
 #include <sorn/network.h>
 
 #include <sorn/debug.h>
 #include <sorn/error.h>
-#include <sorn/system.h>
 #include <sorn/thread.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace Sorn {
@@ -64,96 +52,46 @@ const Debug::Debugger& Trace() {
   return d;
 }
 
-bool SystemError(Error::ErrNo code, int e) { return Error::SetWithContext(code, "%s", std::strerror(e)); }
-
 void SetSocketState(ThreadState::States state, const char* text, unsigned timeout) {
   ThreadState::SetState(state, text, timeout == WAIT_FOREVER ? 0 : timeout);
 }
 
 void SetRunning() { ThreadState::SetState(ThreadState::RUNNING, nullptr, 0); }
 
-// What is left of a time-out started at mark.
-unsigned Remaining(System::TimeMark mark, unsigned timeout) {
-  if (timeout == WAIT_FOREVER) return WAIT_FOREVER;
-  const std::uint32_t elapsed = System::ElapsedMilliSecs(mark);
-  return elapsed >= timeout ? 0 : timeout - elapsed;
-}
+// Operating-system part. Failures set the current error unless said otherwise.
 
-// Waits until one of the descriptors is ready, at most timeout ms (WAIT_FOREVER: no limit); a
-// signal does not cut the wait short. 1 ready, 0 expired, -1 failed with errno set.
-int PollFor(pollfd* fds, nfds_t n, unsigned timeout) {
-  const System::TimeMark mark = System::MarkTime();
-  for (;;) {
-    const unsigned left = Remaining(mark, timeout);
-    const int slice = timeout == WAIT_FOREVER ? -1 : left > INT_MAX ? INT_MAX : static_cast<int>(left);
-    const int r = poll(fds, n, slice);
-    if (r > 0) {
-      for (nfds_t i = 0; i < n; ++i)
-        if (fds[i].revents & POLLNVAL) {
-          errno = EBADF;
-          return -1;
-        }
-      return 1;
-    }
-    if (r == 0 && (slice >= 0 && static_cast<unsigned>(slice) == left)) return 0;
-    if (r < 0 && errno != EINTR) return -1;
-  }
-}
-
-short EventsOf(Network::SelectModes mode) {
-  switch (mode) {
-    case Network::SELECT_WRITE:
-      return POLLOUT;
-    case Network::SELECT_READ:
-      return POLLIN;
-    default:
-      return POLLPRI;
-  }
-}
-
-// The time-out wait shared by every blocking step. WAIT_FOREVER answers at once: the blocking
-// call that follows does the waiting. After the wait a pending socket error is a failure.
-bool TimeoutWait(int fd, unsigned timeout, Network::SelectModes mode) {
-  if (timeout == WAIT_FOREVER) return true;
-  pollfd p{fd, EventsOf(mode), 0};
-  const int r = PollFor(&p, 1, timeout);
-  if (r == 0) return Error::SetWithContext(Error::IO_TIMEOUT_ERROR, "select");
-  if (r < 0) return Error::SetWithContext(Error::SOCK_SELECT_ERROR, "select");
-  int pending = 0;
-  socklen_t size = sizeof pending;
-  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &pending, &size) != 0)
-    return SystemError(Error::SOCK_SELECT_ERROR, errno);
-  if (pending != 0) return SystemError(Error::SOCK_SELECT_ERROR, pending);
-  return true;
-}
-
-// One send or receive on a socket, shown in the thread's state while it waits: waits up to the
-// time-out for the socket to be ready and repeats the call while it is interrupted or would block.
-// call(flags) makes the system call, with MSG_DONTWAIT in flags when a time-out applies. Answers
-// the call's count, or -1 after a time-out (reported with context) or a failure.
-template <typename Call>
-ssize_t Transfer(int fd, bool write, const char* protocol, const char* context, unsigned timeout, Call call) {
-  const int flags = timeout == WAIT_FOREVER ? 0 : MSG_DONTWAIT;
-  const System::TimeMark mark = System::MarkTime();
-  SetSocketState(write ? ThreadState::WRITING : ThreadState::READING, protocol, timeout);
-  for (;;) {
-    if (!TimeoutWait(fd, Remaining(mark, timeout), write ? Network::SELECT_WRITE : Network::SELECT_READ)) {
-      SetRunning();
-      Error::SetWithContext(Error::IO_TIMEOUT_ERROR, "%s", context);
-      return -1;
-    }
-    const ssize_t n = call(flags);
-    if (n >= 0) {
-      SetRunning();
-      return n;
-    }
-    if (errno == EINTR || (timeout != WAIT_FOREVER && (errno == EAGAIN || errno == EWOULDBLOCK))) continue;
-    const int e = errno;
-    SetRunning();
-    SystemError(write ? Error::IO_WRITE_ERROR : Error::IO_READ_ERROR, e);
-    return -1;
-  }
-}
+// Whatever the system needs before its first socket.
+void StartSockets();
+// The calling thread's last socket error, and its text.
+unsigned LastSocketError();
+const char* SocketErrorText(unsigned code);
+// Waits up to the time-out for the socket to be ready in the direction; WAIT_FOREVER answers at
+// once (the blocking call that follows does the waiting).
+bool TimeoutWait(int fd, unsigned timeout, Network::SelectModes mode);
+// A socket bound to the local port on every local address, or -1.
+int OpenSocket(bool stream, Network::PORT port);
+bool CloseSocket(int fd);
+bool ListenOn(int fd);
+// Connects within the time-out (see StreamSocket::Connect).
+bool ConnectTo(int fd, Network::INADDR address, Network::PORT port, unsigned timeout);
+// The accepted connection, or -1.
+int AcceptOn(int fd, Network::INADDR& peer, Network::PORT& peerPort);
+// Waits until one of the listening sockets has a connection waiting: 1 with the first such
+// index in ready (count when none is), 0 expired, -1 failed (LastSocketError tells, no error set).
+int WaitAnyReadable(const int* fds, unsigned count, unsigned timeout, unsigned& ready);
+// The socket's own address and port; false without setting an error (LastSocketError tells).
+bool LocalName(int fd, Network::INADDR& address, Network::PORT& port);
+// One send or receive, waiting up to the time-out: the system call's count, or -1 after a
+// time-out (reported with the operation's context) or a failure.
+long StreamSend(int fd, const Byte* bytes, unsigned count, unsigned timeout);
+long StreamReceive(int fd, Byte* bytes, unsigned count, unsigned timeout);
+long DatagramSend(int fd, const Byte* bytes, unsigned count, unsigned timeout, Network::INADDR address,
+                  Network::PORT port);
+long DatagramReceive(int fd, Byte* bytes, unsigned count, unsigned timeout, Network::INADDR& sender,
+                     Network::PORT& senderPort);
+// A dotted text's address (false when it names none), and a host name's (false with the error).
+bool ParseDotted(const char* text, Network::INADDR& address);
+bool ResolveHost(const char* name, Network::INADDR& address);
 
 unsigned PeekDescriptor(int fd) {
   if (fd < 0) {
@@ -163,74 +101,12 @@ unsigned PeekDescriptor(int fd) {
   return TimeoutWait(fd, 0, Network::SELECT_READ) ? 1 : 0;
 }
 
-void SetBlocking(int fd, bool blocking) {
-  int on = blocking ? 0 : 1;
-  ioctl(fd, FIONBIO, &on);
-}
-
-sockaddr_in SocketAddress(Network::INADDR address, Network::PORT port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(address);
-  a.sin_port = htons(port);
-  return a;
-}
-
-// A bound socket of the given type, or -1 with the current error set.
-int OpenBound(int type, Network::PORT port, bool stream) {
-  const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    const int e = errno;
-    Trace().Print("Imposible abrir socket port %u, error '%s'", static_cast<unsigned>(port), std::strerror(e));
-    SystemError(Error::IO_OPEN_ERROR, e);
-    return -1;
-  }
-  const int zero = 0, one = 1;
-  if (stream) {
-    // Small writes may be coalesced; closing returns at once.
-    const linger off{0, 0};
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &zero, sizeof zero);
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &off, sizeof off);
-  } else {
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-  }
-  const sockaddr_in local = SocketAddress(INADDR_ANY, port);
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
-    const int e = errno;
-    close(fd);
-    SystemError(Error::SOCK_BIND_ERROR, e);
-    return -1;
-  }
-  return fd;
-}
-
-bool CloseDescriptor(int fd) {
-  shutdown(fd, SHUT_RDWR);
-  if (close(fd) == 0) return true;
-  return SystemError(Error::IO_CLOSE_ERROR, errno);
-}
-
-Network::PORT LocalPort(int fd, Network::PORT recorded) {
-  sockaddr_in a{};
-  socklen_t size = sizeof a;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) return recorded;
-  return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Addresses
 
 namespace Network {
-
-const char* ToString(INADDR address) {
-  in_addr a{};
-  a.s_addr = htonl(address);
-  return inet_ntoa(a);
-}
 
 bool IsIP(const char* text) {
   if (text == nullptr) return false;
@@ -246,32 +122,15 @@ bool IsIP(const char* text) {
 
 INADDR FromString(const char* text) {
   if (text == nullptr || *text == '\0') return 0;
+  INADDR address = 0;
   if (IsIP(text)) {
     // A dotted text that is no address (a number above 255, an empty part) is an error, never
     // the all-ones broadcast address.
-    in_addr a{};
-    if (inet_aton(text, &a) == 0) {
-      Error::SetWithContext(Error::SOCK_ERROR_GENERAL, "Invalid address %s", text);
-      return 0;
-    }
-    return ntohl(a.s_addr);
-  }
-  std::vector<char> work(8192);
-  hostent host{};
-  hostent* found = nullptr;
-  int failure = 0;
-  int rc;
-  while ((rc = gethostbyname_r(text, &host, work.data(), work.size(), &found, &failure)) == ERANGE &&
-         work.size() < 1024 * 1024)
-    work.resize(work.size() * 2);
-  if (rc != 0 || found == nullptr || host.h_addrtype != AF_INET || host.h_length != sizeof(in_addr) ||
-      host.h_addr_list[0] == nullptr) {
-    Error::SetWithContext(Error::SOCK_ERROR_GENERAL, "%s", hstrerror(failure != 0 ? failure : HOST_NOT_FOUND));
+    if (ParseDotted(text, address)) return address;
+    Error::SetWithContext(Error::SOCK_ERROR_GENERAL, "Invalid address %s", text);
     return 0;
   }
-  in_addr a{};
-  std::memcpy(&a, host.h_addr_list[0], sizeof a);
-  return ntohl(a.s_addr);
+  return ResolveHost(text, address) ? address : 0;
 }
 
 }  // namespace Network
@@ -279,13 +138,13 @@ INADDR FromString(const char* text) {
 // ---------------------------------------------------------------------------------------------
 // StreamSocket
 
-StreamSocket::StreamSocket() : Generic("TCP") {}
+StreamSocket::StreamSocket() : Generic("TCP") { StartSockets(); }
 
 StreamSocket::~StreamSocket() { Close(); }
 
 bool StreamSocket::Open(Network::PORT local) {
   Close();
-  const int fd = OpenBound(SOCK_STREAM, local, true);
+  const int fd = OpenSocket(true, local);
   if (fd < 0) return false;
   data = new StreamSocketData{fd, local};
   return true;
@@ -293,8 +152,7 @@ bool StreamSocket::Open(Network::PORT local) {
 
 bool StreamSocket::Listen() {
   if (data == nullptr) return Error::SetWithContext(Error::IO_NOT_OPEN, "Listen while closed");
-  if (listen(data->Descriptor, BACKLOG) != 0) return SystemError(Error::SOCK_LISTEN_ERROR, errno);
-  return true;
+  return ListenOn(data->Descriptor);
 }
 
 bool StreamSocket::Connect(Network::INADDR address, Network::PORT port, unsigned timeout) {
@@ -303,19 +161,8 @@ bool StreamSocket::Connect(Network::INADDR address, Network::PORT port, unsigned
   char peer[32];
   std::snprintf(peer, sizeof peer, "%s:%u", Network::ToString(address), static_cast<unsigned>(port));
   SetSocketState(ThreadState::CONNECTING, peer, timeout);
-
-  const int fd = data->Descriptor;
-  SetBlocking(fd, false);
-  const sockaddr_in remote = SocketAddress(address, port);
-  bool result = true;
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&remote), sizeof remote) != 0) {
-    if (errno == EINPROGRESS || errno == EINTR)
-      result = TimeoutWait(fd, timeout, Network::SELECT_WRITE);
-    else
-      result = SystemError(Error::SOCK_ERROR_CONNECT, errno);
-  }
+  const bool result = ConnectTo(data->Descriptor, address, port, timeout);
   SetRunning();
-  SetBlocking(fd, true);
   return result;
 }
 
@@ -331,22 +178,9 @@ bool StreamSocket::Accept(Network::INADDR& peer, Network::PORT& peerPort, unsign
     SetRunning();
     return Error::SetWithContext(Error::IO_TIMEOUT_ERROR, "%s", ACCEPT);
   }
-  sockaddr_in remote{};
-  socklen_t size;
-  int accepted;
-  do {
-    size = sizeof remote;
-    accepted = accept4(fd, reinterpret_cast<sockaddr*>(&remote), &size, SOCK_CLOEXEC);
-  } while (accepted < 0 && errno == EINTR);
-  if (accepted < 0) {
-    const int e = errno;
-    Trace().Print("Accept: %s", std::strerror(e));
-    SetRunning();
-    return SystemError(Error::SOCK_ERROR_ACCEPT, e);
-  }
-  peer = ntohl(remote.sin_addr.s_addr);
-  peerPort = ntohs(remote.sin_port);
+  const int accepted = AcceptOn(fd, peer, peerPort);
   SetRunning();
+  if (accepted < 0) return false;
   client.Close();
   client.data = new StreamSocketData{accepted, port};
   return true;
@@ -354,11 +188,11 @@ bool StreamSocket::Accept(Network::INADDR& peer, Network::PORT& peerPort, unsign
 
 bool StreamSocket::MultipleAccept(StreamSocket** sockets, unsigned& count, Network::INADDR& peer,
                                   Network::PORT& peerPort, unsigned timeout, StreamSocket& client) {
-  std::vector<pollfd> fds;
+  std::vector<int> fds;
   std::vector<unsigned> index;
   for (unsigned i = 0; sockets != nullptr && i < count; ++i) {
     if (sockets[i] == nullptr || !sockets[i]->IsOpen()) continue;
-    fds.push_back(pollfd{sockets[i]->data->Descriptor, POLLIN, 0});
+    fds.push_back(sockets[i]->data->Descriptor);
     index.push_back(i);
   }
   if (fds.empty()) {
@@ -367,21 +201,21 @@ bool StreamSocket::MultipleAccept(StreamSocket** sockets, unsigned& count, Netwo
     return Error::SetWithContext(Error::SOCK_SELECT_ERROR, "%s", MULTIPLE_ACCEPT);
   }
   SetSocketState(ThreadState::WAITING, "Multiple Accept", timeout);
-  const int r = PollFor(fds.data(), fds.size(), timeout);
-  const int e = errno;
+  unsigned ready = 0;
+  const int r = WaitAnyReadable(fds.data(), static_cast<unsigned>(fds.size()), timeout, ready);
+  const unsigned e = LastSocketError();
   SetRunning();
   if (r == 0) {
     Trace().Print("MultipleAccept SOCK_ERROR_TIMEOUT");
     return Error::SetWithContext(Error::IO_TIMEOUT_ERROR, "%s", MULTIPLE_ACCEPT);
   }
   if (r < 0) {
-    Trace().Print("MultipleAccept SOCK_SELECT_ERROR 1, Error %u (%s)", static_cast<unsigned>(e), std::strerror(e));
+    Trace().Print("MultipleAccept SOCK_SELECT_ERROR 1, Error %u (%s)", e, SocketErrorText(e));
     return Error::SetWithContext(Error::SOCK_SELECT_ERROR, "%s", MULTIPLE_ACCEPT);
   }
-  for (std::size_t i = 0; i < fds.size(); ++i) {
-    if ((fds[i].revents & (POLLIN | POLLERR | POLLHUP)) == 0) continue;
-    count = index[i];
-    return sockets[index[i]]->Accept(peer, peerPort, timeout, client);
+  if (ready < fds.size()) {
+    count = index[ready];
+    return sockets[count]->Accept(peer, peerPort, timeout, client);
   }
   Trace().Print("MultipleAccept SOCK_SELECT_ERROR 2");
   return Error::SetWithContext(Error::SOCK_SELECT_ERROR, "%s", MULTIPLE_ACCEPT);
@@ -392,7 +226,7 @@ bool StreamSocket::Close() {
   const int fd = data->Descriptor;
   delete data;
   data = nullptr;
-  return CloseDescriptor(fd);
+  return CloseSocket(fd);
 }
 
 int StreamSocket::GetDescriptor() const { return data != nullptr ? data->Descriptor : -1; }
@@ -408,7 +242,10 @@ bool StreamSocket::WaitWriteable(unsigned timeout) {
 }
 
 Network::PORT StreamSocket::GetLocalPort() const {
-  return data != nullptr ? LocalPort(data->Descriptor, data->Port) : 0;
+  if (data == nullptr) return 0;
+  Network::INADDR address = 0;
+  Network::PORT port = 0;
+  return LocalName(data->Descriptor, address, port) ? port : data->Port;
 }
 
 Network::INADDR StreamSocket::GetLocalIP() const {
@@ -416,13 +253,11 @@ Network::INADDR StreamSocket::GetLocalIP() const {
     Error::SetWithContext(Error::IO_NOT_OPEN, "GetLocalIP while closed");
     return 0;
   }
-  sockaddr_in a{};
-  socklen_t size = sizeof a;
-  if (getsockname(data->Descriptor, reinterpret_cast<sockaddr*>(&a), &size) != 0) {
-    SystemError(Error::IO_OPEN_ERROR, errno);
-    return 0;
-  }
-  return ntohl(a.sin_addr.s_addr);
+  Network::INADDR address = 0;
+  Network::PORT port = 0;
+  if (LocalName(data->Descriptor, address, port)) return address;
+  Error::SetWithContext(Error::IO_OPEN_ERROR, "%s", SocketErrorText(LastSocketError()));
+  return 0;
 }
 
 unsigned StreamSocket::WriteBufferImplementation(const Byte* bytes, unsigned count, unsigned timeout) {
@@ -434,11 +269,9 @@ unsigned StreamSocket::WriteBufferImplementation(const Byte* bytes, unsigned cou
     Error::SetWithContext(0, "WriteBuffer (zero bytes)");
     return 0;
   }
-  const int fd = data->Descriptor;
   // With a time-out the send takes only what fits, so a peer that stops reading cannot hold the
   // call beyond it; the caller gets the count that went out.
-  const ssize_t n = Transfer(fd, true, "TCP", STREAM_WRITE, timeout,
-                             [&](int flags) { return send(fd, bytes, count, MSG_NOSIGNAL | flags); });
+  const long n = StreamSend(data->Descriptor, bytes, count, timeout);
   return n > 0 ? static_cast<unsigned>(n) : 0;
 }
 
@@ -452,9 +285,7 @@ unsigned StreamSocket::ReadBufferImplementation(Byte* bytes, unsigned count, uns
     Error::SetWithContext(0, "ReadBuffer (zero bytes)");
     return 0;
   }
-  const int fd = data->Descriptor;
-  const ssize_t n =
-      Transfer(fd, false, "TCP", STREAM_READ, timeout, [&](int flags) { return recv(fd, bytes, count, flags); });
+  const long n = StreamReceive(data->Descriptor, bytes, count, timeout);
   if (n < 0) return 0;
   if (n == 0) {
     Error::SetWithContext(Error::SOCK_CONNECTION_CLOSED, "Socket closed");
@@ -473,13 +304,13 @@ unsigned StreamSocket::PeekImplementation() { return PeekDescriptor(GetDescripto
 // ---------------------------------------------------------------------------------------------
 // DatagramSocket
 
-DatagramSocket::DatagramSocket() : Generic("UDP") {}
+DatagramSocket::DatagramSocket() : Generic("UDP") { StartSockets(); }
 
 DatagramSocket::~DatagramSocket() { Close(); }
 
 bool DatagramSocket::Open(Network::PORT local) {
   Close();
-  const int fd = OpenBound(SOCK_DGRAM, local, false);
+  const int fd = OpenSocket(false, local);
   if (fd < 0) return false;
   data = new DatagramSocketData;
   data->Descriptor = fd;
@@ -491,7 +322,7 @@ bool DatagramSocket::Close() {
   const int fd = data->Descriptor;
   delete data;
   data = nullptr;
-  return CloseDescriptor(fd);
+  return CloseSocket(fd);
 }
 
 int DatagramSocket::GetDescriptor() const { return data != nullptr ? data->Descriptor : -1; }
@@ -520,11 +351,7 @@ unsigned DatagramSocket::WriteBufferImplementation(const Byte* bytes, unsigned c
     Error::SetWithContext(Error::IO_WRITE_ERROR, "No remote address set");
     return 0;
   }
-  const int fd = data->Descriptor;
-  const sockaddr_in remote = SocketAddress(data->RemoteAddress, data->RemotePort);
-  const ssize_t n = Transfer(fd, true, "UDP", DATAGRAM_WRITE, timeout, [&](int flags) {
-    return sendto(fd, bytes, count, flags, reinterpret_cast<const sockaddr*>(&remote), sizeof remote);
-  });
+  const long n = DatagramSend(data->Descriptor, bytes, count, timeout, data->RemoteAddress, data->RemotePort);
   return n > 0 ? static_cast<unsigned>(n) : 0;
 }
 
@@ -533,16 +360,13 @@ unsigned DatagramSocket::ReadBufferImplementation(Byte* bytes, unsigned count, u
     Error::SetWithContext(Error::IO_NOT_OPEN, "Read while closed");
     return 0;
   }
-  const int fd = data->Descriptor;
-  sockaddr_in sender{};
-  const ssize_t n = Transfer(fd, false, "UDP", DATAGRAM_READ, timeout, [&](int flags) {
-    socklen_t size = sizeof sender;
-    return recvfrom(fd, bytes, count, flags, reinterpret_cast<sockaddr*>(&sender), &size);
-  });
+  Network::INADDR sender = 0;
+  Network::PORT senderPort = 0;
+  const long n = DatagramReceive(data->Descriptor, bytes, count, timeout, sender, senderPort);
   if (n < 0) return 0;
   // The sender is who a following write answers.
-  data->RemoteAddress = ntohl(sender.sin_addr.s_addr);
-  data->RemotePort = ntohs(sender.sin_port);
+  data->RemoteAddress = sender;
+  data->RemotePort = senderPort;
   data->RemoteKnown = true;
   Error::SetWithContext(0, "ReadBuffer");
   return static_cast<unsigned>(n);
@@ -555,3 +379,9 @@ bool DatagramSocket::ReadByteImplementation(Byte& b, unsigned timeout) { return 
 unsigned DatagramSocket::PeekImplementation() { return PeekDescriptor(GetDescriptor()); }
 
 }  // namespace Sorn
+
+#if defined(_WIN32)
+#include "../windows/network.inc"
+#else
+#include "../posix/network.inc"
+#endif

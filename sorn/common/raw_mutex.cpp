@@ -1,68 +1,64 @@
+// The raw lock and the book-keeping of the locks a thread holds: the part that is the same on
+// every platform. The lock itself is the operating system's (posix/raw_mutex.inc,
+// windows/raw_mutex.inc).
 #include <sorn/mutex.h>
 
-#include <pthread.h>
+#include "lock.h"
 
 namespace Sorn {
-
-struct MutexData {
-  pthread_mutex_t m;
-};
 
 namespace Detail {
 
 namespace {
+
 thread_local unsigned HeldLocks = 0;
-thread_local int SavedCancelState = PTHREAD_CANCEL_ENABLE;
+
+// Operating-system part: the lock, and keeping the calling thread from being cancelled while it
+// holds one (BlockCancellation keeps what RestoreCancellation gives back).
+void LockSystemMutex(MutexData* d);
+bool TryLockSystemMutex(MutexData* d);
+void UnlockSystemMutex(MutexData* d);
+void BlockCancellation();
+void RestoreCancellation();
+
 }  // namespace
 
 void LockTaken() {
-  if (HeldLocks++ == 0) pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &SavedCancelState);
+  if (HeldLocks++ == 0) BlockCancellation();
 }
 
 void LockReleased() {
   if (HeldLocks == 0) return;
-  if (--HeldLocks == 0) {
-    int ignored;
-    pthread_setcancelstate(SavedCancelState, &ignored);
-  }
-}
-
-MutexData* NewRecursiveMutex() {
-  MutexData* d = new MutexData;
-  pthread_mutexattr_t attr;
-  pthread_mutexattr_init(&attr);
-  pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-  pthread_mutex_init(&d->m, &attr);
-  pthread_mutexattr_destroy(&attr);
-  return d;
-}
-
-void DeleteMutex(MutexData* d) {
-  pthread_mutex_destroy(&d->m);
-  delete d;
+  if (--HeldLocks == 0) RestoreCancellation();
 }
 
 void EnterMutex(MutexData* d) {
-  pthread_mutex_lock(&d->m);
+  LockSystemMutex(d);
   LockTaken();
 }
 
 bool TryEnterMutex(MutexData* d) {
-  if (pthread_mutex_trylock(&d->m) != 0) return false;
+  if (!TryLockSystemMutex(d)) return false;
   LockTaken();
   return true;
 }
 
 void LeaveMutex(MutexData* d) {
   LockReleased();
-  pthread_mutex_unlock(&d->m);
+  UnlockSystemMutex(d);
 }
 
 }  // namespace Detail
 
-RawMutex::RawMutex() : data(Detail::NewRecursiveMutex()) {}
+RawMutex::RawMutex() : data(Detail::NewRecursiveMutex(nullptr)) {}
 RawMutex::~RawMutex() { Detail::DeleteMutex(data); }
 void RawMutex::Enter() { Detail::EnterMutex(data); }
 void RawMutex::Leave() { Detail::LeaveMutex(data); }
 
 }  // namespace Sorn
+
+#if defined(_WIN32)
+#include "../windows/raw_mutex.inc"
+#else
+#include "../posix/raw_mutex.inc"
+#endif

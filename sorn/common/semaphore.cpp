@@ -1,3 +1,5 @@
+// Semaphores: the table of names, the part that is the same on every platform. The count and its
+// waits are the operating system's (posix/semaphore.inc, windows/semaphore.inc).
 #include <sorn/semaphore.h>
 
 #include <sorn/error.h>
@@ -5,36 +7,19 @@
 #include <sorn/thread.h>
 #include <sorn/types.h>
 
-#include <pthread.h>
-#include <time.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace Sorn {
 
+// The system's count and its waiters.
+struct SemaphoreCount;
+
 // One per distinct name, shared by every Semaphore of that name.
 struct SemInfo {
   char Name[31] = {};
-  unsigned Count = 0;
-  pthread_mutex_t M = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t C;  // on the monotonic clock
   int References = 1;
-  unsigned Waiters = 0;
-  bool Destroyed = false;  // the last Semaphore of the name is going: waiters leave
-
-  SemInfo() {
-    pthread_condattr_t attr;
-    pthread_condattr_init(&attr);
-    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
-    pthread_cond_init(&C, &attr);
-    pthread_condattr_destroy(&attr);
-  }
-  ~SemInfo() {
-    pthread_cond_destroy(&C);
-    pthread_mutex_destroy(&M);
-  }
+  SemaphoreCount* Count = nullptr;
 };
 
 struct SemaphoreData {
@@ -44,6 +29,15 @@ struct SemaphoreData {
 
 namespace {
 
+// Operating-system part. The name is the entry's, where the platform shares counts by name.
+SemaphoreCount* NewCount(const char* name, unsigned initial);
+// Releases the waiters (their wait answers false) and frees the count once they have left.
+void DeleteCount(SemaphoreCount* count);
+// Takes one, waiting up to ms (WAIT_FOREVER: no limit); false on time-out or when the count is
+// deleted meanwhile.
+bool TakeCount(SemaphoreCount* count, unsigned ms);
+void AddCount(SemaphoreCount* count);
+
 // Constant-initialised; the lock is created on first use and never destroyed.
 SemInfo* Semaphores[Semaphore::MAX_SEMAPHORES] = {};
 unsigned UnnamedCount = 1;
@@ -51,18 +45,6 @@ unsigned UnnamedCount = 1;
 RawMutex& ListMutex() {
   static RawMutex* m = new RawMutex;
   return *m;
-}
-
-// A waiter that leaves, normally or cancelled.
-void LeaveWait(SemInfo* info) {
-  --info->Waiters;
-  if (info->Destroyed && info->Waiters == 0) pthread_cond_broadcast(&info->C);
-}
-
-void CancelledWait(void* arg) {
-  auto* info = static_cast<SemInfo*>(arg);
-  LeaveWait(info);
-  pthread_mutex_unlock(&info->M);
 }
 
 }  // namespace
@@ -89,7 +71,7 @@ Semaphore::Semaphore(const char* name, unsigned count) : data(new SemaphoreData)
     if (candidate < MAX_SEMAPHORES) {
       SemInfo* info = new SemInfo;
       std::memcpy(info->Name, key, sizeof key);
-      info->Count = count;
+      info->Count = NewCount(info->Name, count);
       Semaphores[candidate] = info;
       data->Slot = candidate;
       data->Info = info;
@@ -108,12 +90,8 @@ Semaphore::~Semaphore() {
     if (last) Semaphores[data->Slot] = nullptr;
   }
   if (last) {
-    // Nobody can find the entry any more; release its waiters and let them leave before it goes.
-    pthread_mutex_lock(&info->M);
-    info->Destroyed = true;
-    pthread_cond_broadcast(&info->C);
-    while (info->Waiters > 0) pthread_cond_wait(&info->C, &info->M);
-    pthread_mutex_unlock(&info->M);
+    // Nobody can find the entry any more.
+    DeleteCount(info->Count);
     delete info;
   }
   delete data;
@@ -123,48 +101,18 @@ const char* Semaphore::GetName() const { return data->Info->Name; }
 
 bool Semaphore::Wait(unsigned ms) {
   SemInfo* info = data->Info;
-  const bool forever = ms == Constants::WAIT_FOREVER;
-  ThreadState::SetState(ThreadState::WAITING, info->Name, forever ? 0 : ms);
-
-  timespec deadline{};
-  if (!forever) {
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += ms / 1000;
-    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-      deadline.tv_sec += 1;
-      deadline.tv_nsec -= 1000000000L;
-    }
-  }
-
-  bool result = true;
-  pthread_mutex_lock(&info->M);
-  ++info->Waiters;
-  pthread_cleanup_push(CancelledWait, info);
-  while (info->Count == 0 && !info->Destroyed) {
-    if (forever) {
-      pthread_cond_wait(&info->C, &info->M);
-    } else if (pthread_cond_timedwait(&info->C, &info->M, &deadline) == ETIMEDOUT) {
-      result = info->Count != 0;
-      break;
-    }
-  }
-  if (info->Destroyed) result = false;
-  if (result) --info->Count;
-  pthread_cleanup_pop(0);
-  LeaveWait(info);
-  pthread_mutex_unlock(&info->M);
-
+  ThreadState::SetState(ThreadState::WAITING, info->Name, ms == Constants::WAIT_FOREVER ? 0 : ms);
+  const bool result = TakeCount(info->Count, ms);
   ThreadState::SetState(ThreadState::RUNNING, nullptr, 0);
   return result;
 }
 
-void Semaphore::Signal() {
-  SemInfo* info = data->Info;
-  pthread_mutex_lock(&info->M);
-  ++info->Count;
-  pthread_cond_signal(&info->C);
-  pthread_mutex_unlock(&info->M);
-}
+void Semaphore::Signal() { AddCount(data->Info->Count); }
 
 }  // namespace Sorn
+
+#if defined(_WIN32)
+#include "../windows/semaphore.inc"
+#else
+#include "../posix/semaphore.inc"
+#endif

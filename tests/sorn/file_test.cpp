@@ -4,17 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "file_test_util.h"
 
 namespace E = Sorn::Error;
 namespace FS = Sorn::FileSystem;
@@ -22,24 +16,7 @@ using Sorn::File;
 
 namespace {
 
-class FileTest : public TestSupport::TempDirTest {
- protected:
-  FileTest() : TempDirTest("file", true) {}
-  static void Write(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-  static std::string Read(const char* name) {
-    std::ifstream in(name, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
-  static std::string Context() { return E::GetLastError().Context; }
-  static unsigned OpenDescriptors() {
-    unsigned n = 0;
-    for (int fd = 0; fd < 1024; ++fd)
-      if (::fcntl(fd, F_GETFD) != -1) ++n;
-    return n;
-  }
-};
+using FileTestUtil::FileTest;
 
 TEST_F(FileTest, ReadsToTheEndAndExactReadsFailShort) {
   Write("four", "abcd");
@@ -124,31 +101,6 @@ TEST_F(FileTest, LinesInAndOut) {
   EXPECT_EQ(514, File::filesize(FS::ROOT, "out"));
   EXPECT_EQ(514, File::actualfilesize(FS::ROOT, "out"));
   EXPECT_TRUE(File::exists(FS::ROOT, "out"));
-}
-
-TEST_F(FileTest, CopiesOwnTheirDescriptors) {
-  Write("shared", "0123456789");
-  File a;
-  ASSERT_TRUE(a.open(FS::ROOT, "shared", O_RDONLY));
-  File b(a);
-  EXPECT_NE(a.getfd(), b.getfd());
-  EXPECT_STREQ("shared", b.getfilename());
-  File c;
-  c = b;
-  ASSERT_TRUE(a.close());
-  ASSERT_TRUE(b.close());
-  char buffer[10];
-  ASSERT_TRUE(c.read(buffer, 10u));
-  EXPECT_EQ("0123456789", std::string(buffer, 10));
-  File closed;
-  File copy(closed);
-  EXPECT_FALSE(copy.is_open());
-
-  // Opening an open file closes its old descriptor first.
-  const unsigned before = OpenDescriptors();
-  File reopened;
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(reopened.open(FS::ROOT, "shared", O_RDONLY));
-  EXPECT_EQ(before + 1, OpenDescriptors());
 }
 
 TEST_F(FileTest, WriteTruncateAndModificationTime) {

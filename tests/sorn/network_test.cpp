@@ -6,11 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -64,13 +59,6 @@ std::string ReadExactly(Sorn::Driver::Generic& d, std::size_t n, unsigned timeou
     got.append(reinterpret_cast<const char*>(buffer.data()), r);
   }
   return got;
-}
-
-N::PORT BoundPort(int fd) {
-  sockaddr_in a{};
-  socklen_t size = sizeof a;
-  if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &size) != 0) return 0;
-  return ntohs(a.sin_port);
 }
 
 // A listener, a client connected to it and the server end of that connection.
@@ -239,52 +227,6 @@ TEST_F(StreamSocketTest, PeerThatCloses) {
   EXPECT_EQ(E::IO_WRITE_ERROR, Code());
 }
 
-TEST(StreamSocket, ConnectToClosedPortIsRefused) {
-  // A port bound but not listening: nobody else can take it while the test holds it.
-  StreamSocket holder;
-  ASSERT_TRUE(holder.Open(0));
-  StreamSocket s;
-  ASSERT_TRUE(s.Open(0));
-  EXPECT_FALSE(s.Connect(LOOPBACK, holder.GetLocalPort(), 2000));
-  EXPECT_TRUE(Code() == E::SOCK_SELECT_ERROR || Code() == E::SOCK_ERROR_CONNECT) << Code();
-  EXPECT_EQ(std::strerror(ECONNREFUSED), Context());
-}
-
-TEST(StreamSocket, ConnectTimesOutOnFullBacklog) {
-  // A listener that never accepts and queues one connection: later handshakes get no answer.
-  const int l = socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(l, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(LOOPBACK);
-  ASSERT_EQ(0, bind(l, reinterpret_cast<sockaddr*>(&a), sizeof a));
-  ASSERT_EQ(0, listen(l, 0));
-  const N::PORT port = BoundPort(l);
-
-  std::vector<std::unique_ptr<StreamSocket>> clients;
-  bool timedOut = false;
-  for (int i = 0; i < 4 && !timedOut; ++i) {
-    clients.push_back(std::make_unique<StreamSocket>());
-    ASSERT_TRUE(clients.back()->Open(0));
-    timedOut = !clients.back()->Connect(LOOPBACK, port, 300);
-  }
-  ASSERT_TRUE(timedOut);
-  EXPECT_EQ(E::IO_TIMEOUT_ERROR, Code());
-  EXPECT_EQ("select", Context());
-  close(l);
-}
-
-TEST(StreamSocket, BindToPortInUseFails) {
-  StreamSocket first, second;
-  ASSERT_TRUE(first.Open(0));
-  ASSERT_TRUE(first.Listen());
-  EXPECT_FALSE(second.Open(first.GetLocalPort()));
-  EXPECT_EQ(E::SOCK_BIND_ERROR, Code());
-  EXPECT_EQ(std::strerror(EADDRINUSE), Context());
-  EXPECT_FALSE(second.IsOpen());
-  EXPECT_EQ(0u, second.GetLocalPort());
-}
-
 TEST(StreamSocket, AcceptTimesOutWithoutClient) {
   StreamSocket listener, client;
   ASSERT_TRUE(listener.Open(0));
@@ -384,40 +326,6 @@ TEST_F(StreamSocketTest, BlockedReadShowsInTheThreadRegistry) {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-TEST(DatagramSocket, SendReceiveAndAnswer) {
-  DatagramSocket a, b;
-  ASSERT_TRUE(a.Open(0));
-  ASSERT_TRUE(b.Open(0));
-  const N::PORT aPort = BoundPort(a.GetDescriptor()), bPort = BoundPort(b.GetDescriptor());
-
-  a.SetRemoteAddress(LOOPBACK, bPort);
-  EXPECT_EQ(4u, Write(a, "ping"));
-  Byte buffer[16];
-  ASSERT_EQ(4u, b.ReadBuffer(buffer, sizeof buffer, 2000)) << Context();
-  EXPECT_EQ("ping", std::string(reinterpret_cast<char*>(buffer), 4));
-
-  // The sender becomes the peer: the answer needs no address.
-  N::INADDR address = 0;
-  N::PORT port = 0;
-  ASSERT_TRUE(b.GetRemoteAddress(address, port));
-  EXPECT_EQ(LOOPBACK, address);
-  EXPECT_EQ(aPort, port);
-  EXPECT_EQ(4u, Write(b, "pong"));
-  ASSERT_EQ(4u, a.ReadBuffer(buffer, sizeof buffer, 2000)) << Context();
-  EXPECT_EQ("pong", std::string(reinterpret_cast<char*>(buffer), 4));
-
-  // An empty datagram is read as 0 bytes without an error.
-  EXPECT_EQ(0u, a.WriteBuffer(buffer, 0, 1000));
-  E::SetWithContext(E::IO_READ_ERROR, "before");
-  EXPECT_EQ(0u, b.ReadBuffer(buffer, sizeof buffer, 2000));
-  EXPECT_EQ(0u, Code());
-
-  // A longer datagram is cut to the buffer.
-  EXPECT_EQ(10u, Write(a, "0123456789"));
-  EXPECT_EQ(3u, b.ReadBuffer(buffer, 3, 2000));
-  EXPECT_EQ("012", std::string(reinterpret_cast<char*>(buffer), 3));
-}
 
 TEST(DatagramSocket, WithoutPeerOrData) {
   DatagramSocket d;

@@ -13,26 +13,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "support/child_process.h"
+#include "thread_local_test_util.h"
 
 namespace {
 
-using TestSupport::ChildResult;
-using TestSupport::ExitedWith;
-using TestSupport::RunInChild;
-
-// A fresh instance per Tag, so each test sees a ThreadLocalPointer on its first use.
-template <int Tag>
-struct Counted {
-  static inline std::atomic<int> Made{0};
-  static inline std::atomic<int> Gone{0};
-  int Value = 0;
-  Counted() { ++Made; }
-  ~Counted() { ++Gone; }
-};
-
-template <int Tag>
-Sorn::ThreadLocalPointer<Counted<Tag>> LocalData;
+using ThreadLocalTest::Counted;
+using ThreadLocalTest::LocalData;
 
 TEST(ThreadLocalStorage, EachThreadHasItsOwnSlotAndItsValueIsDestroyedAtThreadEnd) {
   static std::vector<void*> destroyed;  // written by ending threads, read after join
@@ -53,15 +39,6 @@ TEST(ThreadLocalStorage, EachThreadHasItsOwnSlotAndItsValueIsDestroyedAtThreadEn
   EXPECT_EQ(&theirs, seen_after);
   EXPECT_EQ(&mine, slot.GetPointer());
   EXPECT_EQ(std::vector<void*>{&theirs}, destroyed);
-}
-
-TEST(ThreadLocalStorage, RunningOutOfKeysAbortsWithThePlatformError) {
-  const ChildResult r = RunInChild([] {
-    static Sorn::ThreadLocalStorage* kept[4096];  // reachable, so no leak is reported
-    for (auto& k : kept) k = new Sorn::ThreadLocalStorage(nullptr);
-  });
-  EXPECT_TRUE(ExitedWith(r.Status, 1)) << r.Status;
-  EXPECT_EQ("Falla pthread_key_create errno " + std::to_string(EAGAIN) + "\n", r.Out);
 }
 
 TEST(ThreadLocalPointer, OneObjectPerThreadDeletedWhenTheThreadEnds) {
@@ -105,25 +82,5 @@ TEST(ThreadLocalPointer, ThreadsReachingAFreshInstanceAtOnceShareOneKey) {
 // Usable from static initialisers of any file and at exit: it needs no construction at run time
 // and has nothing to destroy.
 static_assert(std::is_trivially_destructible_v<Sorn::ThreadLocalPointer<int>>);
-
-void UseAtExit() {
-  Counted<3>* first = LocalData<3>.GetPointer();
-  first->Value = 42;
-  if (LocalData<3>.GetPointer() != first) std::_Exit(2);
-  std::printf("%d\n", LocalData<3>.GetPointer()->Value);
-}
-
-TEST(ThreadLocalPointer, StillWorksInExitHandlersAndStaticDestructors) {
-  const ChildResult r = RunInChild([] {
-    struct AtStaticDestruction {
-      ~AtStaticDestruction() { UseAtExit(); }
-    };
-    static AtStaticDestruction object;
-    LocalData<3>.GetPointer();
-    std::atexit(UseAtExit);
-  });
-  EXPECT_TRUE(ExitedWith(r.Status, 0)) << r.Status;
-  EXPECT_EQ("42\n42\n", r.Out);
-}
 
 }  // namespace

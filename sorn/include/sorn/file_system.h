@@ -1,9 +1,12 @@
 // File-system functions: a selector and a name, the name resolved under the data directory when one
-// is configured, the POSIX operation, and a failure turned into the thread's current error.
+// is configured, the system's operation, and a failure turned into the thread's current error.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
+
+// The flags of open (O_RDONLY, O_CREAT, ...): the C library's, on every platform.
+#include <fcntl.h>
 
 namespace Sorn::FileSystem {
 

@@ -1,0 +1,401 @@
+// The file and TCP transports on POSIX: the files and a debugging client examined with the
+// system's own calls.
+#include <sorn/debug_transports.h>
+
+#include <sorn/cp437.h>
+#include <sorn/datetime.h>
+#include <sorn/debug.h>
+#include <sorn/system.h>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace D = Sorn::Debug;
+namespace T = Sorn::Types;
+
+namespace {
+
+// Waits for a condition that another thread brings about, within a generous bound.
+template <class Condition>
+bool WaitFor(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+D::Packet MakePacket(unsigned module, const char* id, const T::Date& date, const T::Time& time, const std::string& text) {
+  D::Packet p;
+  p.Module = static_cast<std::uint8_t>(module);
+  std::snprintf(p.ID, sizeof p.ID, "%s", id);
+  p.Date = date.GetBinaryRepresentation();
+  p.Time = time.GetBinaryRepresentation();
+  p.Length = static_cast<std::uint32_t>(text.size());
+  return p;
+}
+
+class FileTransport : public TestSupport::TempDirTest {
+ protected:
+  FileTransport() : TempDirTest("transports", false) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(TempDirTest::SetUp());
+    D::Init();
+  }
+
+  static std::string Read(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+  static bool Exists(const std::string& name) { return ::access(name.c_str(), F_OK) == 0; }
+  static long Size(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+  }
+  // Sends one message dated 12/13/26 05:27:43.
+  static void SendOne(D::Transport& t, const std::string& text, unsigned module = D::INIT, const char* id = "Id") {
+    t.Send(MakePacket(module, id, T::Date(2026, 12, 13), T::Time(5, 27, 43), text), text.c_str());
+  }
+};
+
+TEST_F(FileTransport, WritesOneLinePerMessageInColumns) {
+  D::RegisterModule(200, "PROTOCOL", "Protocolo");
+  D::RegisterModule(250, "A_MODULE_NAME_OF_25_CHARS", "Largo");
+  struct Case {
+    const char* what;
+    unsigned module;
+    const char* id;
+    T::Date date;
+    T::Time time;
+    std::string text;
+    std::string line;
+  } const cases[] = {
+      {"padded columns", 200, "TrelkPacketProtocol", T::Date(2026, 12, 13), T::Time(5, 27, 43), "Write: [STX]",
+       "12/13/26 05:27:43 PROTOCOL             TrelkPacketProtocol            Write: [STX]\n"},
+      {"long names cut to their columns", 250, "123456789012345678901234567890", T::Date(1999, 1, 2), T::Time(23, 0, 9),
+       "x", "01/02/99 23:00:09 A_MODULE_NAME_OF_25_ 123456789012345678901234567890 x\n"},
+      {"unknown module, local text kept as it is", 99, "", T::Date(2000, 2, 29), T::Time(0, 0, 0), "Opción"_cp437,
+       "02/29/00 00:00:00 Unknown ID                                          " + std::string("Opción"_cp437) + "\n"},
+      {"empty text", 1, "Start", T::Date(2026, 1, 1), T::Time(12, 30, 0), "",
+       "01/01/26 12:30:00 INIT                 Start                          \n"},
+  };
+  const std::string path = dir + "/trace.log";
+  D::TransportFile file(path.c_str());
+  std::string expected;
+  for (const Case& c : cases) {
+    file.Send(MakePacket(c.module, c.id, c.date, c.time, c.text), c.text.c_str());
+    expected += c.line;
+    EXPECT_EQ(expected, Read(path)) << c.what;
+  }
+  EXPECT_TRUE(file.Enabled());
+  EXPECT_EQ(-1, file.GetDescriptor());
+}
+
+TEST_F(FileTransport, ReceivesTheChannelsMessages) {
+  const std::string path = dir + "/ops.log";
+  D::TransportFile file(path.c_str());
+  D::Control::Init();
+  D::Control::SetCurrentTransport(&file);
+  D::Debugger init(D::INIT, "Start");
+  D::Debugger system(D::SYSTEM, "System");
+  init.Print("hello %d", 1);
+  system.Print("not enabled");
+  D::Control::SetCurrentTransport(nullptr);
+  const std::string line = Read(path);
+  ASSERT_EQ(std::string("00/00/00 00:00:00 ").size() + 20 + 1 + 30 + 1 + 7 + 1, line.size()) << line;
+  EXPECT_EQ("INIT                 Start                          hello 1\n", line.substr(18));
+  for (std::size_t i : {0, 1, 3, 4, 6, 7, 9, 10, 12, 13, 15, 16}) EXPECT_TRUE(std::isdigit(line[i])) << line;
+  EXPECT_EQ("// ::", line.substr(2, 1) + line.substr(5, 1) + line.substr(8, 1) + line.substr(11, 1) + line.substr(14, 1));
+}
+
+TEST_F(FileTransport, MovesALargeFileAsideBeforeWriting) {
+  struct Case {
+    const char* what;
+    long size;
+    bool moved;
+  } const cases[] = {
+      {"at the limit: appended", D::TransportFile::MAX_SIZE, false},
+      {"beyond it: moved aside", D::TransportFile::MAX_SIZE + 1, true},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "/trace.log";
+    const std::string backup = dir + "/trace.l_g";
+    std::ofstream(backup) << "an older backup";
+    std::ofstream(path) << "x";
+    ASSERT_EQ(0, ::truncate(path.c_str(), c.size));
+    D::TransportFile file(path.c_str());
+    SendOne(file, "next");
+    const std::string line = "12/13/26 05:27:43 INIT                 Id                             next\n";
+    if (c.moved) {
+      EXPECT_EQ(line, Read(path)) << c.what;
+      EXPECT_EQ(c.size, Size(backup)) << c.what;
+    } else {
+      EXPECT_EQ(c.size + static_cast<long>(line.size()), Size(path)) << c.what;
+      EXPECT_EQ("an older backup", Read(backup)) << c.what;
+    }
+  }
+}
+
+TEST_F(FileTransport, StaysDisabledAfterAFailedOpenUntilANewName) {
+  const std::string missing = dir + "/missing/trace.log";
+  const std::string good = dir + "/good.log";
+  D::TransportFile file(missing.c_str());
+  SendOne(file, "lost");
+  EXPECT_FALSE(file.Enabled());
+  ASSERT_EQ(0, ::mkdir((dir + "/missing").c_str(), 0777));
+  SendOne(file, "lost too");
+  EXPECT_FALSE(Exists(missing)) << "disabled: not even tried";
+  file.ChangeFilename(good.c_str());
+  EXPECT_TRUE(file.Enabled());
+  SendOne(file, "kept");
+  EXPECT_EQ("12/13/26 05:27:43 INIT                 Id                             kept\n", Read(good));
+}
+
+TEST_F(FileTransport, AnEnvironmentVariableMayNameTheFile) {
+  const std::string named = dir + "/named.log";
+  const std::string fromEnv = dir + "/env.log";
+  const char* variable = "SORN_TEST_TRACE_FILE";
+  D::TransportFile file(variable, named.c_str());
+  ::setenv(variable, fromEnv.c_str(), 1);
+  SendOne(file, "one");
+  ::unsetenv(variable);
+  SendOne(file, "two");
+  ::setenv(variable, fromEnv.c_str(), 1);
+  file.ChangeFilename(named.c_str());  // forgets the variable
+  SendOne(file, "three");
+  ::unsetenv(variable);
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  EXPECT_EQ(head + "one\n", Read(fromEnv));
+  EXPECT_EQ(head + "two\n" + head + "three\n", Read(named));
+}
+
+// A debugging client on loopback.
+class Client {
+ public:
+  explicit Client(unsigned port, int receiveBuffer = 0) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~Client() { ::close(fd); }
+
+  bool Connected() const { return connected; }
+  void Send(std::initializer_list<unsigned char> bytes) {
+    const std::vector<unsigned char> b(bytes);
+    ASSERT_EQ(static_cast<ssize_t>(b.size()), ::send(fd, b.data(), b.size(), MSG_NOSIGNAL));
+  }
+  // Exactly n bytes; fewer when the server closes first.
+  std::string Receive(std::size_t n) {
+    std::string got;
+    while (got.size() < n) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 60000) <= 0) break;
+      char buffer[4096];
+      const ssize_t r = ::recv(fd, buffer, std::min(sizeof buffer, n - got.size()), 0);
+      if (r <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(r));
+    }
+    return got;
+  }
+  // Whether the server closes the connection, once what it sent before is read.
+  bool Closed() {
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 60000) <= 0) return false;
+      char buffer[65536];
+      const ssize_t r = ::recv(fd, buffer, sizeof buffer, 0);
+      if (r == 0) return true;
+      if (r < 0) return false;
+    }
+  }
+
+ private:
+  int fd = -1;
+  bool connected = false;
+};
+
+struct Received {
+  D::Packet header;
+  std::string text;
+};
+
+Received ReceiveMessage(Client& c) {
+  Received r{};
+  const std::string header = c.Receive(sizeof(D::Packet));
+  if (header.size() != sizeof(D::Packet)) return r;
+  std::memcpy(&r.header, header.data(), sizeof r.header);
+  r.text = c.Receive(r.header.Length);
+  return r;
+}
+
+class TcpTransport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    D::Init();
+    D::Control::Init();
+  }
+  void TearDown() override {
+    D::Control::SetCurrentTransport(nullptr);
+    D::Control::Init();
+  }
+  // The channel's lock can be taken by another thread within the bound.
+  static bool LockIsFree() {
+    auto taken = std::async(std::launch::async, [] {
+      D::Control::TransportMutexEnter();
+      D::Control::TransportMutexLeave();
+    });
+    return taken.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  }
+};
+
+TEST_F(TcpTransport, StreamsPacketsToItsClientAndTakesItsCommands) {
+  D::TransportTCP server(0, 0);
+  ASSERT_NE(0u, server.GetPort());
+  D::Control::SetCurrentTransport(&server);
+  D::Debugger trace(D::INIT, "Tcp");
+  EXPECT_FALSE(server.Enabled());
+  EXPECT_EQ(-1, server.GetDescriptor());
+  trace.Print("nobody listens");  // dropped
+  EXPECT_TRUE(LockIsFree()) << "waiting for a client";
+
+  Client client(server.GetPort());
+  ASSERT_TRUE(client.Connected());
+  ASSERT_TRUE(WaitFor([&] { return server.Enabled(); }));
+  EXPECT_GE(server.GetDescriptor(), 0);
+  EXPECT_TRUE(LockIsFree()) << "waiting for a command";
+
+  trace.Print("hello %d", 42);
+  const Received r = ReceiveMessage(client);
+  EXPECT_EQ(D::INIT, r.header.Module);
+  EXPECT_STREQ("Tcp", r.header.ID);
+  EXPECT_EQ(8u, r.header.Length);
+  EXPECT_EQ("hello 42", r.text);
+
+  struct Case {
+    const char* what;
+    std::vector<std::vector<unsigned char>> commands;  // the last one shows when all are done
+    std::vector<unsigned> on, off;
+  } const cases[] = {
+      {"enable one", {{0, 200}}, {1, 200}, {2, 201}},
+      {"disable one", {{1, 200}}, {1}, {200}},
+      {"enable all", {{2, 0}}, {0, 2, 200, 254}, {}},
+      {"disable all", {{3, 0}}, {}, {0, 1, 200, 254}},
+      {"module 255 and unknown types are ignored", {{0, 255}, {1, 255}, {9, 1}, {0, 7}}, {7}, {0, 1, 254}},
+      {"print the registry", {{4, 0}, {0, 1}}, {1, 7}, {0}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& command : c.commands) client.Send({command[0], command[1]});
+    const auto& last = c.commands.back();
+    ASSERT_TRUE(WaitFor([&] { return D::Control::Enabled(last[1]) == (last[0] != 1 && last[0] != 3); })) << c.what;
+    for (unsigned m : c.on) EXPECT_TRUE(D::Control::Enabled(m)) << c.what << " " << m;
+    for (unsigned m : c.off) EXPECT_FALSE(D::Control::Enabled(m)) << c.what << " " << m;
+  }
+
+  // A command may be split across writes.
+  client.Send({0});
+  client.Send({200});
+  EXPECT_TRUE(WaitFor([] { return D::Control::Enabled(200); }));
+}
+
+TEST_F(TcpTransport, ServesTheNextClientWhenOneLeaves) {
+  D::TransportTCP server(0, 0);
+  D::Control::SetCurrentTransport(&server);
+  D::Debugger trace(D::INIT, "Tcp");
+  {
+    Client first(server.GetPort());
+    ASSERT_TRUE(WaitFor([&] { return server.Enabled(); }));
+  }
+  ASSERT_TRUE(WaitFor([&] { return !server.Enabled(); }));
+  EXPECT_TRUE(LockIsFree());
+  Client second(server.GetPort());
+  ASSERT_TRUE(WaitFor([&] { return server.Enabled(); }));
+  trace.Print("again");
+  EXPECT_EQ("again", ReceiveMessage(second).text);
+}
+
+TEST_F(TcpTransport, GivesUpOnAClientThatStopsReading) {
+  D::TransportTCP server(0, 0);
+  D::Control::SetCurrentTransport(&server);
+  D::Debugger trace(D::INIT, "Tcp");
+  Client stuck(server.GetPort(), 4096);
+  ASSERT_TRUE(WaitFor([&] { return server.Enabled(); }));
+
+  // Messages fill the client's buffers; the transport then gives up on it rather than hold every
+  // tracing thread for ever. The loop's bound is far beyond what the buffers hold.
+  const std::string text(2000, 'x');
+  unsigned sent = 0;
+  while (server.Enabled() && sent < 200000) {
+    trace.Print("%s", text.c_str());
+    ++sent;
+  }
+  EXPECT_FALSE(server.Enabled()) << sent << " messages";
+  EXPECT_TRUE(stuck.Closed()) << "the server closes the stuck client";
+  EXPECT_TRUE(LockIsFree());
+
+  Client next(server.GetPort());
+  ASSERT_TRUE(WaitFor([&] { return server.Enabled(); }));
+  trace.Print("fresh");
+  EXPECT_EQ("fresh", ReceiveMessage(next).text);
+}
+
+TEST_F(TcpTransport, EndStopsTheServer) {
+  for (const bool wait : {true, false}) {
+    D::TransportTCP server(0, 0);
+    const unsigned port = server.GetPort();
+    D::Control::SetCurrentTransport(&server);
+    Client client(port);
+    ASSERT_TRUE(WaitFor([&] { return server.Enabled(); })) << wait;
+    D::Control::End(wait);
+    EXPECT_FALSE(server.Enabled()) << wait;
+    EXPECT_EQ(-1, server.GetDescriptor()) << wait;
+    EXPECT_TRUE(client.Closed()) << wait;
+    D::Debugger(D::INIT, "Tcp").Print("after the end");  // dropped
+    D::Control::SetCurrentTransport(nullptr);
+  }
+}
+
+TEST_F(TcpTransport, APortInUseEndsTheServerAtOnce) {
+  const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(0, ::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a));
+  ASSERT_EQ(0, ::listen(taken, 1));
+  socklen_t size = sizeof a;
+  ASSERT_EQ(0, ::getsockname(taken, reinterpret_cast<sockaddr*>(&a), &size));
+  {
+    D::TransportTCP server(0, ntohs(a.sin_port));
+    EXPECT_EQ(0u, server.GetPort());
+    EXPECT_FALSE(server.Enabled());
+    server.End(true);  // no client: nothing to do
+  }
+  ::close(taken);
+}
+
+}  // namespace
