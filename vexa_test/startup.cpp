@@ -313,13 +313,6 @@ int Main(int argc, char** argv) {
   Vexa::Debug::Init();
   Sorn::Debug::Control::Init();
 
-  {
-    // Keys are looked at only on a terminal: without one nobody can press Escape.
-    unsigned width = 0;
-    unsigned height = 0;
-    State().Keyboard = Sorn::Console::GetConsoleSize(width, height);
-  }
-
   // Information queries: one word.
   if (argc == 2) {
     const char query = Upper(argv[1][0]);
@@ -334,6 +327,8 @@ int Main(int argc, char** argv) {
   }
   Words words(argc, argv);
   if (argc < 3) Usage(words.Program());
+  // Escape must be heard from the first command on, in an unattended run too.
+  if (!Sorn::Console::InitKeyboard()) return 1;
 
   for (int i = 1; i < argc; ++i) {
     if (SameWord(argv[i], "verbose")) {

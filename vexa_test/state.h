@@ -100,9 +100,6 @@ struct ConsoleState {
   bool Unattended = false;       // a sequence runs: the waiting state is polled without asking
   bool IgnoreErrors = false;     // a sequence goes on after a failed command
   bool ThereWereErrors = false;  // a command of the sequence failed
-  // Standard input is a terminal, so a waiting key is one the operator pressed (at the end of
-  // other input every key reads as Escape).
-  bool Keyboard = false;
   std::uint32_t Width = 0;       // console columns and rows the menu was built for
   std::uint32_t Height = 0;
   std::uint32_t CurrentPage = 0;

@@ -20,7 +20,7 @@ bool LastWasUnattended = false;
 }  // namespace
 
 bool EscapePressed() {
-  if (!State().Keyboard || !Sorn::Console::KeyPressed()) return false;
+  if (!Sorn::Console::KeyPressed()) return false;
   char c = 0;
   return Sorn::Console::GetKey(c) == Sorn::Console::ESCAPE;
 }

@@ -142,7 +142,6 @@ TEST_F(SequenceTest, RunsFromTheCommandLine) {
     for (const auto& [name, text] : c.Files) WriteFile(folder + "/" + name, text);
     ProgramTest::Options options;
     options.Dir = folder;
-    options.NoTerminal = true;
     {
       Program p(Args(c.Script), options);
       EXPECT_EQ(c.Exit, p.Wait()) << p.Screen();
@@ -170,9 +169,13 @@ const std::string JSON_ANSWER = R"(
 				},
 				"CantidadItems": "7"
 			})";
-const std::string JSON_ANSWERS = "{\n\t\"Pedido\":\n\t{\n\t\t\"Respuestas\":\n\t\t[" +
-                                 std::string(JSON_ANSWER).insert(5, "\n\t\t\t\t\"className\": \"ConsultarSubtotal\",") +
-                                 "," + JSON_ANSWER + "\n\t\t]\n\t}\n}";
+// The JSON answers document of n such answers.
+std::string JsonAnswers(int n) {
+  std::string answers = std::string(JSON_ANSWER).insert(5, "\n\t\t\t\t\"className\": \"ConsultarSubtotal\",");
+  for (int i = 1; i < n; ++i) answers += "," + JSON_ANSWER;
+  return "{\n\t\"Pedido\":\n\t{\n\t\t\"Respuestas\":\n\t\t[" + answers + "\n\t\t]\n\t}\n}";
+}
+const std::string JSON_ANSWERS = JsonAnswers(2);
 const std::string XML_ANSWER = R"(
 		<ConsultarSubtotal>
 			<Estado>
@@ -222,7 +225,6 @@ TEST_F(SequenceTest, RequestDocuments) {
     WriteFile(folder + "/" + c.File, c.Text);
     ProgramTest::Options options;
     options.Dir = folder;
-    options.NoTerminal = true;
     {
       Program p(Args(c.File), options);
       EXPECT_EQ(c.Exit, p.Wait()) << p.Screen();
@@ -283,7 +285,6 @@ TEST_F(SequenceTest, FilesOfARunAreNeverLost) {
     for (const auto& [name, target] : c.Links) ASSERT_EQ(0, ::symlink(target.c_str(), (folder + "/" + name).c_str()));
     ProgramTest::Options options;
     options.Dir = folder;
-    options.NoTerminal = true;
     {
       Program p(Args(c.Script), options);
       EXPECT_EQ(1, p.Wait()) << p.Screen();
@@ -299,6 +300,40 @@ TEST_F(SequenceTest, FilesOfARunAreNeverLost) {
   }
 }
 
+// A hang-up under a running sequence ends the run as Escape does: the temporary file goes, the
+// answers so far stay, and nothing is left half-written.
+TEST_F(SequenceTest, HangUpEndsTheRunAsEscape) {
+  const struct {
+    const char* File;
+    std::string Text;
+    const char* Kept;
+    std::string Answers;
+  } cases[] = {
+      {"s", CMD + "\n..pause\n" + CMD + "\n", "answer", ANSWER_LINE},
+      {"req.json",
+       R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}, "pause", {"className": "ConsultarSubtotal"}]}})",
+       "answer.json", JsonAnswers(1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::size_t before = Sent();
+    const std::string folder = ProgramTest::MakeWorkDir();
+    WriteFile(folder + "/" + c.File, c.Text);
+    ProgramTest::Options options;
+    options.Dir = folder;
+    {
+      Program p(Args(c.File), options);
+      ASSERT_TRUE(p.Expect("Presione una tecla para continuar la reproducción...\n")) << p.Screen();
+      p.HangUp();
+      EXPECT_EQ(1, p.Wait());
+    }
+    EXPECT_EQ(1u, Sent() - before);
+    EXPECT_EQ(c.Answers, ProgramTest::ReadFile(folder + "/" + c.Kept));
+    EXPECT_NE(0, ::access((folder + "/command.fromjson").c_str(), F_OK));
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+}
+
 // A line end inside an answer field would split the answers-file line: it becomes a blank.
 TEST_F(SequenceTest, AnswerFieldLineEndsBecomeBlanks) {
   Sim.SetAnswer(SUBTOTAL, {0, 0, {"a\rb\nc"}});
@@ -306,7 +341,6 @@ TEST_F(SequenceTest, AnswerFieldLineEndsBecomeBlanks) {
   WriteFile(folder + "/s", CMD + "\n");
   ProgramTest::Options options;
   options.Dir = folder;
-  options.NoTerminal = true;
   {
     Program p(Args("s"), options);
     EXPECT_EQ(0, p.Wait()) << p.Screen();
