@@ -75,7 +75,7 @@ bool Include(const ExecutionLevel& Level, const SequenceLine& line) {
     return false;
   }
   for (const ExecutionLevel& running : ExecutionLevels()) {
-    if (SameFile(running.Filename, name)) {
+    if (Sorn::FileSystem::same_file(running.Filename.c_str(), name.c_str(), Sorn::FileSystem::PRIMARY)) {
       Sorn::Console::Print("%s@%u: Inclusión recursiva de \"%s\".\n"_cp437, Level.Filename.c_str(), line.Number,
                            name.c_str());
       return false;
@@ -201,7 +201,7 @@ bool ReadLines(ExecutionLevel& Level) {
 // True, with a message, when the file is one that its own run writes: it would be replaced or
 // emptied before it is read.
 bool Refused(const std::string& Filename, const char* written, const char* what) {
-  if (!SameFile(Filename, written)) return false;
+  if (!Sorn::FileSystem::same_file(Filename.c_str(), written, Sorn::FileSystem::PRIMARY)) return false;
   Sorn::Console::Print("El archivo de secuencia no puede llamarse \"%s\": es %s.\n"_cp437, written, what);
   return true;
 }

@@ -4,45 +4,12 @@
 
 #include <cstring>
 
-#include <sorn/error.h>
 #include <sorn/file_system.h>
 
 namespace VexaTest {
 
-namespace {
-
+// Bytes read from a file at a time.
 constexpr std::size_t BLOCK = 65536;
-
-bool IsSeparator(char c) { return c == '/' || c == Sorn::FileSystem::slash(); }
-
-// The name as the file system resolves it, absolute, with "." and ".." taken out.
-std::string AbsoluteName(const std::string& name) {
-  const char* actual = Sorn::FileSystem::get_actual_filename(name.c_str(), Sorn::FileSystem::PRIMARY);
-  std::string path = actual != nullptr ? actual : name;
-  const bool absolute = (!path.empty() && IsSeparator(path[0])) || (path.size() > 1 && path[1] == ':');
-  if (!absolute) {
-    char cwd[Sorn::FileSystem::MAX_PATH_LENGTH];
-    if (Sorn::FileSystem::getcwd(cwd, sizeof cwd) != nullptr) path = std::string(cwd) + '/' + path;
-  }
-  std::vector<std::string_view> parts;
-  std::string_view rest = path;
-  while (!rest.empty()) {
-    std::size_t end = 0;
-    while (end < rest.size() && !IsSeparator(rest[end])) ++end;
-    const std::string_view part = rest.substr(0, end);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    rest.remove_prefix(end < rest.size() ? end + 1 : end);
-  }
-  std::string normal;
-  for (const std::string_view part : parts) (normal += '/') += part;
-  return normal;
-}
-
-}  // namespace
 
 bool LineReader::Open(const std::string& name) {
   Buffer.resize(BLOCK);
@@ -82,7 +49,5 @@ bool LineWriter::Write(std::string_view line) {
 }
 
 bool LineWriter::Close() { return File.close(); }
-
-bool SameFile(const std::string& a, const std::string& b) { return AbsoluteName(a) == AbsoluteName(b); }
 
 }  // namespace VexaTest

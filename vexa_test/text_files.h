@@ -48,8 +48,4 @@ class LineWriter {
   std::string Pending;
 };
 
-// Whether two names name the same file of the PRIMARY file system, once each is made absolute
-// and its "." and ".." are resolved (links are not followed).
-bool SameFile(const std::string& a, const std::string& b);
-
 }  // namespace VexaTest

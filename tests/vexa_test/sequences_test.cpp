@@ -263,6 +263,8 @@ TEST_F(SequenceTest, FilesOfARunAreNeverLost) {
        "El archivo de secuencia no puede llamarse \"answer.json\": es el archivo de respuestas.\n", false},
       {"the same through a path", "./answer.xml", {{"answer.xml", xml}}, "", {}, 0,
        "El archivo de secuencia no puede llamarse \"answer.xml\": es el archivo de respuestas.\n", false},
+      {"the same through a link", "req.json", {{"answer.json", json}}, "", {{"req.json", "answer.json"}}, 0,
+       "El archivo de secuencia no puede llamarse \"answer.json\": es el archivo de respuestas.\n", false},
       {"request named like its temporary file", "command.fromjson", {{"command.fromjson", json}}, "", {}, 0,
        "El archivo de secuencia no puede llamarse \"command.fromjson\": es el archivo temporal de la conversión.\n",
        false},
