@@ -63,6 +63,19 @@ void PacketFields::CopyWhole(const Sorn::Fields& other) {
   }
 }
 
+void PacketFields::Take(const unsigned char* text, unsigned length) {
+  NewString();
+  for (unsigned done = 0; done < length; done += BLOCK) Append(text + done, std::min(BLOCK, length - done), false);
+  unsigned begin = 0;
+  for (unsigned i = 0; i < length; ++i) {
+    if (text[i] == Sorn::ASCII::FS) {
+      AddField(begin, i);
+      begin = i + 1;
+    }
+  }
+  AddField(begin, length);
+}
+
 // The copy owns its bytes and keeps long fields whole (formatting each field again would cut it).
 void TrelkDataContainer::CopyFields(const TrelkDataContainer& other) { Data.CopyWhole(other.Data); }
 

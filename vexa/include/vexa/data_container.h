@@ -67,6 +67,9 @@ class PacketFields : public Sorn::FieldsBySeparators {
   using Sorn::FieldsBySeparators::operator=;
   // This list becomes an owned, packed copy of every field of other, FS between them.
   void CopyWhole(const Sorn::Fields& other);
+  // This list becomes an owned copy of a packet's field text, split at every FS (an empty text
+  // is one empty field).
+  void Take(const unsigned char* text, unsigned length);
 };
 
 class TrelkDataContainer : public TextFieldsByNumberContainer {
