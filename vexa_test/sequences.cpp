@@ -58,7 +58,7 @@ void Remember(Sent& last) {
   if (last.Entry == nullptr) return;
   CommandAndFields& remembered = State().LastCommand;
   remembered.Command = *last.Entry;
-  remembered.Fields = Vexa::TrelkDataContainer(0);
+  remembered.Fields.Reset();
   FromString(last.Line->Text, remembered.Fields);
   last = Sent{};
 }

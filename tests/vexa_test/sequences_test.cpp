@@ -490,6 +490,30 @@ TEST_F(SequenceTest, RepeatAndLog) {
   }
 }
 
+// $ after a sequence repeats the last command that the sequence sent, also when it came from an
+// included file.
+TEST_F(SequenceTest, RepeatAfterASequenceSendsItsLastCommand) {
+  using ProgramTest::ENTER;
+  const WorkFolder folder(Files{{"inner", CMD + FS + "B\n"},
+                                {"included last", CMD + FS + "A\n..include inner\n"},
+                                {"own last", "..include inner\n" + CMD + FS + "A\n"}});
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
+  for (const auto& [file, last] : {std::pair{"included last", "B"}, std::pair{"own last", "A"}}) {
+    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", file + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(p.Answer(BACK, "x"));
+    ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+    ASSERT_TRUE(p.Answer(BACK, "x"));
+    EXPECT_EQ(std::vector<std::string>{last}, Sim.Commands().back().Fields) << file;
+  }
+  ASSERT_TRUE(p.Answer("Opción: ", ESC));
+  EXPECT_EQ(0, p.Wait());
+}
+
 // The mail password played from a sequence reaches the printer but never the operations log.
 // Disabled while the packet protocol still traces the frames it writes in the clear.
 TEST_F(SequenceTest, LogKeepsTheMailPasswordSecret) {
