@@ -5,7 +5,6 @@
 #include <string>
 
 #include <sorn/console.h>
-#include <sorn/cp437.h>
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/campos_secretos_RG3561.h>
 #include <vexa/argentina/impresora_fiscal.h>
