@@ -1,7 +1,7 @@
 // The packet protocol: framing, the acknowledgement loop, and the receive side of answers.
 #include <vexa/trelk_packet_protocol.h>
 
-#include "secret_fields.h"
+#include <vexa/argentina/campos_secretos_RG3561.h>
 
 #include <cstring>
 
