@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 #include <sorn/ascii.h>
@@ -67,6 +68,8 @@ class PacketFields : public Sorn::FieldsBySeparators {
   using Sorn::FieldsBySeparators::operator=;
   // This list becomes an owned, packed copy of every field of other, FS between them.
   void CopyWhole(const Sorn::Fields& other);
+  // Appends one field of n bytes, after an FS when the list has fields.
+  void AddWhole(const char* data, std::size_t n);
 };
 
 class TrelkDataContainer : public TextFieldsByNumberContainer {
