@@ -126,8 +126,8 @@ struct LongText {
 LongText Long(std::size_t n) {
   LongText t;
   while (t.Local.size() < n) {
-    t.Document += "text &amp; é ";
-    t.Local += "text & "s + "é"_cp437 + " ";
+    t.Document += "text &amp; &bogus é ";
+    t.Local += "text & &bogus "s + "é"_cp437 + " ";
   }
   return t;
 }
