@@ -65,13 +65,12 @@ bool Reader::IsComplete() const {
   return !First && Nesting.Empty() && (State == WAITING_COMMA || State == END_OF_DATA);
 }
 
-bool Reader::Syntax(const char* format, ...) {
-  char context[Error::ErrInfo::MAX_CONTEXT + 1];
+Reader::Step Reader::Syntax(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(context, sizeof context, format, args);
+  Error::vSet(Error::JSON_SYNTAX_ERROR, format, args);
   va_end(args);
-  return Error::SetWithContext(Error::JSON_SYNTAX_ERROR, "%s", context);
+  return FAILED;
 }
 
 bool Reader::InArray() { return !Nesting.Empty() && Nesting.Top() == OPEN_ARRAY; }
@@ -92,6 +91,13 @@ bool Reader::Read(Token& token) {
   token.ValueType = EMPTY;  // containers carry no value
   for (;;) {
     if (!Next()) return EndOfInput();
+    // Blanks between the parts of a document are passed over in one piece.
+    if (IsBlank(c) && State != WAITING_NAME && State != WAITING_VALUE && State != WAITING_NUMBER &&
+        State != WAITING_ESCAPED_CHAR) {
+      unsigned n;
+      Input.TakeWhile(IsBlank, n);
+      continue;
+    }
     Step step = FAILED;
     switch (State) {
       case WAITING_VALUE_TYPE: step = ValueType(token); break;
@@ -125,19 +131,10 @@ bool Reader::EndOfInput() {
   return Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
 }
 
-// After one blank, the blanks that follow it.
-void Reader::SkipSpaces() {
-  unsigned n;
-  Input.TakeWhile(IsBlank, n);
-}
-
 Reader::Step Reader::Open(Token& token, Tokens kind) {
   // A name read before the colon stays for a container opened in an object.
   if (Nesting.Empty() || InArray()) token.Name[0] = '\0';
-  if (!Nesting.Push(kind)) {
-    Syntax("Más de %u niveles de anidamiento"_cp437, MAX_NESTING);
-    return FAILED;
-  }
+  if (!Nesting.Push(kind)) return Syntax("Más de %u niveles de anidamiento"_cp437, MAX_NESTING);
   token.Type = kind;
   State = kind == OPEN_OBJECT ? WAITING_QUOTES_FOR_NAME : WAITING_VALUE_TYPE;
   return DONE;
@@ -145,8 +142,7 @@ Reader::Step Reader::Open(Token& token, Tokens kind) {
 
 Reader::Step Reader::Close(Token& token, Tokens kind) {
   if (Nesting.Empty() || Nesting.Top() != kind) {
-    Syntax(kind == OPEN_OBJECT ? "Cierre de objeto inesperado" : "Cierre de array inesperado");
-    return FAILED;
+    return Syntax(kind == OPEN_OBJECT ? "Cierre de objeto inesperado" : "Cierre de array inesperado");
   }
   Nesting.Pop();
   token.Type = kind == OPEN_OBJECT ? CLOSE_OBJECT : CLOSE_ARRAY;
@@ -171,10 +167,7 @@ Reader::Step Reader::Literal(Token& token, const char* rest, bool value, ValueTy
       Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
       return FAILED;
     }
-    if (next != *p) {
-      Syntax("Error esperando '%s'", word);
-      return FAILED;
-    }
+    if (next != *p) return Syntax("Error esperando '%s'", word);
   }
   if (type != EMPTY && !token.SetValue(ASCII::ToString(value))) return FAILED;
   return Finish(token, type);
@@ -184,11 +177,9 @@ Reader::Step Reader::Literal(Token& token, const char* rest, bool value, ValueTy
 // as much of it as fits.
 Reader::Step Reader::Store(Token& token, bool inName, const char* text, unsigned n) {
   if (!inName) return token.AppendValue(text, n) ? MORE : FAILED;
-  if (n > MAX_NAME - NameLength) {
-    Syntax("Nombre de más de %u caracteres: \"%s%.*s...\""_cp437, MAX_NAME, token.Name,
-           static_cast<int>(MAX_NAME - NameLength), text);
-    return FAILED;
-  }
+  if (n > MAX_NAME - NameLength)
+    return Syntax("Nombre de más de %u caracteres: \"%s%.*s...\""_cp437, MAX_NAME, token.Name,
+                  static_cast<int>(MAX_NAME - NameLength), text);
   std::memcpy(token.Name + NameLength, text, n);
   NameLength += n;
   token.Name[NameLength] = '\0';
@@ -196,10 +187,6 @@ Reader::Step Reader::Store(Token& token, bool inName, const char* text, unsigned
 }
 
 Reader::Step Reader::ValueType(Token& token) {
-  if (IsBlank(c)) {
-    SkipSpaces();
-    return MORE;
-  }
   switch (c) {
     case '[': return Open(token, OPEN_ARRAY);
     case '{': return Open(token, OPEN_OBJECT);
@@ -220,25 +207,17 @@ Reader::Step Reader::ValueType(Token& token) {
     return Store(token, false, &c, 1);
   }
   // '}' in an object here would follow a colon: a pair without its value.
-  if (c == '}' && (Nesting.Empty() || Nesting.Top() != OPEN_OBJECT))
-    Syntax("Cierre de objeto inesperado");
-  else
-    Syntax("Esperando tipo llega '%c'", c);
-  return FAILED;
+  if (c == '}' && (Nesting.Empty() || Nesting.Top() != OPEN_OBJECT)) return Syntax("Cierre de objeto inesperado");
+  return Syntax("Esperando tipo llega '%c'", c);
 }
 
 Reader::Step Reader::QuotesForName(Token& token) {
-  if (IsBlank(c)) {
-    SkipSpaces();
-    return MORE;
-  }
   if (c == '"') {
     State = WAITING_NAME;
     return MORE;
   }
   if (c == '}') return Close(token, OPEN_OBJECT);
-  Syntax("Esperando nombre de objeto llega '%c'", c);
-  return FAILED;
+  return Syntax("Esperando nombre de objeto llega '%c'", c);
 }
 
 // Inside the quotes of a name or a text value: the characters up to the next quote or backslash
@@ -262,28 +241,17 @@ Reader::Step Reader::Quoted(Token& token) {
 }
 
 Reader::Step Reader::Colon() {
-  if (IsBlank(c)) {
-    SkipSpaces();
-    return MORE;
-  }
   if (c == ':') {
     State = WAITING_VALUE_TYPE;
     return MORE;
   }
-  Syntax("Esperando ':' llega '%c'", c);
-  return FAILED;
+  return Syntax("Esperando ':' llega '%c'", c);
 }
 
 Reader::Step Reader::Number(Token& token) {
   if (IsBlank(c) || c == ',' || c == '}' || c == ']') {
-    if (!NumberDigits) {
-      Syntax("Esperando número llega '%c'"_cp437, c);
-      return FAILED;
-    }
-    if (c == ',' && Nesting.Empty()) {
-      Syntax("Separación fuera de objeto o array"_cp437);
-      return FAILED;
-    }
+    if (!NumberDigits) return Syntax("Esperando número llega '%c'"_cp437, c);
+    if (c == ',' && Nesting.Empty()) return Syntax("Separación fuera de objeto o array"_cp437);
     Finish(token, NumberPoint ? FIXED : INTEGER);
     if (c == '}' || c == ']') {
       GotChar = true;
@@ -296,10 +264,7 @@ Reader::Step Reader::Number(Token& token) {
     NumberPoint = true;
     return Store(token, false, &c, 1);
   }
-  if (!IsDigit(c)) {
-    Syntax("Esperando número llega '%c'"_cp437, c);
-    return FAILED;
-  }
+  if (!IsDigit(c)) return Syntax("Esperando número llega '%c'"_cp437, c);
   NumberDigits = true;
   if (Store(token, false, &c, 1) != MORE) return FAILED;
   unsigned n;
@@ -308,22 +273,14 @@ Reader::Step Reader::Number(Token& token) {
 }
 
 Reader::Step Reader::Comma(Token& token) {
-  if (IsBlank(c)) {
-    SkipSpaces();
-    return MORE;
-  }
   if (c == ',') {
-    if (Nesting.Empty()) {
-      Syntax("Separación fuera de objeto o array"_cp437);
-      return FAILED;
-    }
+    if (Nesting.Empty()) return Syntax("Separación fuera de objeto o array"_cp437);
     State = InArray() ? WAITING_VALUE_TYPE : WAITING_QUOTES_FOR_NAME;
     return MORE;
   }
   if (c == '}') return Close(token, OPEN_OBJECT);
   if (c == ']') return Close(token, OPEN_ARRAY);
-  Syntax("Esperando separación llega '%c'"_cp437, c);
-  return FAILED;
+  return Syntax("Esperando separación llega '%c'"_cp437, c);
 }
 
 // The character after a backslash, stored in the name or value being read.
@@ -340,16 +297,10 @@ Reader::Step Reader::Escape(Token& token) {
   unsigned code = 0;
   for (int i = 0; i < 4; ++i) {
     char h;
-    if (!Input.Get(h) || HexValue(h) < 0) {
-      Syntax("Caracteres unicode en formato erróneo"_cp437);
-      return FAILED;
-    }
+    if (!Input.Get(h) || HexValue(h) < 0) return Syntax("Caracteres unicode en formato erróneo"_cp437);
     code = code * 16 + static_cast<unsigned>(HexValue(h));
   }
-  if (code == 0 || code > 0xFF) {
-    Syntax("Caracter unicode U+%04X no soportado", code);
-    return FAILED;
-  }
+  if (code == 0 || code > 0xFF) return Syntax("Caracter unicode U+%04X no soportado", code);
   const char latin1 = static_cast<char>(code);
   if (code <= 0x7F) return Store(token, inName, &latin1, 1);
   switch (r->GetCharsetTo()) {

@@ -113,9 +113,16 @@ Reader::Step Reader::StoreRun(char c, Keep keep) {
 
 Reader::Step Reader::EndMark() { return Store('\0'); }
 
-Reader::Step Reader::Invalid(const char* format, unsigned char c) {
-  Error::SetWithContext(Error::XML_INVALID_CHAR, format, static_cast<unsigned>(c));
+Reader::Step Reader::Fail(Error::ErrNo code, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  Error::vSet(code, format, args);
+  va_end(args);
   return FAILED;
+}
+
+Reader::Step Reader::Invalid(const char* format, unsigned char c) {
+  return Fail(Error::XML_INVALID_CHAR, format, static_cast<unsigned>(c));
 }
 
 unsigned char Reader::Entity(char& c) {
@@ -139,13 +146,11 @@ Reader::Step Reader::ApplyDeclaration() {
   for (unsigned i = 0; i < Current.NAttrs; ++i) {
     if (std::strcmp(Attrs[i].Name, "encoding") != 0) continue;
     ASCII::Charsets charset;
-    if (!ASCII::FromString(Attrs[i].Value, charset)) {
-      Error::SetWithContext(Error::XML_BAD_ENCODING, "%s", Attrs[i].Value);
-      return FAILED;
-    }
+    if (!ASCII::FromString(Attrs[i].Value, charset))
+      return Fail(Error::XML_BAD_ENCODING, "%s", Attrs[i].Value);
     Input.Sync();  // what follows is read in the new set
     Source->SetCharsetFrom(charset);
-    return MORE;
+    break;
   }
   return MORE;
 }
@@ -262,10 +267,7 @@ Reader::Step Reader::Content(char c, XML_TOKEN& token) {
     return StoreRun(c, InText);
   }
   const unsigned char u = static_cast<unsigned char>(c);
-  if (!IsSpace(u)) {
-    Error::SetWithContext(Error::XML_UNEXPECTED_TEXT, "ASCII %xh", static_cast<unsigned>(u));
-    return FAILED;
-  }
+  if (!IsSpace(u)) return Fail(Error::XML_UNEXPECTED_TEXT, "ASCII %xh", static_cast<unsigned>(u));
   unsigned n;
   Input.TakeWhile(IsBlank, n);
   return MORE;
@@ -396,10 +398,7 @@ Reader::Step Reader::StartTag(char c, XML_TOKEN& token) {
     State = EMPTY_END;
   } else {
     if (!IsNameStart(Entity(c))) return Invalid("En atributo: ASCII %xh", static_cast<unsigned char>(c));
-    if (Current.NAttrs == MAX_ATTRS) {
-      Error::SetWithContext(Error::XML_ATTRIBUTE_OVERFLOW, "Máximo: %u"_cp437, MAX_ATTRS);
-      return FAILED;
-    }
+    if (Current.NAttrs == MAX_ATTRS) return Fail(Error::XML_ATTRIBUTE_OVERFLOW, "Máximo: %u"_cp437, MAX_ATTRS);
     Current.AttributeName = Current.Chars.size();
     State = ATTRIBUTE_NAME;
     return StoreRun(c, InName);
@@ -466,10 +465,7 @@ Reader::Step Reader::AttributeList(char c, XML_TOKEN& token) {
 Reader::Step Reader::EndTag(char c, XML_TOKEN& token) {
   const unsigned char u = static_cast<unsigned char>(c);
   if (State == END_TAG_OPEN) {
-    if (Depth == 0) {
-      Error::SetWithContext(Error::XML_TAG_UNDERFLOW, "%s", PARSE_CONTEXT);
-      return FAILED;
-    }
+    if (Depth == 0) return Fail(Error::XML_TAG_UNDERFLOW, "%s", PARSE_CONTEXT);
     if (!IsNameStart(Entity(c))) return Invalid("En nombre de tag: %x", static_cast<unsigned char>(c));
     State = END_TAG_NAME;
     return StoreRun(c, InName);

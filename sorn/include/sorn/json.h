@@ -75,7 +75,7 @@ class Reader {
   bool Read(Token& token);
   bool Next();
   bool EndOfInput();
-  bool Syntax(const char* format, ...) SORN_TEXT_PRINTF(2, 3);
+  Step Syntax(const char* format, ...) SORN_TEXT_PRINTF(2, 3);  // JSON_SYNTAX_ERROR
   // The states, one function each (the two inside quotes share one), given the character c.
   Step ValueType(Token& token);
   Step QuotesForName(Token& token);
@@ -84,7 +84,6 @@ class Reader {
   Step Number(Token& token);
   Step Comma(Token& token);
   Step Escape(Token& token);
-  void SkipSpaces();
   Step Open(Token& token, Tokens kind);
   Step Close(Token& token, Tokens kind);
   Step Literal(Token& token, const char* rest, bool value, ValueTypes type);

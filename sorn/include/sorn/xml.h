@@ -7,6 +7,7 @@
 #include <cstdarg>
 
 #include <sorn/ascii.h>
+#include <sorn/errno.h>
 #include <sorn/text_buffer.h>
 #include <sorn/text_driver.h>
 
@@ -130,7 +131,8 @@ class Reader {
   template <class Keep>
   Step StoreRun(char c, Keep keep);
   Step EndMark();
-  Step Invalid(const char* format, unsigned char c);
+  Step Fail(Error::ErrNo code, const char* format, ...) SORN_TEXT_PRINTF(3, 4);
+  Step Invalid(const char* format, unsigned char c);  // XML_INVALID_CHAR
   void EndAttributes();
   Step StartTagDone(XML_TOKEN& token);
   Step ApplyDeclaration();
