@@ -16,7 +16,7 @@ constexpr char TABS[MAX_TABS + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\
 
 // Writes the JSON escape of c into out (at most 6 bytes) and returns its length; 0 when c stands
 // for itself.
-unsigned EscapeOf(char c, char* out) {
+constexpr auto EscapeOf = [](char c, char* out) -> unsigned {
   const unsigned char u = static_cast<unsigned char>(c);
   char letter = 0;
   switch (c) {
@@ -35,7 +35,7 @@ unsigned EscapeOf(char c, char* out) {
   out[0] = '\\';
   out[1] = letter;
   return 2;
-}
+};
 
 }  // namespace
 
@@ -68,19 +68,10 @@ bool Writer::SetWhitespaceCompression(bool on) {
 }
 
 // Quoted, with every escape made here, so the document is valid whatever the target's own
-// settings; runs that need no escape are added as they stand.
+// settings.
 void Writer::AddString(Driver::PrintBlock& out, const char* text) {
   out.Add("\"", 1);
-  for (;;) {
-    const char* p = text;
-    char escape[7];
-    unsigned e = 0;
-    while (*p && (e = EscapeOf(*p, escape)) == 0) ++p;
-    out.Add(text, static_cast<unsigned>(p - text));
-    if (*p == '\0') break;
-    out.Add(escape, e);
-    text = p + 1;
-  }
+  out.AddEscaped(text, EscapeOf);
   out.Add("\"", 1);
 }
 

@@ -262,9 +262,11 @@ bool EncodedStringWriter::PrintFromOtherSet(const char* text, unsigned n) {
 }
 
 bool EncodedStringWriter::PrintChunk(const char* chunk) {
-  const unsigned n = ASCII::FromCharset(chunk, BufConversion1, CONVERSION_BUFFER_SIZE, CharsetFrom, ASCII::NO_ENTITIES);
+  const unsigned n =
+      ASCII::FromCharset(chunk, BufConversion1, CONVERSION_BUFFER_SIZE, CharsetFrom, ASCII::NO_ENTITIES);
   if (IsLocalSet(CharsetTo)) return WriteText(BufConversion1, n);
-  return WriteText(BufConversion2, ASCII::ToCharset(BufConversion1, BufConversion2, CONVERSION_BUFFER_SIZE, CharsetTo, Entities));
+  return WriteText(BufConversion2,
+                   ASCII::ToCharset(BufConversion1, BufConversion2, CONVERSION_BUFFER_SIZE, CharsetTo, Entities));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -530,7 +532,8 @@ const char* EncodedCharReader::PlainRun(unsigned& n) {
   n = 0;
   if (BufPtr >= BufSize || ReadBufPtr != BufLastPos || RawBytePending || NextUTF8BytePending) return nullptr;
   const bool passthrough = CharsetFrom == CharsetTo && Entities == ASCII::NO_ENTITIES;
-  const bool stale = !Table.Built || Table.From != CharsetFrom || Table.To != CharsetTo || Table.Passthrough != passthrough;
+  const bool stale =
+      !Table.Built || Table.From != CharsetFrom || Table.To != CharsetTo || Table.Passthrough != passthrough;
   if (stale) BuildRunTable();
   // The run found in this fill holds until GetChar takes a byte past its end.
   if (stale || RunFill != Fills || RunEnd < BufPtr) {

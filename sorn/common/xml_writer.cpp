@@ -15,29 +15,21 @@ namespace {
 constexpr unsigned MAX_TABS = 30;
 constexpr char TABS[MAX_TABS + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
-// The XML escape of a character, or null when it stands for itself.
-const char* EscapeOf(char c) {
+// The XML escape of c into out and its length; 0 when c stands for itself.
+constexpr auto EscapeOf = [](char c, char* out) -> unsigned {
+  const char* escape;
   switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&apos;";
-    default: return nullptr;
+    case '&': escape = "&amp;"; break;
+    case '<': escape = "&lt;"; break;
+    case '>': escape = "&gt;"; break;
+    case '"': escape = "&quot;"; break;
+    case '\'': escape = "&apos;"; break;
+    default: return 0;
   }
-}
-
-// The text escaped: runs that need nothing are added as they stand.
-void AddEscaped(Driver::PrintBlock& out, const char* text) {
-  for (;;) {
-    const char* p = text;
-    while (*p && EscapeOf(*p) == nullptr) ++p;
-    out.Add(text, static_cast<unsigned>(p - text));
-    if (*p == '\0') return;
-    out.Add(EscapeOf(*p));
-    text = p + 1;
-  }
-}
+  const unsigned n = static_cast<unsigned>(std::strlen(escape));
+  std::memcpy(out, escape, n);
+  return n;
+};
 
 }  // namespace
 
@@ -125,7 +117,7 @@ bool Writer::PutToken(const Token& token) {
         out.Add(" ", 1);
         out.Add(a->Name);
         out.Add("=\"", 2);
-        AddEscaped(out, a->Value ? a->Value : "");
+        out.AddEscaped(a->Value ? a->Value : "", EscapeOf);
         out.Add("\"", 1);
       }
       out.Add(token.Type == OPEN ? ">" : "/>");
@@ -144,7 +136,7 @@ bool Writer::PutToken(const Token& token) {
     case TEXT:
       Target->SetEntities(ASCII::NO_ENTITIES);
       Target->Convert(true);
-      AddEscaped(out, token.Text);
+      out.AddEscaped(token.Text, EscapeOf);
       break;
     default:
       return true;

@@ -143,9 +143,11 @@ TEST(JSONReaderLimits, ValuesPassWholeAndLongNamesFailNamingThemselves) {
       local += "value "s + "é"_cp437 + "\n\"" + "é"_cp437 + " ";
     }
     const std::string name(100, 'n');
-    EXPECT_EQ(DumpText("{\"" + name + "\":\"" + document + "\"}"), "{ \n" + name + "=" + local + " STRING\n}\n! 1000") << n;
+    EXPECT_EQ(DumpText("{\"" + name + "\":\"" + document + "\"}"), "{ \n" + name + "=" + local + " STRING\n}\n! 1000")
+        << n;
   }
-  const std::string tooLong = "! 1001 "s + "Nombre de más de 100 caracteres: \""_cp437 + std::string(100, 'n') + "...\"";
+  const std::string tooLong =
+      "! 1001 "s + "Nombre de más de 100 caracteres: \""_cp437 + std::string(100, 'n') + "...\"";
   EXPECT_EQ(DumpText("{\"" + std::string(101, 'n') + "\":1}"), "{ \n" + tooLong);
   // An escape that would pass the limit fails the same way.
   EXPECT_EQ(DumpText("{\"" + std::string(100, 'n') + "\\t\":1}"), "{ \n" + tooLong);

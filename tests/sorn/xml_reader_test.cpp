@@ -254,7 +254,8 @@ TEST(XMLReaderFields, DeepOrEndlessInputEndsSoundly) {
   ScriptedSource longName({"<" + std::string(80, 'n') + ">v</" + std::string(80, 'n') + ">"});
   Reader second(&longName);
   EXPECT_FALSE(second.GetField(name, value));
-  EXPECT_EQ(Sorn::Error::GetLastError().Context, "Nombre de más de 79 caracteres: "_cp437 + std::string(79, 'n') + "...");
+  EXPECT_EQ(Sorn::Error::GetLastError().Context,
+            "Nombre de más de 79 caracteres: "_cp437 + std::string(79, 'n') + "...");
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ bool ReadBitArray(GDF::Reader* reader, const char* command, const char* field, c
 }
 
 // The fields of the command object, up to its close, by number (a field not given is empty).
-bool ReadFields(GDF::Reader* reader, const RG::Comandos cmd, std::vector<std::string>& fields,
+bool ReadFields(GDF::Reader* reader, RG::Comandos cmd, std::vector<std::string>& fields,
                 unsigned& sequence, Sorn::Debug::Debugger* debugger, const char* command) {
   GDF::Token token;
   char field[MAX_NAME + 1];
@@ -130,7 +130,8 @@ bool ReadFields(GDF::Reader* reader, const RG::Comandos cmd, std::vector<std::st
     else
       fields[n] = RG::ValorCampoIn(cmd, n, value.c_str(), false);
     if (debugger != nullptr)
-      debugger->Print("\t%s: [%s]", field, Secretos::Mostrable(static_cast<unsigned char>(cmd), false, n, fields[n].c_str()));
+      debugger->Print("\t%s: [%s]", field,
+                      Secretos::Mostrable(static_cast<unsigned char>(cmd), false, n, fields[n].c_str()));
   }
 }
 

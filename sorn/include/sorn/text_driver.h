@@ -140,6 +140,22 @@ class PrintBlock {
     }
   }
   void Add(const char* text) { Add(text, static_cast<unsigned>(std::strlen(text))); }
+  // The text with each character replaced by its escape: escape(c, out) writes it into out (at
+  // most 7 bytes) and gives its length, 0 for a character that stands for itself. The runs
+  // between escapes are added as they stand.
+  template <class Escape>
+  void AddEscaped(const char* text, Escape escape) {
+    char replacement[8];
+    for (;;) {
+      const char* p = text;
+      unsigned n = 0;
+      while (*p && (n = escape(*p, replacement)) == 0) ++p;
+      Add(text, static_cast<unsigned>(p - text));
+      if (*p == '\0') return;
+      Add(replacement, n);
+      text = p + 1;
+    }
+  }
   // False, with the writer's error, when anything failed to print.
   bool Print();
 
