@@ -166,6 +166,7 @@ struct EncodingTable {
     char Bytes[7];  // the longest escape is 6 bytes
     unsigned char Length;
   } Of[256];
+  bool Same[256];  // the character stands for itself
 };
 
 namespace {
@@ -186,9 +187,11 @@ const EncodingTable& EncodingFor(Charsets target, ASCII::Entities entities) {
           const unsigned n = TARGETS[t] == ASCII::NO_CHARSET
                                  ? ASCII::ToStringWithEntities(one, out, sizeof out, mode)
                                  : ASCII::ToCharset(one, out, sizeof out, TARGETS[t], mode);
-          EncodingTable::Entry& e = all[t * MODES + m].Of[c];
+          EncodingTable& table = all[t * MODES + m];
+          EncodingTable::Entry& e = table.Of[c];
           e.Length = static_cast<unsigned char>(n);
           std::memcpy(e.Bytes, out, n);
+          table.Same[c] = n == 1 && out[0] == one[0];
         }
       }
     }
@@ -215,15 +218,17 @@ bool EncodedStringWriter::Print(const char* text, unsigned length) {
   return PrintByTable(text, length, CharsetTo);
 }
 
-// Converted into the second conversion buffer, written each time it fills. Each entry is
-// copied whole (its length byte lands past the bytes that count), so the buffer keeps room for
-// one entry more than it takes.
+// Converted into the second conversion buffer, written each time it fills: runs of characters
+// that stand for themselves are copied as they are, each other character is replaced by its
+// entry, copied whole (its length byte lands past the bytes that count; the room is counted
+// for whole entries).
 bool EncodedStringWriter::PrintByTable(const char* text, unsigned n, Charsets target) {
   if (Table == nullptr || TableTarget != target || TableEntities != Entities) {
     Table = &EncodingFor(target, Entities);
     TableTarget = target;
     TableEntities = Entities;
   }
+  const EncodingTable& table = *Table;
   constexpr unsigned ENTRY = sizeof(EncodingTable::Entry);
   const auto* in = reinterpret_cast<const unsigned char*>(text);
   char* const out = BufConversion2;
@@ -231,12 +236,17 @@ bool EncodedStringWriter::PrintByTable(const char* text, unsigned n, Charsets ta
   for (;;) {
     unsigned k = (CONVERSION_BUFFER_SIZE - used) / ENTRY;
     if (k > n) k = n;
-    for (const unsigned char* end = in + k; in != end; ++in) {
-      const EncodingTable::Entry& e = Table->Of[*in];
+    n -= k;
+    for (const unsigned char* const end = in + k; in != end;) {
+      const unsigned char* const run = in;
+      while (in != end && table.Same[*in]) ++in;
+      std::memcpy(out + used, run, static_cast<std::size_t>(in - run));
+      used += static_cast<unsigned>(in - run);
+      if (in == end) break;
+      const EncodingTable::Entry& e = table.Of[*in++];
       std::memcpy(out + used, &e, ENTRY);
       used += e.Length;
     }
-    n -= k;
     if (n == 0) return used == 0 || WriteText(out, used);
     if (!WriteText(out, used)) return false;
     used = 0;
