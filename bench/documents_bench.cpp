@@ -362,20 +362,23 @@ class Recorder : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-// Five repetitions unless the command line asks otherwise; the summary uses their medians.
-// Freed memory stays in the process: on a virtual machine, giving it back and faulting it in
-// again on the next iteration costs more than the parsing (pugixml allocates its tree anew for
-// each document), and that is not what is measured.
+// Nine repetitions, interleaved at random among the benchmarks, unless the command line asks
+// otherwise: on a shared machine the load then weighs on ours and on the references alike, and
+// the summary takes the medians. Freed memory stays in the process: on a virtual machine, giving
+// it back and faulting it in again on the next iteration costs more than the parsing (pugixml
+// allocates its tree anew for each document), and that is not what is measured.
 int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   std::vector<char*> args(argv, argv + argc);
   bool repetitions = false;
   for (char* a : args) repetitions = repetitions || std::strncmp(a, "--benchmark_repetitions", 23) == 0;
-  char defaultRepetitions[] = "--benchmark_repetitions=5";
+  char defaultRepetitions[] = "--benchmark_repetitions=9";
+  char interleaved[] = "--benchmark_enable_random_interleaving=true";
   char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
   if (!repetitions) {
     args.push_back(defaultRepetitions);
+    args.push_back(interleaved);
     args.push_back(aggregatesOnly);
   }
   int count = static_cast<int>(args.size());
