@@ -6,7 +6,9 @@
 //   CharReader            read side, one character at a time, optionally through a buffer;
 //   EncodedCharReader     a CharReader that decodes UTF-8 or Latin-1 into the local set,
 //                         re-encodes for its target set and decodes entities on request;
-//   ...FromGeneric        the encoded reader and writer on top of any other driver.
+//   ...FromGeneric        the encoded reader and writer on top of any other driver;
+//   PrintBlock, CharWindow  the parsers' and writers' bulk paths: pieces of text printed in one
+//                         call, and runs of characters taken straight from the reader's buffer.
 #pragma once
 
 #include <cstdarg>
