@@ -404,6 +404,7 @@ struct Scenario {
   unsigned Timeout = 2000;
   TrelkDataContainer Command = Container(STATUS);
   std::string Waiting = {};  // in the host's input before the command
+  bool LeftUnread = false;   // the printer's last bytes come after the command has given up
   std::function<void(TrelkPacketProtocol&)> Setup = nullptr;
   std::function<void(const TrelkPacketProtocol&)> Check = nullptr;
 };
@@ -430,6 +431,9 @@ void Play(const Scenario& s) {
   std::string missing;
   EXPECT_TRUE(TraceCapture::InOrder(s.Traces, &missing)) << "missing \"" << missing << "\" in\n" << TraceCapture::Dump();
   EXPECT_EQ(link.Protocol.GetNextSequence(), s.NextSequence);
+  if (s.LeftUnread) {
+    EXPECT_NE(link.Host->Peek(), 0u);
+  }
   if (s.Check) s.Check(link.Protocol);
 }
 
@@ -450,9 +454,8 @@ std::function<void(TrelkPacketProtocol&)> AbortWaitingAfter(Events e) {
   };
 }
 
-// A noise byte every 100 ms for a second.
-Script Trickle() {
-  Script steps{ExpectFrame(32, STATUS)};
+// A noise byte every 100 ms for a second, after the given steps.
+Script Trickle(Script steps) {
   for (int i = 0; i < 10; ++i) {
     steps.push_back(Send("n"));
     steps.push_back(Pause(100));
@@ -545,22 +548,26 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
        .Traces = {"Llega paquete con número especial por anomalía comunicaciones"_cp437,
                   "Anomalía de comunicaciones: Número de secuencia 7f recibido"_cp437},
        .NextSequence = 32, .Retries = 2},
-      {.Name = "a few noise bytes while waiting for the ACK use no try and send nothing again",
-       .Steps = {ExpectFrame(32, STATUS), Send("xyz"), SendAck(), Answer(32), ExpectAck()},
+      {.Name = "a few noise bytes while waiting for the ACK use no try; each sends the frame again",
+       .Steps = {ExpectFrame(32, STATUS), Send("xyz"), ExpectFrame(32, STATUS), ExpectFrame(32, STATUS),
+                 ExpectFrame(32, STATUS), SendAck(), Answer(32), ExpectAck()},
        .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"3 bytes descartados esperando ACK", "ACK recibido", "Comando OK"},
        .Retries = 1},
+      {.Name = "noise after a DC2 sends nothing again",
+       .Steps = {ExpectFrame(32, STATUS), SendDC2(), Send("xyz"), SendAck(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {BUSY, ACKNOWLEDGED},
+       .Traces = {"DC2 (#1)", "3 bytes descartados esperando ACK", "ACK recibido", "Comando OK"}, .Retries = 1},
       {.Name = "a flood of noise while waiting for the ACK uses up a try every 4096 bytes",
-       .Steps = {ExpectFrame(32, STATUS), Send(std::string(2 * 4096, 'n')), ExpectFrame(32, STATUS)},
-       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 2 veces"_cp437,
-       .Fired = {RETRYING, RETRYING},
-       .Traces = {"4096 bytes descartados esperando ACK", "Ruido en la línea, reintento 1/2"_cp437,
-                  "4096 bytes descartados esperando ACK", "Ruido en la línea, reintento 2/2"_cp437},
-       // Time enough to read the flood byte by byte on a slow machine.
-       .NextSequence = 32, .Retries = 2, .Timeout = 10000},
-      {.Name = "a trickle of noise does not keep the wait for the ACK alive",
-       .Steps = Trickle(),
+       .Steps = {ExpectFrame(32, STATUS), SendDC2(), Send(std::string(4096, 'n'))},
        .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 1 veces"_cp437,
-       .Fired = {RETRYING}, .Traces = {"Timeout (400ms), reintento 1/1"}, .NextSequence = 32, .Retries = 1,
+       .Fired = {BUSY, RETRYING},
+       .Traces = {"4096 bytes descartados esperando ACK", "Ruido en la línea, reintento 1/1"_cp437},
+       // Time enough to read the flood byte by byte on a slow machine.
+       .NextSequence = 32, .Retries = 1, .Timeout = 10000},
+      {.Name = "a trickle of noise does not keep the wait for the ACK alive",
+       .Steps = Trickle({ExpectFrame(32, STATUS), SendDC2()}),
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 1 veces"_cp437,
+       .Fired = {BUSY, RETRYING}, .Traces = {"Timeout (400ms), reintento 1/1"}, .NextSequence = 32, .Retries = 1,
        .Timeout = 400,
        // The wait ends 400 ms after the frame, about when the fifth of the ten bytes comes.
        .Check = [](const TrelkPacketProtocol&) { EXPECT_LE(NoiseDropped(), 5u); }},
@@ -694,6 +701,11 @@ TEST_F(PacketProtocol, AnswerReception) {
        .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó esperar la respuesta 1 veces"_cp437,
        .Fired = {ACKNOWLEDGED, RETRYING}, .Traces = {"Ruido en la línea, reintento 1/1"_cp437}, .NextSequence = 32,
        .Retries = 1},
+      {.Name = "a trickle of noise does not keep the wait for the answer alive",
+       .Steps = Trickle({ExpectFrame(32, STATUS), SendAck()}),
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó esperar la respuesta 1 veces"_cp437,
+       .Fired = {ACKNOWLEDGED, RETRYING}, .Traces = {"Timeout. Reintento 1/1"}, .NextSequence = 32, .Retries = 1,
+       .Timeout = 400, .LeftUnread = true},
       {.Name = "the longest answer is taken whole",
        .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32, STATUS, {"0000", "0000", longField}), ExpectAck()},
        .Ok = true, .Fired = {ACKNOWLEDGED},

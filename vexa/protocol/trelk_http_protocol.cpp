@@ -19,7 +19,7 @@
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
 
-#include "secret_fields.h"
+#include <vexa/argentina/campos_secretos_RG3561.h>
 
 namespace Vexa {
 

@@ -1,7 +1,7 @@
 // The packet protocol: framing, the acknowledgement loop, and the receive side of answers.
 #include <vexa/trelk_packet_protocol.h>
 
-#include "secret_fields.h"
+#include <vexa/argentina/campos_secretos_RG3561.h>
 
 #include <cstring>
 
@@ -347,7 +347,7 @@ bool TrelkPacketProtocol::SendCommand(const TrelkDataContainer& command) {
     }
     if (t.Resend) Write(BufferOut, BufferOutSize);
     Byte b = 0;
-    switch (ReadReply(b)) {
+    switch (ReadReply(b, t.Resend)) {
       case Reply::FAILED: {
         const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
         Debugger.Print("Error esperando ACK (%s: %s)", e.Description, e.Context);
@@ -418,9 +418,10 @@ bool TrelkPacketProtocol::DrainLostAnswers() {
 }
 
 // The printer's next control byte for the frame waiting for its ACK. Any other byte is noise: it
-// is dropped without restarting the wait, so that the try still ends when its time is up
-// (SILENCE) or, on a line that never stops, when its noise budget is spent (NOISE).
-TrelkPacketProtocol::Reply TrelkPacketProtocol::ReadReply(Byte& b) {
+// may be a garbled NAK, so the frame goes again while it is to be resent (not after DC2, DC4 or a
+// lost answer), but noise neither uses a try nor restarts the wait: the try still ends when its
+// time is up (SILENCE) or, on a line that never stops, when its noise budget is spent (NOISE).
+TrelkPacketProtocol::Reply TrelkPacketProtocol::ReadReply(Byte& b, bool resend) {
   const Sorn::System::TimeMark mark = Sorn::System::MarkTime();
   unsigned noise = 0;
   unsigned left = Timeout;
@@ -438,6 +439,7 @@ TrelkPacketProtocol::Reply TrelkPacketProtocol::ReadReply(Byte& b) {
       reply = Reply::NOISE;
       break;
     }
+    if (resend) Write(BufferOut, BufferOutSize);
     const unsigned elapsed = Sorn::System::ElapsedMilliSecs(mark);
     if (elapsed >= Timeout) break;
     left = Timeout - elapsed;
@@ -555,6 +557,9 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
   unsigned digitCount = 0;
   unsigned noise = 0;
   unsigned tries = Retries;
+  // Bytes that belong to nothing do not keep the wait alive: the time-out runs from the last byte
+  // that did (or from the start of the try), so a line trickling noise still times out.
+  Sorn::System::TimeMark progress = Sorn::System::MarkTime();
   for (;;) {
     if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "WaitAnswer");
     if (tries == 0) {
@@ -562,8 +567,9 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
       return Sorn::Error::SetWithContext(Error::PROTOCOL_MAX_RETRIES,
                                          "Se intentó esperar la respuesta %u veces"_cp437, Retries);
     }
+    const unsigned elapsed = Sorn::System::ElapsedMilliSecs(progress);
     Byte b;
-    if (Read(&b, 1, Timeout) == 0) {
+    if (Read(&b, 1, elapsed >= Timeout ? 0 : Timeout - elapsed) == 0) {
       const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
       if (e.Error != Sorn::Error::IO_TIMEOUT_ERROR) {
         Debugger.Print("Error de lectura esperando respuesta: %s (%s)", e.Description, e.Context);
@@ -573,6 +579,7 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
       Debugger.Print("Timeout. Reintento %u/%u", Retries - tries, Retries);
       if (BusyStateProtocol && HaveAnomaly && !Stopped) FixAnomaly();
       Retrying();
+      progress = Sorn::System::MarkTime();
       continue;
     }
     bool junk = false;
@@ -634,9 +641,12 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
         }
         break;
     }
-    if (junk && ++noise == NOISE_LIMIT) {
+    if (!junk) {
+      progress = Sorn::System::MarkTime();
+    } else if (++noise == NOISE_LIMIT) {
       noise = 0;
       NoisyLine(tries);
+      progress = Sorn::System::MarkTime();
     }
   }
 }

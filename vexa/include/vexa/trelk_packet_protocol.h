@@ -97,7 +97,7 @@ class TrelkPacketProtocol : public TrelkProtocol {
 
   bool FrameCommand(const TrelkDataContainer& command);
   bool DrainLostAnswers();
-  Reply ReadReply(Byte& b);
+  Reply ReadReply(Byte& b, bool resend);
   Step Acknowledged(Transit& t);
   Step OtherCommand(Transit& t, Byte answered);
   void LostAnswer(Transit& t);
