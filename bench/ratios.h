@@ -1,7 +1,8 @@
 // A main for benchmarks that are measured against a reference in the same run: it runs the
-// registered benchmarks (9 repetitions in random interleaving unless the command line says
-// otherwise, so that a loaded machine slows subject and reference alike), then prints each
-// subject's median real time per iteration divided by its reference's.
+// registered benchmarks (unless the command line says otherwise, 9 repetitions in random
+// interleaving, so that a loaded machine slows subject and reference alike, reported as their
+// aggregates), then prints each subject's median real time per iteration divided by its
+// reference's.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -25,9 +26,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(OO_None) {}
 
+  // Each repetition's seconds per iteration, or the median of the repetitions when only the
+  // aggregates are reported (an aggregate's iterations are those of one repetition).
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || run.iterations == 0 || (run.run_type == Run::RT_Aggregate && !median)) continue;
       Seconds[run.run_name.function_name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
     }
     ConsoleReporter::ReportRuns(runs);
@@ -48,7 +52,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
   // Defaults first: a flag given on the command line comes later and wins.
   std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=9"),
-                          const_cast<char*>("--benchmark_enable_random_interleaving=true")};
+                          const_cast<char*>("--benchmark_enable_random_interleaving=true"),
+                          const_cast<char*>("--benchmark_report_aggregates_only=true")};
   args.insert(args.end(), argv + 1, argv + argc);
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
