@@ -160,5 +160,6 @@ BENCHMARK_CAPTURE(BareExchange, xml, true)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  return Bench::RunWithRatios(argc, argv, {{"HttpCommand/json", "BareExchange/json"}, {"HttpCommand/xml", "BareExchange/xml"}});
+  return Bench::RunWithRatios(argc, argv,
+                              {{"HttpCommand/json", "BareExchange/json"}, {"HttpCommand/xml", "BareExchange/xml"}});
 }

@@ -26,8 +26,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   RatioReporter() : ConsoleReporter(OO_None) {}
 
-  // Each repetition's seconds per iteration, or the median of the repetitions when only the
-  // aggregates are reported (an aggregate's iterations are those of one repetition).
+  // Each repetition's seconds per iteration, or, when only the aggregates are reported, their
+  // median as the console shows it.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";

@@ -335,8 +335,10 @@ int main(int argc, char** argv) {
   // 0 first: the empty run that the others are measured from.
   std::vector<unsigned> sizes = {0, 1000, 10000, 100000};
   std::string program = VEXA_TEST_PROGRAM;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  const char* usage = "usage: unattended_run_bench [--runs R] [--sizes N,N,...] [--program PATH]";
+  for (int i = 1; i < argc; i += 2) {
     const std::string option = argv[i];
+    if (i + 1 == argc) Fail(usage);
     if (option == "--runs") {
       runs = static_cast<unsigned>(std::max(1l, std::strtol(argv[i + 1], nullptr, 10)));
     } else if (option == "--sizes") {
@@ -350,7 +352,7 @@ int main(int argc, char** argv) {
     } else if (option == "--program") {
       program = argv[i + 1];
     } else {
-      Fail("usage: unattended_run_bench [--runs R] [--sizes N,N,...] [--program PATH]");
+      Fail(usage);
     }
   }
   char pattern[] = "/tmp/unattended-run-XXXXXX";
@@ -371,7 +373,7 @@ int main(int argc, char** argv) {
       std::vector<double> modbus;
       for (unsigned r = 0; r < runs; ++r) {
         measured.push_back(RunSequence(launcher, program, target, dir, file));
-        modbus.push_back(ModbusRoundTrip(MODBUS_REQUESTS));
+        if (n != 0) modbus.push_back(ModbusRoundTrip(MODBUS_REQUESTS));
       }
       const Summary run = Summarise(measured);
       if (n == 0) {
