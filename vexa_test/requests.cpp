@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include <sorn/ascii_case.h>
 #include <sorn/console.h>
 #include <sorn/cp437.h>
 #include <sorn/error.h>
@@ -16,7 +17,6 @@
 #include <vexa/errno.h>
 #include <vexa/trelk_http_protocol.h>
 #include <vexa_test/line_format.h>
-#include <vexa_test/sequence_line.h>
 
 #include "report.h"
 #include "state.h"
@@ -183,7 +183,7 @@ std::string ConvertTo(Formats format, const std::string& Filename, const std::st
 }  // namespace
 
 Formats FormatOf(const std::string& Filename) {
-  const std::string lowered = ToLower(Filename);
+  const std::string lowered = Sorn::ASCII::LowerCase(Filename);
   for (const Formats format : {XML, JSON})
     if (lowered.find(Files[format].Word) != std::string::npos) return format;
   return PACKET;
