@@ -2,7 +2,6 @@
 // each list member becomes, what stops a conversion, and the document of a run's answers.
 #include <vexa_test/request_document.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,41 +9,13 @@
 
 #include <sorn/cp437.h>
 #include <sorn/error.h>
-#include <sorn/json.h>
-#include <sorn/text_driver.h>
-#include <sorn/xml.h>
 #include <vexa/errno.h>
 
-#include "support/memory_drivers.h"
+#include "support/memory_documents.h"
 
 namespace {
 
-namespace GDF = Sorn::GenericDataFormat;
-
 const std::string FS(1, '\x1c');
-
-// A request read as the program reads a request file.
-class Request {
- public:
-  Request(const std::string& text, bool xml)
-      : Source({text}), Decoder(&Source, Sorn::ASCII::NO_CHARSET, Sorn::ASCII::CP437, Sorn::ASCII::NO_ENTITIES) {
-    if (xml) {
-      XMLFormat = std::make_unique<Sorn::XML::Reader>(&Decoder);
-      Reader = std::make_unique<GDF::XML::Reader>(*XMLFormat);
-    } else {
-      JSONFormat = std::make_unique<Sorn::JSON::Reader>(&Decoder);
-      Reader = std::make_unique<GDF::JSON::Reader>(*JSONFormat);
-    }
-  }
-  GDF::Reader& Get() { return *Reader; }
-
- private:
-  TestSupport::ScriptedSource Source;
-  Sorn::Driver::EncodedCharReaderFromGeneric Decoder;
-  std::unique_ptr<Sorn::XML::Reader> XMLFormat;
-  std::unique_ptr<Sorn::JSON::Reader> JSONFormat;
-  std::unique_ptr<GDF::Reader> Reader;
-};
 
 TEST(RequestDocument, ListMembersBecomeLines) {
   const struct {
@@ -82,7 +53,7 @@ TEST(RequestDocument, ListMembersBecomeLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    Request request(c.Text, c.XML);
+    TestSupport::Document request({c.Text}, c.XML);
     std::string root = "old";
     std::vector<std::string> lines;
     Sorn::Error::OK();
@@ -104,7 +75,7 @@ TEST(RequestDocument, ListMembersBecomeLines) {
 }
 
 TEST(RequestDocument, ALineNotKeptEndsTheConversion) {
-  Request request(R"({"Pedido": {"Comandos": ["pause", "abort", "pause"]}})", false);
+  TestSupport::Document request({R"({"Pedido": {"Comandos": ["pause", "abort", "pause"]}})"}, false);
   std::string root;
   unsigned given = 0;
   EXPECT_FALSE(VexaTest::RequestToLines(request.Get(), root, [&given](std::string_view) { return ++given < 2; }));
@@ -125,14 +96,11 @@ TEST(AnswersDocument, LinesBecomeObjectsOfTheRootsList) {
       {FS + "0000" + FS + "0000", VexaTest::ANSWER_INCOMPLETE},
       {"\x01" + FS + "0000" + FS + "0000", VexaTest::ANSWER_UNKNOWN_COMMAND},
   };
-  TestSupport::Sink sink;
-  {
-    Sorn::JSON::Writer format(&sink);
-    GDF::JSON::Writer writer(format);
-    ASSERT_TRUE(VexaTest::BeginAnswers(writer, "Pedido"));
-    for (const auto& l : lines) EXPECT_EQ(l.Result, VexaTest::WriteAnswer(writer, l.Line)) << l.Line;
-    ASSERT_TRUE(VexaTest::EndAnswers(writer));
-  }
+  TestSupport::DocumentWriter document(false);
+  ASSERT_TRUE(VexaTest::BeginAnswers(document.Get(), "Pedido"));
+  for (const auto& l : lines) EXPECT_EQ(l.Result, VexaTest::WriteAnswer(document.Get(), l.Line)) << l.Line;
+  ASSERT_TRUE(VexaTest::EndAnswers(document.Get()));
+  document.Close();
   const std::string object = R"(
 			{
 				"Estado":
@@ -147,7 +115,8 @@ TEST(AnswersDocument, LinesBecomeObjectsOfTheRootsList) {
 				"CantidadItems": "7"
 			})";
   const std::string first = std::string(object).insert(5, "\n\t\t\t\t\"className\": \"ConsultarSubtotal\",");
-  EXPECT_EQ("{\n\t\"Pedido\":\n\t{\n\t\t\"Respuestas\":\n\t\t[" + first + "," + object + "\n\t\t]\n\t}\n}", sink.Data);
+  EXPECT_EQ("{\n\t\"Pedido\":\n\t{\n\t\t\"Respuestas\":\n\t\t[" + first + "," + object + "\n\t\t]\n\t}\n}",
+            document.Text());
 }
 
 }  // namespace
