@@ -108,8 +108,8 @@ int ConnectHttp(Words& words, const std::string& targetWord, std::unique_ptr<Vex
   unsigned port = HTTP_PORT;
   if (const char* number = words.TakeNumber()) port = Sorn::ASCII::FromDecimalUnsigned(number) & 0xFFFFu;
   State().Target = "http@" + host + ":" + std::to_string(port) + " (" + targetWord + ")";
-  auto http = std::make_unique<Vexa::TrelkHTTPProtocol>(UpperCase(targetWord[0]) == 'X' ? Vexa::TrelkHTTPProtocol::XML
-                                                                                     : Vexa::TrelkHTTPProtocol::JSON);
+  const auto format = UpperCase(targetWord[0]) == 'X' ? Vexa::TrelkHTTPProtocol::XML : Vexa::TrelkHTTPProtocol::JSON;
+  auto http = std::make_unique<Vexa::TrelkHTTPProtocol>(format);
   if (!http->Connect(host.c_str(), port, HTTP_CONNECT_TIMEOUT)) return ConnectionFailed(2);
   State().Http = http.get();
   protocol = std::move(http);
