@@ -369,7 +369,11 @@ bool TrelkPacketProtocol::SendCommand(const TrelkDataContainer& command) {
           LostAnswer(t);
         } else if (b == ACK) {
           const Step step = Acknowledged(t);
-          if (step != Step::WAIT) return step == Step::DONE;
+          if (step == Step::FAILED) return false;
+          // Stopped while the answer was being acknowledged: the operator's cancel still holds.
+          if (step == Step::DONE && Stopped)
+            return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "SendCommand");
+          if (step == Step::DONE) return true;
         } else if (b == NAK) {
           Debugger.Print("NAK recibido");
           --t.Tries;
