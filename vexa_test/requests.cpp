@@ -88,7 +88,7 @@ std::string ConvertFromFormat(GDF::Reader& r, const std::string& commandFilename
           unsigned sequence = 0;
           if (!Vexa::FormatToPacket(&r, container, sequence, nullptr)) return "";
           for (unsigned i = 0; i < container.GetNumberOfFields(); ++i)
-            if (!SafeText(r, container.GetField(i))) return "";
+            if (!SafeText(r, container.GetWholeField(i))) return "";
           if (!out.Write(ToString(container))) return "";
           break;
         }
