@@ -64,7 +64,7 @@ void ShowAnswerFields(const Command& answerCommand, const Vexa::TrelkDataContain
     }
   }
   // Each line built whole: a formatted print stops at the console's buffer, a value need not.
-  std::string line;
+  static std::string line;  // kept: its storage serves every line
   for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut) {
     const char* value = Shown(field, answer, text);
     if (value == nullptr) continue;

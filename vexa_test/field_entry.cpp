@@ -118,12 +118,14 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
     if (field.Protocol > s.CurrentPrinterVersion.Protocol) continue;
     if (!Get) {
       // Whole, as it goes to the printer: a formatted print stops at the console's buffer.
+      static std::string line;  // kept: its storage serves every line
       if (!Fields.CopyWholeField(field.Order, text)) {
         Error();
         return false;
       }
-      Sorn::Console::Print("\t" + field.Description + ": " +
-                           Vexa::Secretos::Mostrable(code, false, field.Order, text.c_str()) + "\n");
+      line.assign(1, '\t').append(field.Description).append(": ");
+      line.append(Vexa::Secretos::Mostrable(code, false, field.Order, text.c_str())).append(1, '\n');
+      Sorn::Console::Print(line);
       continue;
     }
 
