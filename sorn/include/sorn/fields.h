@@ -106,7 +106,7 @@ class Fields {
  private:
   // Room in the owned buffer for n more bytes and the NUL.
   bool Reserve(std::uint64_t n);
-  // Whether the n bytes at data lie in the owned buffer, and where.
+  // Whether data points into the owned buffer, and where.
   bool Inside(const void* data, std::uint32_t& offset) const;
 
   const char* external;  // the caller's text, not owned
