@@ -92,9 +92,10 @@ unsigned TrelkDataContainer::vAddField(const char* format, va_list args) {
 
 bool TrelkDataContainer::SetWholeField(unsigned n, std::string_view text) {
   // Fields are counted in 32 bits.
-  if (static_cast<std::uint64_t>(text.size()) > UINT32_MAX)
+  const unsigned length = static_cast<unsigned>(text.size());
+  if (length != text.size())
     return Sorn::Error::SetWithContext(Sorn::Error::SYSTEM_OUT_OF_MEMORY, "Campo %u demasiado largo", n);
-  return Data.SetBinaryField(n, reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()));
+  return Data.SetBinaryField(n, reinterpret_cast<const unsigned char*>(text.data()), length);
 }
 
 }  // namespace Vexa
