@@ -1,10 +1,11 @@
 // Commands per second of the HTTP protocol against a printer on loopback that answers at once,
-// JSON and XML, beside the floor: a bare connect, send, receive and close of the same bytes.
-#include <benchmark/benchmark.h>
+// JSON and XML, beside the floor: a bare connect, send, receive and close of the same bytes. The
+// protocol object is created, connected and configured as the program does it; the printer keeps
+// the system's coalescing of its small writes, as a printer's own stack may.
+#include "ratios.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -62,8 +63,6 @@ class InstantPrinter {
       if (::poll(&p, 1, 50) <= 0) continue;
       const int fd = ::accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
-      const int one = 1;
-      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
       std::string in;
       char buffer[4096];
       std::size_t need = std::string::npos;
@@ -105,6 +104,7 @@ void HttpCommand(benchmark::State& state, Vexa::TrelkHTTPProtocol::Formats forma
   Vexa::TrelkDataContainer command(0x2A);
   command.AddField("%s", "0");
   for (auto _ : state) {
+    protocol.Configure(3, 60000);
     if (!protocol.SendCommand(command)) {
       state.SkipWithError("command failed");
       break;
@@ -133,8 +133,6 @@ void BareExchange(benchmark::State& state, bool xml) {
   char buffer[4096];
   for (auto _ : state) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
       ::close(fd);
       state.SkipWithError("no connection");
@@ -160,3 +158,8 @@ BENCHMARK_CAPTURE(HttpCommand, xml, Vexa::TrelkHTTPProtocol::XML)->UseRealTime()
 BENCHMARK_CAPTURE(BareExchange, xml, true)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return Bench::RunWithRatios(argc, argv,
+                              {{"HttpCommand/json", "BareExchange/json"}, {"HttpCommand/xml", "BareExchange/xml"}});
+}

@@ -1,11 +1,11 @@
 // Commands per second of the packet protocol against an instant printer over loopback TCP, beside a
 // bare socket ping-pong of the same bytes against the same printer: the floor that the protocol's
 // own work (framing, reading through the event wrapper and the read-ahead, checking, splitting)
-// adds to. Both ends switch off write coalescing, so that what is measured is the code, not the
-// kernel holding a small write back until the previous one is acknowledged.
+// adds to. The host's socket is the library's, opened and connected as the program does it; the
+// printer keeps the system's coalescing of its small writes, as a printer's own stack may.
 #include <vexa/trelk_packet_protocol.h>
 
-#include <benchmark/benchmark.h>
+#include "ratios.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -84,7 +84,6 @@ class InstantPrinter {
     Server = std::thread([this] {
       const int fd = accept(Listener, nullptr, nullptr);
       if (fd < 0) Fail("accept");
-      NoDelay(fd);
       Serve(fd);
       close(fd);
     });
@@ -122,7 +121,8 @@ class InstantPrinter {
   std::thread Server;
 };
 
-// The same bytes as the protocol exchanges, written and read with plain system calls.
+// The same bytes as the protocol exchanges, written and read with plain system calls, each write
+// sent at once.
 void BarePingPong(benchmark::State& state) {
   InstantPrinter printer;
   printer.ServeOne();
@@ -152,16 +152,12 @@ void BarePingPong(benchmark::State& state) {
 BENCHMARK(BarePingPong)->Unit(benchmark::kMicrosecond);
 
 // One status query after another through the packet protocol over the library's TCP socket.
-// coalescing: the socket keeps the system's coalescing of small writes, as the library opens it;
-// the host's ACK and the next frame are two small writes in a row, so the frame then waits for
-// the printer's delayed acknowledgement of the ACK.
-void RunPacketProtocol(benchmark::State& state, bool coalescing) {
+void PacketProtocol(benchmark::State& state) {
   InstantPrinter printer;
   printer.ServeOne();
   {
     auto* socket = new Sorn::StreamSocket;
     if (!socket->Open(0) || !socket->Connect(0x7F000001u, printer.GetPort(), 2000)) Fail("connect");
-    if (!coalescing) NoDelay(socket->GetDescriptor());
     Vexa::TrelkPacketProtocol protocol(true);
     protocol.SetDriver(socket, true);
     const Vexa::TrelkDataContainer query(COMMAND);
@@ -172,11 +168,8 @@ void RunPacketProtocol(benchmark::State& state, bool coalescing) {
     state.SetItemsProcessed(state.iterations());
   }  // closing the socket ends the printer's thread
 }
-
-void PacketProtocol(benchmark::State& state) { RunPacketProtocol(state, false); }
 BENCHMARK(PacketProtocol)->Unit(benchmark::kMicrosecond);
 
-void PacketProtocolWithCoalescing(benchmark::State& state) { RunPacketProtocol(state, true); }
-BENCHMARK(PacketProtocolWithCoalescing)->Unit(benchmark::kMicrosecond)->Iterations(50);
-
 }  // namespace
+
+int main(int argc, char** argv) { return Bench::RunWithRatios(argc, argv, {{"PacketProtocol", "BarePingPong"}}); }

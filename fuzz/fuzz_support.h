@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +17,11 @@
 #include <sorn/error.h>
 #include <sorn/errno.h>
 #include <sorn/generic_data_format.h>
-#include <sorn/json.h>
-#include <sorn/text_driver.h>
-#include <sorn/xml.h>
 
 #include <vexa/debug_modules.h>
 #include <vexa/errno.h>
 
-#include "support/memory_drivers.h"
+#include "support/memory_documents.h"
 
 namespace Fuzz {
 
@@ -110,30 +106,8 @@ inline bool LooksLikeXML(std::string_view bytes) {
   return false;
 }
 
-// A document read as the program reads a request file: UTF-8 (unless an XML declaration says
-// otherwise) decoded into the local set.
-class Document {
- public:
-  Document(Pieces pieces, bool xml)
-      : Source(std::move(pieces)),
-        Decoder(&Source, Sorn::ASCII::NO_CHARSET, Sorn::ASCII::CP437, Sorn::ASCII::NO_ENTITIES) {
-    if (xml) {
-      XMLFormat = std::make_unique<Sorn::XML::Reader>(&Decoder);
-      Reader = std::make_unique<GDF::XML::Reader>(*XMLFormat);
-    } else {
-      JSONFormat = std::make_unique<Sorn::JSON::Reader>(&Decoder);
-      Reader = std::make_unique<GDF::JSON::Reader>(*JSONFormat);
-    }
-  }
-  GDF::Reader& Get() { return *Reader; }
-
- private:
-  TestSupport::ScriptedSource Source;
-  Sorn::Driver::EncodedCharReaderFromGeneric Decoder;
-  std::unique_ptr<Sorn::XML::Reader> XMLFormat;
-  std::unique_ptr<Sorn::JSON::Reader> JSONFormat;
-  std::unique_ptr<GDF::Reader> Reader;
-};
+using TestSupport::Document;
+using TestSupport::DocumentWriter;
 
 // A token of the generic format, held in no more room than its texts take.
 struct Token {
@@ -177,31 +151,6 @@ inline Tokens ReadAll(std::string_view bytes, bool xml, bool cut) {
   Document document(Split(bytes, cut), xml);
   return ReadAll(document.Get(), bytes.size(), xml);
 }
-
-// A document written as answers files are written: XML in ISO-8859-1, JSON in UTF-8. Text()
-// is whole once the writer is closed.
-class DocumentWriter {
- public:
-  explicit DocumentWriter(bool xml) {
-    if (xml) {
-      XMLFormat = std::make_unique<Sorn::XML::Writer>(&Sink);
-      Writer = std::make_unique<GDF::XML::Writer>(*XMLFormat);
-    } else {
-      JSONFormat = std::make_unique<Sorn::JSON::Writer>(&Sink);
-      Writer = std::make_unique<GDF::JSON::Writer>(*JSONFormat);
-    }
-  }
-  GDF::Writer& Get() { return *Writer; }
-  // Closes what is still open.
-  void Close() { Writer.reset(); }
-  const std::string& Text() const { return Sink.Data; }
-
- private:
-  TestSupport::Sink Sink;
-  std::unique_ptr<Sorn::XML::Writer> XMLFormat;
-  std::unique_ptr<Sorn::JSON::Writer> JSONFormat;
-  std::unique_ptr<GDF::Writer> Writer;
-};
 
 // The tokens written again by our writers. False when a writer refused one of them.
 inline bool WriteAll(const std::vector<Token>& tokens, bool xml, std::string& out) {

@@ -1,22 +1,17 @@
 #include "requests.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include <sorn/ascii_case.h>
 #include <sorn/console.h>
 #include <sorn/cp437.h>
-#include <sorn/error.h>
 #include <sorn/file_driver.h>
 #include <sorn/generic_data_format.h>
 #include <sorn/json.h>
 #include <sorn/xml.h>
-#include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
-#include <vexa/argentina/comandos_fiscales_RG3561.h>
-#include <vexa/errno.h>
-#include <vexa/trelk_http_protocol.h>
 #include <vexa_test/line_format.h>
-#include <vexa_test/sequence_line.h>
+#include <vexa_test/request_document.h>
 
 #include "report.h"
 #include "state.h"
@@ -27,7 +22,6 @@ namespace VexaTest {
 namespace {
 
 namespace GDF = Sorn::GenericDataFormat;
-namespace RG3561 = Vexa::Argentina::RG3561;
 
 struct FormatFiles {
   const char* Word;      // what a request's name holds
@@ -40,16 +34,6 @@ constexpr FormatFiles Files[] = {
     {"json", "command.fromjson", "answer.json"},
 };
 
-bool SyntaxError(GDF::Reader& r, const char* what) {
-  return Sorn::Error::SetWithContext(Vexa::Error::INTERFACE_SYNTAX_ERROR, "%s: %s", r.ToString(), what);
-}
-
-// A line end or FS inside a value would split or forge lines of the sequence file.
-bool SafeText(GDF::Reader& r, std::string_view text) {
-  return text.find_first_of("\r\n\x1c") == std::string_view::npos ||
-         SyntaxError(r, "valor con fin de línea o separador"_cp437);
-}
-
 // Converts the whole document before anything runs: a document cut short or broken fails.
 std::string ConvertFromFormat(GDF::Reader& r, const std::string& commandFilename, std::string& RootTag) {
   LineWriter out;
@@ -57,49 +41,8 @@ std::string ConvertFromFormat(GDF::Reader& r, const std::string& commandFilename
     Sorn::Console::Print("No se pudo abrir \"%s\"\n", commandFilename.c_str());
     return "";
   }
-  GDF::Token token;
-  if (!r.GetToken(token)) return "";
-  if (token.Type != GDF::OPEN_OBJECT) {
-    SyntaxError(r, "se esperaba un objeto");
-    return "";
-  }
-  RootTag = token.Name;
-  for (;;) {
-    // Only the root's end ends the document: the reader's error tells why it stopped before.
-    if (!r.GetToken(token)) return "";
-    switch (token.Type) {
-      case GDF::OPEN_OBJECT:
-        if (!r.ConsumeLevel()) return "";
-        continue;
-      case GDF::CLOSE_OBJECT: return out.Close() ? commandFilename : "";
-      case GDF::NAME_VALUE: continue;
-      case GDF::OPEN_ARRAY: break;
-      default: SyntaxError(r, "token inesperado"); return "";
-    }
-    for (bool done = false; !done;) {
-      if (!r.PeekToken(token)) return "";
-      switch (token.Type) {
-        case GDF::ARRAY_ELEMENT:
-          r.GetToken(token);
-          if (!SafeText(r, token.Value) || !out.Write(std::string("..") + token.Value)) return "";
-          break;
-        case GDF::OPEN_OBJECT: {
-          Vexa::TrelkDataContainer container(0);
-          unsigned sequence = 0;
-          if (!Vexa::FormatToPacket(&r, container, sequence, nullptr)) return "";
-          for (unsigned i = 0; i < container.GetNumberOfFields(); ++i)
-            if (!SafeText(r, container.GetWholeField(i))) return "";
-          if (!out.Write(ToString(container))) return "";
-          break;
-        }
-        case GDF::CLOSE_ARRAY:
-          r.GetToken(token);
-          done = true;
-          break;
-        default: SyntaxError(r, "se esperaba un elemento de array o un objeto"); return "";
-      }
-    }
-  }
+  const bool converted = RequestToLines(r, RootTag, [&out](std::string_view line) { return out.Write(line); });
+  return converted && out.Close() ? commandFilename : "";
 }
 
 // A document that cannot be created or written whole is a failure: the raw answers stay.
@@ -115,40 +58,31 @@ bool ConvertToFormat(const std::string& Filename, GDF::Writer& w, const std::str
     Sorn::Console::Print("Archivo de respuesta \"%s\" no encontrado.\n", Filename.c_str());
     return false;
   }
-  if (!w.OpenObject(RootTag.c_str()) || !w.OpenArray("Respuestas")) return NotWritten(document);
+  if (!BeginAnswers(w, RootTag)) return NotWritten(document);
   std::string line;
   for (unsigned number = 1;; ++number) {
     switch (in.Next(line)) {
       case LineReader::LINE: break;
       case LineReader::END:
         // Closing the root writes the document out.
-        return (w.CloseArray() && w.CloseObject()) || NotWritten(document);
+        return EndAnswers(w) || NotWritten(document);
       case LineReader::TOO_LONG:
         Sorn::Console::Print("%s@%u: respuesta de más de %u caracteres\n"_cp437, Filename.c_str(), number,
                              static_cast<unsigned>(LineReader::MAX_LINE));
         return false;
       case LineReader::FAILED: Error(); return false;
     }
-    const std::size_t cr = line.find('\r');
-    if (cr != std::string::npos) line.erase(cr);
-    Vexa::TrelkDataContainer container(0);
-    std::uint16_t printer = 0;
-    std::uint16_t fiscal = 0;
-    if (!FromAnswerLine(line, container, printer, fiscal)) {
-      Sorn::Console::Print("%s@%u: respuesta incompleta\n", Filename.c_str(), number);
-      return false;
+    switch (WriteAnswer(w, line)) {
+      case ANSWER_WRITTEN: break;
+      case ANSWER_INCOMPLETE:
+        Sorn::Console::Print("%s@%u: respuesta incompleta\n", Filename.c_str(), number);
+        return false;
+      case ANSWER_UNKNOWN_COMMAND:
+        Sorn::Console::Print("%s@%u: comando %02x desconocido\n", Filename.c_str(), number,
+                             static_cast<unsigned>(CommandCode(line)));
+        return false;
+      case ANSWER_NOT_WRITTEN: return NotWritten(document);
     }
-    const char* name = RG3561::ToString(static_cast<RG3561::Comandos>(container.Command));
-    if (name == nullptr) {
-      Sorn::Console::Print("%s@%u: comando %02x desconocido\n", Filename.c_str(), number,
-                           static_cast<unsigned>(container.Command));
-      return false;
-    }
-    if (!w.OpenObject(name) ||
-        !Vexa::FormatFromPacket(&w, container, RG3561::Estado::Impresora(printer), RG3561::Estado::Fiscal(fiscal),
-                                nullptr) ||
-        !w.CloseObject())
-      return NotWritten(document);
   }
 }
 
@@ -183,7 +117,7 @@ std::string ConvertTo(Formats format, const std::string& Filename, const std::st
 }  // namespace
 
 Formats FormatOf(const std::string& Filename) {
-  const std::string lowered = ToLower(Filename);
+  const std::string lowered = Sorn::ASCII::LowerCase(Filename);
   for (const Formats format : {XML, JSON})
     if (lowered.find(Files[format].Word) != std::string::npos) return format;
   return PACKET;

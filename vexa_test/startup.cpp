@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <sorn/ascii.h>
+#include <sorn/ascii_case.h>
 #include <sorn/console.h>
 #include <sorn/cp437.h>
 #include <sorn/debug.h>
@@ -47,13 +48,8 @@ constexpr unsigned TCP_CONNECT_TIMEOUT = 2000;
 constexpr double SERIAL_SPEED = 9600;
 
 // ASCII letters only: the command line is compared without the locale.
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameWord(const char* a, const char* b) {
-  for (; *a != '\0' && Upper(*a) == Upper(*b); ++a, ++b) {
-  }
-  return Upper(*a) == Upper(*b);
-}
+using Sorn::ASCII::EqualIgnoringCase;
+using Sorn::ASCII::UpperCase;
 
 // Digits only; the empty word counts as a number.
 bool IsNumber(const char* word) { return Sorn::ASCII::IsNumeric(word, false); }
@@ -68,7 +64,7 @@ class Words {
   const char* Take() { return Values[Next++]; }
   // Takes the next word when it is that word, in any case.
   bool TakeWord(const char* word) {
-    if (!More() || !SameWord(Peek(), word)) return false;
+    if (!More() || !EqualIgnoringCase(Peek(), word)) return false;
     ++Next;
     return true;
   }
@@ -112,8 +108,8 @@ int ConnectHttp(Words& words, const std::string& targetWord, std::unique_ptr<Vex
   unsigned port = HTTP_PORT;
   if (const char* number = words.TakeNumber()) port = Sorn::ASCII::FromDecimalUnsigned(number) & 0xFFFFu;
   State().Target = "http@" + host + ":" + std::to_string(port) + " (" + targetWord + ")";
-  auto http = std::make_unique<Vexa::TrelkHTTPProtocol>(Upper(targetWord[0]) == 'X' ? Vexa::TrelkHTTPProtocol::XML
-                                                                                     : Vexa::TrelkHTTPProtocol::JSON);
+  const auto format = UpperCase(targetWord[0]) == 'X' ? Vexa::TrelkHTTPProtocol::XML : Vexa::TrelkHTTPProtocol::JSON;
+  auto http = std::make_unique<Vexa::TrelkHTTPProtocol>(format);
   if (!http->Connect(host.c_str(), port, HTTP_CONNECT_TIMEOUT)) return ConnectionFailed(2);
   State().Http = http.get();
   protocol = std::move(http);
@@ -174,7 +170,7 @@ int Connect(Words& words, std::unique_ptr<Vexa::TrelkProtocol>& protocol) {
   const std::string targetWord = words.Take();
   std::unique_ptr<Sorn::Driver::Generic> driver;
   int code = 0;
-  switch (Upper(targetWord[0])) {
+  switch (UpperCase(targetWord[0])) {
     case 'X':
     case 'J': return ConnectHttp(words, targetWord, protocol);
     case 'E': code = ConnectTcp(words, driver); break;
@@ -315,7 +311,7 @@ int Main(int argc, char** argv) {
 
   // Information queries: one word.
   if (argc == 2) {
-    const char query = Upper(argv[1][0]);
+    const char query = UpperCase(argv[1][0]);
     if (query == 'V') {
       Sorn::Console::Print("Versión de protocolo: %u\n"_cp437, static_cast<unsigned>(GetTestVersion()));
       return 0;
@@ -331,7 +327,7 @@ int Main(int argc, char** argv) {
   if (!Sorn::Console::InitKeyboard()) return 1;
 
   for (int i = 1; i < argc; ++i) {
-    if (SameWord(argv[i], "verbose")) {
+    if (EqualIgnoringCase(argv[i], "verbose")) {
       StartTracing();
       break;
     }

@@ -3,6 +3,7 @@
 
 #include <sorn/ascii.h>
 
+#include <sorn/ascii_case.h>
 #include <sorn/circular_buffer.h>
 #include <sorn/thread_local_pointer.h>
 #include <sorn/types.h>
@@ -238,8 +239,7 @@ const char* ToIdentifier(const char* text) {
   char* out = slots[slot];
   unsigned n = 0;
   for (; text != nullptr && text[n] != '\0' && n < MAX_IDENTIFIER - 1; ++n) {
-    char c = text[n];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const char c = UpperCase(text[n]);
     out[n] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
   }
   out[n] = '\0';
@@ -326,10 +326,7 @@ bool IsHex(const char* text) {
 char* ToUpper(char* text) {
   if (text == nullptr) return text;
   for (char* p = text; *p; ++p) {
-    if (*p >= 'a' && *p <= 'z') {
-      *p = static_cast<char>(*p - 'a' + 'A');
-      continue;
-    }
+    *p = UpperCase(*p);
     for (const LetterPair& l : SpecialLetters)
       if (*p == l.Lower) *p = l.Upper;
   }
@@ -339,10 +336,7 @@ char* ToUpper(char* text) {
 char* ToLower(char* text) {
   if (text == nullptr) return text;
   for (char* p = text; *p; ++p) {
-    if (*p >= 'A' && *p <= 'Z') {
-      *p = static_cast<char>(*p - 'A' + 'a');
-      continue;
-    }
+    *p = LowerCase(*p);
     // Only the upper-case letters of their own (Ü, Ñ): A to Z are plain letters.
     for (const LetterPair& l : SpecialLetters)
       if (*p == l.Upper) *p = l.Lower;

@@ -3,6 +3,7 @@
 // Every conversion between the local set and Latin-1 goes through the two tables of cp437.h.
 
 #include <sorn/ascii.h>
+#include <sorn/ascii_case.h>
 
 #include <cstdint>
 #include <cstring>
@@ -62,16 +63,6 @@ constexpr CharsetName CharsetNames[] = {
     {"ISO-8859-15", LATIN1}, {"windows-1252", LATIN1}, {"437", CP437},
     {"CP437", CP437},        {"IBM437", CP437},
 };
-
-bool SameIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-    if (x == '\0') return true;
-  }
-}
 
 // Bounded output: at most size - 1 bytes, always terminated; a piece that does not fit whole is
 // not written at all, and the conversion stops there.
@@ -290,7 +281,7 @@ const char* ToString(Charsets charset) {
 bool FromString(const char* name, Charsets& charset) {
   if (name != nullptr) {
     for (const CharsetName& n : CharsetNames) {
-      if (SameIgnoringCase(name, n.Name)) {
+      if (EqualIgnoringCase(name, n.Name)) {
         charset = n.Charset;
         return true;
       }

@@ -1,5 +1,6 @@
 #include <sorn/debug_modules.h>
 
+#include <sorn/ascii_case.h>
 #include <sorn/cp437.h>
 
 namespace Sorn::Debug {
@@ -33,13 +34,6 @@ constexpr Registration SystemModules[] = {
      "Módulo de encriptación, administración de claves y firmas"_cp437},
 };
 
-bool EqualIgnoringCase(const char* a, const char* b) {
-  auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (fold(*a) != fold(*b)) return false;
-  return *a == *b;
-}
-
 }  // namespace
 
 void RegisterModule(unsigned id, const char* name, const char* description) {
@@ -59,7 +53,7 @@ const char* GetDescription(unsigned id) {
 bool FromString(const char* name, unsigned& id) {
   if (name == nullptr) return false;
   for (unsigned i = 0; i <= MAX_MODULE_ID; ++i) {
-    if (Registry[i].Registered && Registry[i].Name != nullptr && EqualIgnoringCase(Registry[i].Name, name)) {
+    if (Registry[i].Registered && Registry[i].Name != nullptr && ASCII::EqualIgnoringCase(Registry[i].Name, name)) {
       id = i;
       return true;
     }

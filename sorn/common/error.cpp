@@ -2,6 +2,7 @@
 #include <sorn/error.h>
 
 #include <sorn/array.h>
+#include <sorn/ascii_case.h>
 #include <sorn/thread_local_pointer.h>
 
 #include <cstdio>
@@ -63,13 +64,6 @@ const ErrNoInfo* Lookup(ErrNo code) {
   if (module == nullptr) return nullptr;
   const ModuleInfo* info = r.ModuleMap.const_find(*module);
   return info ? info->Codes.const_find(code) : nullptr;
-}
-
-bool SameIgnoringCase(const char* a, const char* b) {
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-  for (; *a && *b; ++a, ++b)
-    if (lower(*a) != lower(*b)) return false;
-  return *a == *b;
 }
 
 // Copies text, cut to what the context holds.
@@ -195,7 +189,7 @@ bool FromID(const char* identifier, ErrNo& code) {
   for (bool more = m.first(); more; more = m.next()) {
     Map<ErrNo, ErrNoInfo>::iterator c(m.data().Codes);
     for (bool any = c.first(); any; any = c.next()) {
-      if (SameIgnoringCase(c.data().Identifier, identifier)) {
+      if (ASCII::EqualIgnoringCase(c.data().Identifier, identifier)) {
         code = c.key();
         return true;
       }

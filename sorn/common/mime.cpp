@@ -1,6 +1,6 @@
 #include <sorn/mime.h>
 
-#include <cctype>
+#include <sorn/ascii_case.h>
 
 namespace Sorn::MIME {
 
@@ -20,13 +20,6 @@ constexpr Extension Extensions[] = {
     {"otf", OTF},  {"map", MAP},      {"pdf", PDF},
 };
 
-bool SameFolded(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
-}
-
 }  // namespace
 
 void Init() {}
@@ -41,14 +34,14 @@ Types FromString(const char* text) {
   if (text == nullptr) return UNKNOWN;
   // From the end: a text listed twice names its later type.
   for (unsigned i = RepresentationsSize; i-- > 0;)
-    if (SameFolded(Representations[i].Text, text)) return Representations[i].Type;
+    if (ASCII::EqualIgnoringCase(Representations[i].Text, text)) return Representations[i].Type;
   return UNKNOWN;
 }
 
 Types FromExtension(const char* ext) {
   if (ext == nullptr) return UNKNOWN;
   for (const Extension& e : Extensions)
-    if (SameFolded(e.Name, ext)) return e.Type;
+    if (ASCII::EqualIgnoringCase(e.Name, ext)) return e.Type;
   return UNKNOWN;
 }
 

@@ -1,9 +1,11 @@
 #include <sorn/simple_string.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include <sorn/ascii_case.h>
 
 namespace Sorn {
 
@@ -11,23 +13,10 @@ namespace {
 
 constexpr unsigned FORMAT_BUFFER = 4096;
 
-int Fold(char c) { return std::tolower(static_cast<unsigned char>(c)); }
-
-// strcasecmp over the C library's tolower, the same on every platform.
-int CompareFolded(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const int ca = Fold(*a), cb = Fold(*b);
-    if (ca != cb || ca == 0) return ca - cb;
-  }
-}
-
 const char* FindFolded(const char* text, const char* sought) {
-  if (*sought == '\0') return text;
-  for (; *text; ++text) {
-    unsigned i = 0;
-    while (sought[i] && Fold(text[i]) == Fold(sought[i])) ++i;
-    if (sought[i] == '\0') return text;
-  }
+  const std::string_view t(text), s(sought);
+  for (std::size_t i = 0; i + s.size() <= t.size(); ++i)
+    if (ASCII::EqualIgnoringCase(t.substr(i, s.size()), s)) return text + i;
   return nullptr;
 }
 
@@ -131,7 +120,7 @@ const char* SimpleString::ToCharset(ASCII::Charsets charset) const {
 }
 
 int SimpleString::Compare(const char* text, bool fold) const {
-  return fold ? CompareFolded(string, text) : std::strcmp(string, text);
+  return fold ? ASCII::CompareIgnoringCase(string, text) : std::strcmp(string, text);
 }
 
 bool SimpleString::operator==(const SimpleString& other) const {
@@ -168,11 +157,7 @@ namespace {
 
 bool StartsWithText(const char* text, const char* prefix, bool fold) {
   if (*text == '\0' || *prefix == '\0') return false;
-  for (; *prefix; ++text, ++prefix) {
-    if (*text == '\0') return false;
-    if (fold ? Fold(*text) != Fold(*prefix) : *text != *prefix) return false;
-  }
-  return true;
+  return fold ? ASCII::StartsWithIgnoringCase(text, prefix) : std::string_view(text).starts_with(prefix);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Text forms of the bit-set words, and the words by identifier.
 #include <cstring>
+#include <string_view>
 
+#include <sorn/ascii_case.h>
 #include <sorn/circular_buffer.h>
 #include <sorn/thread_local_pointer.h>
 #include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
-#include <vexa/argentina/comandos_fiscales_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
 
@@ -81,9 +82,9 @@ bool LeerBits(const char* texto, unsigned bits, const char* const* nombres, std:
     const char* inicio = p;
     while (*p != '\0' && *p != ' ') ++p;
     if (p == inicio) break;
+    const std::string_view nombre(inicio, static_cast<std::size_t>(p - inicio));
     for (unsigned n = 1; n <= bits; ++n) {
-      if (nombres[n - 1] != nullptr &&
-          MismoNombre(inicio, static_cast<std::size_t>(p - inicio), nombres[n - 1])) {
+      if (nombres[n - 1] != nullptr && Sorn::ASCII::EqualIgnoringCase(nombre, nombres[n - 1])) {
         palabra |= std::uint64_t{1} << (n - 1);
         break;
       }
@@ -95,7 +96,7 @@ bool LeerBits(const char* texto, unsigned bits, const char* const* nombres, std:
 unsigned BuscarBit(const char* nombre, unsigned bits, const char* const* nombres) {
   if (nombre == nullptr) return 0;
   for (unsigned n = 1; n <= bits; ++n)
-    if (nombres[n - 1] != nullptr && MismoNombre(nombre, nombres[n - 1])) return n;
+    if (nombres[n - 1] != nullptr && Sorn::ASCII::EqualIgnoringCase(nombre, nombres[n - 1])) return n;
   return 0;
 }
 
@@ -125,7 +126,7 @@ constexpr PalabraPorNombre Palabras[] = {
 BitFieldInterface* GetBitField(const char* name) {
   if (name == nullptr) return nullptr;
   for (const PalabraPorNombre& p : Palabras)
-    if (Detalle::MismoNombre(name, p.ID)) return p.Crear();
+    if (Sorn::ASCII::EqualIgnoringCase(name, p.ID)) return p.Crear();
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The command set: names of the 85 commands by byte.
 #include <iterator>
 
+#include <sorn/ascii_case.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
@@ -99,7 +100,7 @@ consteval bool TablaValida() {
   for (std::size_t i = 0; i < std::size(Comandos_); ++i) {
     if (i > 0 && Comandos_[i - 1].Comando >= Comandos_[i].Comando) return false;
     for (std::size_t k = 0; k < i; ++k)
-      if (Detalle::MismoNombre(Comandos_[k].Nombre, Comandos_[i].Nombre)) return false;
+      if (Sorn::ASCII::EqualIgnoringCase(Comandos_[k].Nombre, Comandos_[i].Nombre)) return false;
   }
   return std::size(Comandos_) == 85;
 }
@@ -118,7 +119,7 @@ const char* ToString(Comandos command) {
 bool FromString(const char* text, Comandos& command) {
   if (text == nullptr) return false;
   for (const NombreComando& c : Comandos_) {
-    if (Detalle::MismoNombre(text, c.Nombre)) {
+    if (Sorn::ASCII::EqualIgnoringCase(text, c.Nombre)) {
       command = c.Comando;
       return true;
     }

@@ -1,6 +1,7 @@
 // The field model's operations over one command's table, and the dispatchers by command.
 #include <cstdio>
 
+#include <sorn/ascii_case.h>
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
 #include <vexa/data_container.h>
 
@@ -33,8 +34,8 @@ const DisposicionRespuesta* Disposicion(const CamposComando& campos, const Trelk
   const char* campo0 = answer.GetField(0);
   const Enumeracion& e = *campos.Out[0].Valores->Enum;
   for (const DisposicionRespuesta& d : campos.Disposiciones) {
-    if (Detalle::MismoNombre(campo0, TextoMiembro(e, d.Selector, false)) ||
-        Detalle::MismoNombre(campo0, TextoMiembro(e, d.Selector, true)))
+    if (Sorn::ASCII::EqualIgnoringCase(campo0, TextoMiembro(e, d.Selector, false)) ||
+        Sorn::ASCII::EqualIgnoringCase(campo0, TextoMiembro(e, d.Selector, true)))
       return &d;
   }
   return nullptr;
@@ -51,7 +52,7 @@ const CampoOut* CampoDeRespuesta(const CamposComando& campos, const TrelkDataCon
 template <class Campo>
 bool Buscar(std::span<const Campo> campos, const char* nombre, std::uint32_t& nField) {
   for (const Campo& c : campos) {
-    if (Detalle::MismoNombre(nombre, c.Nombre)) {
+    if (Sorn::ASCII::EqualIgnoringCase(nombre, c.Nombre)) {
       nField = c.Numero;
       return true;
     }

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include <vexa/argentina/comandos_fiscales_RG3561.h>
+#include <sorn/ascii_case.h>
 #include <vexa/argentina/enums_comandos_fiscales_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
@@ -75,7 +75,7 @@ consteval bool Valida(const Enumeracion& e) {
     if (e.Tipo == Codificacion::CARACTER ? m.Valor < 0x20 || m.Valor > 0x7E : m.Valor < 0) return false;
     for (std::size_t k = 0; k < i; ++k) {
       if (e.Miembros[k].Valor == m.Valor) return false;
-      if (Detalle::MismoNombre(e.Miembros[k].Nombre, m.Nombre)) return false;
+      if (Sorn::ASCII::EqualIgnoringCase(e.Miembros[k].Nombre, m.Nombre)) return false;
     }
   }
   return !e.Miembros.empty();
@@ -126,7 +126,7 @@ bool LeerMiembro(const Enumeracion& e, const char* texto, int& valor) {
     return false;
   }
   for (const MiembroEnumeracion& m : e.Miembros) {
-    if (Detalle::MismoNombre(texto, m.Nombre)) {
+    if (Sorn::ASCII::EqualIgnoringCase(texto, m.Nombre)) {
       valor = m.Valor;
       return true;
     }

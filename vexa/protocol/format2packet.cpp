@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <sorn/ascii.h>
+#include <sorn/ascii_case.h>
 #include <sorn/error.h>
 #include <sorn/text_buffer.h>
 
@@ -114,7 +115,7 @@ bool ReadFields(GDF::Reader* reader, RG::Comandos cmd, std::vector<std::string>&
                                            command);
     }
 
-    if (RG::Detalle::MismoNombre(field, Translations::Get(Tr::SEQUENCE_NUMBER))) {
+    if (Sorn::ASCII::EqualIgnoringCase(field, Translations::Get(Tr::SEQUENCE_NUMBER))) {
       sequence = Sorn::ASCII::FromDecimalUnsigned(value.c_str());
       continue;
     }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include <sorn/ascii.h>
+#include <sorn/ascii_case.h>
 #include <sorn/base64.h>
 #include <sorn/cp437.h>
 #include <sorn/error.h>
@@ -34,16 +35,8 @@ constexpr unsigned MAX_TYPE_NAME = 100;
 
 const char* Keyword(Translations::Key key) { return Translations::Get(key); }
 
-bool Same(const char* a, const char* b) { return a != nullptr && b != nullptr && RG::Detalle::MismoNombre(a, b); }
-
-// ASCII letters without regard to case, other bytes as unsigned values.
-int CompareNames(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const unsigned char x = static_cast<unsigned char>(RG::Detalle::Minuscula(*a));
-    const unsigned char y = static_cast<unsigned char>(RG::Detalle::Minuscula(*b));
-    if (x != y) return x < y ? -1 : 1;
-    if (x == '\0') return 0;
-  }
+bool Same(const char* a, const char* b) {
+  return a != nullptr && b != nullptr && Sorn::ASCII::EqualIgnoringCase(a, b);
 }
 
 char* Duplicate(const char* text) {
@@ -58,14 +51,6 @@ void Copy(char* target, const char* text, unsigned size) {
   unsigned i = 0;
   for (; i + 1 < size && text[i] != '\0'; ++i) target[i] = text[i];
   target[i] = '\0';
-}
-
-// The line begins with "HTTP" in any case.
-bool StartsWithHTTP(const char* line) {
-  static constexpr char HTTP[] = "http";
-  for (unsigned i = 0; i < 4; ++i)
-    if (RG::Detalle::Minuscula(line[i]) != HTTP[i]) return false;
-  return true;
 }
 
 bool EndOfInput(Sorn::Error::ErrNo code) {
@@ -159,7 +144,7 @@ TrelkHTTPProtocol::StringKey::~StringKey() {
 bool TrelkHTTPProtocol::StringKey::operator<(const StringKey& other) const {
   if (Key == nullptr) return false;
   if (other.Key == nullptr) return true;
-  return CompareNames(Key, other.Key) < 0;
+  return Sorn::ASCII::CompareIgnoringCase(Key, other.Key) < 0;
 }
 
 TrelkHTTPProtocol::StringStatus::StringStatus() : iter(Status) {}
@@ -557,7 +542,7 @@ bool TrelkHTTPProtocol::ReadHeaders() {
       return false;
     }
     if (*line == '\0') break;
-    if (!StartsWithHTTP(line)) continue;
+    if (!Sorn::ASCII::StartsWithIgnoringCase(line, "HTTP")) continue;
     const char* blank = std::strchr(line, ' ');
     if (blank == nullptr) continue;
     const unsigned status = Sorn::ASCII::FromDecimalUnsigned(blank + 1);

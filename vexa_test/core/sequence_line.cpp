@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <sorn/ascii.h>
+#include <sorn/ascii_case.h>
 #include <sorn/cp437.h>
 #include <sorn/ssplit.h>
 
@@ -35,7 +36,7 @@ bool Directive(std::string_view text, SequenceParser& state, SequenceLine& parse
   const std::vector<std::string> words = Sorn::ssplit(text);
   const std::string unrecognised = "Comando no reconocido: " + std::string(text) + ".";
   if (words.empty()) return Fail(parsed, unrecognised);
-  const std::string word = ToLower(words[0]);
+  const std::string word = Sorn::ASCII::LowerCase(words[0]);
   if (word == "include") {
     if (words.size() != 2) return Fail(parsed, "Inclusión en archivo de secuencia sin nombre de archivo."_cp437);
     parsed.Kind = SequenceLine::INCLUDE;
@@ -65,12 +66,6 @@ bool Directive(std::string_view text, SequenceParser& state, SequenceLine& parse
 }
 
 }  // namespace
-
-std::string ToLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 bool ParseSequenceLine(std::string_view line, SequenceParser& state, SequenceLine& parsed) {
   line = line.substr(0, line.find('\n'));

@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,6 +86,27 @@ TEST(StreamSocket, BindToPortInUseFails) {
   EXPECT_EQ(std::strerror(EADDRINUSE), Context());
   EXPECT_FALSE(second.IsOpen());
   EXPECT_EQ(0u, second.GetLocalPort());
+}
+
+int NoDelay(int fd) {
+  int value = -1;
+  socklen_t size = sizeof value;
+  if (getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &value, &size) != 0) return -1;
+  return value;
+}
+
+TEST(StreamSocket, ConnectedEndsSendSmallWritesAtOnce) {
+  // A printer's ACK followed by the next frame must not wait for a delayed acknowledgement.
+  StreamSocket listener, client, server;
+  ASSERT_TRUE(listener.Open(0));
+  ASSERT_TRUE(listener.Listen());
+  ASSERT_TRUE(client.Open(0));
+  ASSERT_TRUE(client.Connect(LOOPBACK, listener.GetLocalPort(), 2000));
+  N::INADDR peer = 0;
+  N::PORT peerPort = 0;
+  ASSERT_TRUE(listener.Accept(peer, peerPort, 2000, server));
+  EXPECT_EQ(1, NoDelay(client.GetDescriptor()));
+  EXPECT_EQ(1, NoDelay(server.GetDescriptor()));
 }
 
 TEST(DatagramSocket, SendReceiveAndAnswer) {

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <span>
 
+#include <sorn/ascii_case.h>
+
 #include <vexa/data_container.h>
 #include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
@@ -118,9 +120,9 @@ consteval void ValidarCampos(std::span<const Campo> campos, std::uint32_t primer
       if (!valido) NombreDeCampoInvalido();
     }
     for (std::size_t k = 0; k < i; ++k)
-      if (MismoNombre(campos[k].Nombre, c.Nombre)) NombreDeCampoRepetido();
+      if (Sorn::ASCII::EqualIgnoringCase(campos[k].Nombre, c.Nombre)) NombreDeCampoRepetido();
     for (const Campo& a : anteriores)
-      if (MismoNombre(a.Nombre, c.Nombre)) NombreDeCampoRepetido();
+      if (Sorn::ASCII::EqualIgnoringCase(a.Nombre, c.Nombre)) NombreDeCampoRepetido();
     // The address of a value type is never compared with null here: that comparison is no
     // constant expression in every build (sanitizers). A missing value type shows instead as a
     // null dereference, which stops the build just as well.

@@ -1,7 +1,6 @@
 // The command set: each command's byte on the packet wire and its text name in documents.
 #pragma once
 
-#include <cstddef>
 #include <span>
 
 namespace Vexa::Argentina::RG3561 {
@@ -103,26 +102,6 @@ struct NombreComando {
 
 // The 85 commands in ascending byte order.
 std::span<const NombreComando> ListaComandos();
-
-namespace Detalle {
-
-constexpr char Minuscula(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Whole-text comparison of names: ASCII letters without regard to case, other bytes exactly.
-constexpr bool MismoNombre(const char* a, const char* b) {
-  for (; *a != '\0' && Minuscula(*a) == Minuscula(*b); ++a, ++b) {
-  }
-  return Minuscula(*a) == Minuscula(*b);
-}
-
-// The same for the n bytes at a, which hold no NUL.
-constexpr bool MismoNombre(const char* a, std::size_t n, const char* b) {
-  for (std::size_t i = 0; i < n; ++i, ++b)
-    if (*b == '\0' || Minuscula(a[i]) != Minuscula(*b)) return false;
-  return *b == '\0';
-}
-
-}  // namespace Detalle
 
 // Text name of a command; null for a value that is no command.
 const char* ToString(Comandos command);

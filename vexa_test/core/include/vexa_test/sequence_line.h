@@ -39,7 +39,4 @@ struct SequenceParser {
 // into parsed. False for a line that cannot run: parsed is then an ERROR with its message.
 bool ParseSequenceLine(std::string_view line, SequenceParser& state, SequenceLine& parsed);
 
-// A copy with the letters A to Z lowered.
-std::string ToLower(std::string text);
-
 }  // namespace VexaTest
