@@ -35,7 +35,7 @@ std::string Convert(std::string_view bytes, bool xml, bool cut) {
     Fuzz::Expect(RG::ToString(static_cast<RG::Comandos>(container.Command)) != nullptr,
                  "a conversion gives an unknown command", out);
     out += std::to_string(container.Command) + " " + std::to_string(sequence);
-    for (unsigned i = 0; i < container.GetNumberOfFields(); ++i) out += "|" + std::string(container.GetField(i));
+    for (unsigned i = 0; i < container.GetNumberOfFields(); ++i) (out += "|") += container.GetWholeField(i);
     out += "\n";
   }
   return out + Fuzz::LastError();

@@ -192,10 +192,16 @@ void FieldLists(const char* text, std::string_view raw, unsigned parameter) {
     fields.GetBinaryField(i, size);
     Fuzz::Expect(size == fields.GetFieldSize(i) || size == 0, "a field's copy differs in size from the field", text);
     fields.GetTextField(i);
+    Fuzz::Expect(fields.GetWholeField(i).size() == fields.GetFieldSize(i), "a field is not given whole", text);
   }
-  fields.SetTextField(n / 2 + (parameter & 3), "%s", text);
+  // Values of any length are stored whole.
+  const unsigned set = n / 2 + (parameter & 3);
+  Fuzz::Expect(fields.SetTextField(set, "%s", text) && fields.GetWholeField(set) == text, "a field is cut", text);
+  const unsigned added = fields.GetNumberOfFields();
   fields.NewTextField("%s", text);
+  Fuzz::Expect(fields.GetWholeField(added) == text, "a field is cut", text);
   fields.NewBinaryField(reinterpret_cast<const unsigned char*>(raw.data()), static_cast<unsigned>(raw.size()));
+  Fuzz::Expect(fields.GetWholeField(added + 1) == raw, "a field is cut", text);
   unsigned length = 0;
   fields.GetBinary(length);
   Sorn::Fields copy(fields);

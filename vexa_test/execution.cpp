@@ -5,6 +5,7 @@
 #include <string>
 
 #include <sorn/console.h>
+#include <sorn/text_buffer.h>
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/campos_secretos_RG3561.h>
 #include <vexa/argentina/impresora_fiscal.h>
@@ -27,44 +28,51 @@ void WriteAnswerLine(const Vexa::TrelkDataContainer& answer) {
   std::uint16_t fiscal = 0;
   // A status set that an HTTP answer lacks is written as 0000.
   RG3561::PalabrasDeEstado(s.Impresora->GetProtocol(), printer, fiscal);
-  ToAnswerLine(answer, printer, fiscal, line);
-  if (!s.AnswerFile.Write(line) && !s.AnswerFileFailed) {
+  const bool written = ToAnswerLine(answer, printer, fiscal, line) && s.AnswerFile.Write(line);
+  if (!written && !s.AnswerFileFailed) {
     s.AnswerFileFailed = true;
     Sorn::Console::Print("No se pudo escribir \"%s\": ", AnswerFilename);
     Error();
   }
 }
 
-// The symbolic text of answer field n; "" for a field the answer lacks.
-const char* SymbolicField(const Vexa::TrelkDataContainer& answer, std::uint32_t n) {
-  if (n >= answer.GetNumberOfFields()) return "";
-  const char* text = answer.GetField(n);
-  const char* symbolic = RG3561::ValorCampoOut(answer, n, text, true);
-  return symbolic != nullptr ? symbolic : text;
+// The symbolic text of answer field n, whole (text holds the field); "" for a field the answer
+// lacks, and for one that cannot be copied (the error is then set).
+const char* SymbolicField(const Vexa::TrelkDataContainer& answer, std::uint32_t n, Sorn::TextBuffer& text) {
+  if (n >= answer.GetNumberOfFields() || !answer.CopyWholeField(n, text)) return "";
+  const char* symbolic = RG3561::ValorCampoOut(answer, n, text.c_str(), true);
+  return symbolic != nullptr ? symbolic : text.c_str();
 }
 
-// The value of an answer field the display shows; null for one it leaves out.
-const char* Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& answer) {
+// The value of an answer field the display shows, which text may hold; null for one it leaves out.
+const char* Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& answer, Sorn::TextBuffer& text) {
   if (field.Protocol > State().CurrentPrinterVersion.Protocol) return nullptr;
-  if (!field.ConditionValue.empty() && field.ConditionValue != SymbolicField(answer, field.ConditionField))
+  if (!field.ConditionValue.empty() && field.ConditionValue != SymbolicField(answer, field.ConditionField, text))
     return nullptr;
-  return Vexa::Secretos::Mostrable(answer.Command, true, field.Order, SymbolicField(answer, field.Order));
+  return Vexa::Secretos::Mostrable(answer.Command, true, field.Order, SymbolicField(answer, field.Order, text));
 }
 
 // The fields in two passes, the widths first, so that nothing is kept between them.
 void ShowAnswerFields(const Command& answerCommand, const Vexa::TrelkDataContainer& answer) {
   std::size_t longestCaption = 0;
   std::size_t longestAnswer = 0;
+  Sorn::TextBuffer text;
   for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut) {
-    if (const char* value = Shown(field, answer)) {
+    if (const char* value = Shown(field, answer, text)) {
       longestCaption = std::max(longestCaption, field.Description.size());
       longestAnswer = std::max(longestAnswer, std::strlen(value));
     }
   }
-  for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut)
-    if (const char* value = Shown(field, answer))
-      Sorn::Console::Print("\t%-*s  %*s\n", static_cast<int>(longestCaption), field.Description.c_str(),
-                           static_cast<int>(longestAnswer), value);
+  // Each line built whole: a formatted print stops at the console's buffer, a value need not.
+  static std::string line;  // kept: its storage serves every line
+  for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut) {
+    const char* value = Shown(field, answer, text);
+    if (value == nullptr) continue;
+    const std::size_t length = std::strlen(value);
+    line.assign(1, '\t').append(field.Description).append(longestCaption - field.Description.size() + 2, ' ');
+    line.append(longestAnswer - length, ' ').append(value, length).append(1, '\n');
+    Sorn::Console::Print(line);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "field_entry.h"
 
+#include <sorn/text_buffer.h>
 #include <vexa/argentina/campos_secretos_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
+
+#include "report.h"
 
 namespace VexaTest {
 
@@ -110,11 +113,19 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
   }
   Sorn::Console::Print("\n%s - %s\n\n", c.Name.c_str(), c.Description.c_str());
 
+  Sorn::TextBuffer text;
   for (const Vexa::Test::FieldIn& field : c.FieldsIn) {
     if (field.Protocol > s.CurrentPrinterVersion.Protocol) continue;
     if (!Get) {
-      Sorn::Console::Print("\t%s: %s\n", field.Description.c_str(),
-                           Vexa::Secretos::Mostrable(code, false, field.Order, Fields.GetField(field.Order)));
+      // Whole, as it goes to the printer: a formatted print stops at the console's buffer.
+      static std::string line;  // kept: its storage serves every line
+      if (!Fields.CopyWholeField(field.Order, text)) {
+        Error();
+        return false;
+      }
+      line.assign(1, '\t').append(field.Description).append(": ");
+      line.append(Vexa::Secretos::Mostrable(code, false, field.Order, text.c_str())).append(1, '\n');
+      Sorn::Console::Print(line);
       continue;
     }
 
@@ -142,7 +153,10 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
                               ? ReadSecret(value, caption)
                               : Sorn::Console::ReadLine(value, caption, Sorn::Console::History::KeyHandler);
     if (!accepted) return false;
-    Fields.SetField(field.Order, "%s", value.c_str());
+    if (!Fields.SetWholeField(field.Order, value)) {
+      Error();
+      return false;
+    }
   }
   return true;
 }

@@ -17,7 +17,8 @@
 namespace VexaTest {
 
 // Get: asks for every field into a new container of the command's code; false when the command
-// name is unknown or a prompt was left with Escape. Otherwise lists the fields of Fields.
+// name is unknown or a prompt was left with Escape. Otherwise lists the fields of Fields, whole.
+// A field that cannot be stored or listed (no memory) is reported and gives false.
 bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Get);
 
 // Line-editor settings for the kinds of field.

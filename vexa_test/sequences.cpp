@@ -96,7 +96,11 @@ bool CommandLine(const ExecutionLevel& Level, const SequenceLine& line, Sent& la
     return false;
   }
   Vexa::TrelkDataContainer Fields(0);
-  FromString(line.Text, Fields);
+  if (!FromString(line.Text, Fields)) {
+    Sorn::Console::Print("%s@%u: ", file, line.Number);
+    Error();
+    return false;
+  }
   if (!DoCommandFields(*command, Fields, false)) {
     Sorn::Console::Print("%s@%u: error interpretando campos en comando %s\n", file, line.Number,
                          command->Name.c_str());

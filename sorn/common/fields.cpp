@@ -1,25 +1,35 @@
 #include <sorn/circular_buffer.h>
+#include <sorn/error.h>
 #include <sorn/fields.h>
 #include <sorn/thread_local_pointer.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace Sorn {
 
 namespace {
 
-ThreadLocalPointer<CircularChars<2048u, 10u>> LocalData;
+using Ring = CircularChars<2048u, 10u>;
+ThreadLocalPointer<Ring> LocalData;
 
-// Formats into a scratch of one block; the field is the text as stored there.
-unsigned Format(char (&scratch)[Fields::BLOCK], const char* format, va_list args) {
-  const int n = format != nullptr ? std::vsnprintf(scratch, sizeof scratch, format, args) : 0;
-  if (n <= 0) {
-    scratch[0] = '\0';
-    return 0;
-  }
-  return static_cast<unsigned>(n) < sizeof scratch ? static_cast<unsigned>(n) : sizeof scratch - 1;
+// The whole formatted text (none for a null format); false when it cannot be had.
+bool Format(TextBuffer& text, const char* format, va_list args) {
+  if (format == nullptr) return true;
+  return text.vFormat(format, args);
+}
+
+const unsigned char* Bytes(const TextBuffer& text) { return reinterpret_cast<const unsigned char*>(text.c_str()); }
+
+// A ring copy of n bytes of field i; null, with the error set, when the ring cannot hold them.
+char* RingCopy(unsigned i, unsigned n) {
+  char* copy = LocalData.GetPointer()->GetBuf(n);
+  if (copy == nullptr)
+    Error::SetWithContext(Error::SYSTEM_OUT_OF_MEMORY, "Field %u of %u bytes exceeds the ring of field texts (%u)", i,
+                          n, Ring::POOL_SIZE);
+  return copy;
 }
 
 }  // namespace
@@ -93,29 +103,46 @@ void Fields::SetBinary(const unsigned char* data, unsigned n) {
 
 void Fields::AddField(unsigned begin, unsigned end) { fields[fields.size()] = Field{begin, end}; }
 
-unsigned Fields::Append(const void* data, unsigned n, bool startsField) {
-  if (n > BLOCK) n = BLOCK;
-  if (owned == nullptr) return 0;
+bool Fields::Inside(const void* data, uint32_t& offset) const {
   const auto at = reinterpret_cast<uintptr_t>(data);
   const auto start = reinterpret_cast<uintptr_t>(owned);
-  const bool inside = data != nullptr && at >= start && at < start + size;
-  if (uint64_t(used) + n + 1 > size) {
-    char* grown = new char[size + BLOCK]();
-    std::memcpy(grown, owned, used);
-    delete[] owned;
-    owned = grown;
-    size += BLOCK;
-  }
+  if (owned == nullptr || data == nullptr || at < start || at >= start + size) return false;
+  offset = static_cast<uint32_t>(at - start);
+  return true;
+}
+
+bool Fields::Reserve(uint64_t n) {
+  const uint64_t needed = uint64_t(used) + n + 1;
+  if (needed <= size) return true;
+  // Still in whole blocks, but in one step however many a long field needs.
+  const uint64_t room = (needed + BLOCK - 1) / BLOCK * BLOCK;
+  char* grown = room <= UINT32_MAX ? new (std::nothrow) char[room]() : nullptr;
+  if (grown == nullptr)
+    return Error::SetWithContext(Error::SYSTEM_OUT_OF_MEMORY, "Fields (%llu bytes)",
+                                 static_cast<unsigned long long>(needed));
+  std::memcpy(grown, owned, used);
+  delete[] owned;
+  owned = grown;
+  size = static_cast<uint32_t>(room);
+  return true;
+}
+
+bool Fields::Append(const void* data, unsigned n, bool startsField, const char* separator) {
+  if (owned == nullptr) return false;
+  uint32_t from = 0;
+  const bool inside = Inside(data, from);
+  if (!Reserve(uint64_t(n) + (separator != nullptr))) return false;
+  if (separator != nullptr) owned[used++] = *separator;
   if (startsField) AddField(used, used + n);
   if (inside)
-    std::memmove(owned + used, owned + (at - start), n);
+    std::memmove(owned + used, owned + from, n);
   else if (data != nullptr)
     std::memcpy(owned + used, data, n);
   else
     std::memset(owned + used, 0, n);
   used += n;
   owned[used] = '\0';
-  return n;
+  return true;
 }
 
 void Fields::MoveIntoOwned() {
@@ -136,14 +163,13 @@ unsigned Fields::NewTextField(const char* format, ...) {
 }
 
 unsigned Fields::vNewTextField(const char* format, va_list args) {
-  char scratch[BLOCK];
-  const unsigned n = Format(scratch, format, args);
-  return NewBinaryField(reinterpret_cast<const unsigned char*>(scratch), n);
+  TextBuffer text;
+  return Format(text, format, args) ? NewBinaryField(Bytes(text), text.size()) : 0;
 }
 
 unsigned Fields::NewBinaryField(const unsigned char* data, unsigned n) {
   if (owned == nullptr) MoveIntoOwned();
-  return Append(data, n, true);
+  return Append(data, n, true) ? n : 0;
 }
 
 bool Fields::SetTextField(unsigned i, const char* format, ...) {
@@ -155,30 +181,26 @@ bool Fields::SetTextField(unsigned i, const char* format, ...) {
 }
 
 bool Fields::vSetTextField(unsigned i, const char* format, va_list args) {
-  char scratch[BLOCK];
-  const unsigned n = Format(scratch, format, args);
-  return Replace(i, reinterpret_cast<const unsigned char*>(scratch), n);
+  TextBuffer text;
+  return Format(text, format, args) && Replace(i, Bytes(text), text.size());
 }
 
-bool Fields::SetBinaryField(unsigned i, const unsigned char* data, unsigned n) {
-  // A private copy: the bytes may come from this list, whose buffer a rebuild frees.
-  unsigned char copy[BLOCK];
-  if (n > BLOCK) n = BLOCK;
-  if (data != nullptr) std::memcpy(copy, data, n);
-  return Replace(i, data != nullptr ? copy : nullptr, n);
-}
+bool Fields::SetBinaryField(unsigned i, const unsigned char* data, unsigned n) { return Replace(i, data, n); }
 
 bool Fields::Replace(unsigned i, const unsigned char* data, unsigned n) {
   const unsigned count = GetNumberOfFields();
   if (i < count && owned != nullptr && GetFieldSize(i) == n) {
     if (data != nullptr)
-      std::memcpy(owned + fields[i].begin, data, n);
+      std::memmove(owned + fields[i].begin, data, n);
     else
       std::memset(owned + fields[i].begin, 0, n);
     return true;
   }
-  // Rebuilt from a copy; any append that fails (a list that cannot frame fields) puts it back.
+  // Rebuilt from a copy; any append that fails (a list that cannot frame fields, no memory) puts
+  // it back. Bytes of this list's own text are taken from the copy: the rebuild frees the text.
   const Fields saved(*this);
+  uint32_t from = 0;
+  if (Inside(data, from)) data = reinterpret_cast<const unsigned char*>(saved.owned) + from;
   bool ok = true;
   if (i < count) {
     NewString();
@@ -216,11 +238,22 @@ int Fields::CopyTextField(unsigned i, char* buffer, unsigned size) const {
 const char* Fields::GetTextField(unsigned i) const {
   const unsigned n = GetFieldSize(i);
   if (n == 0) return "";
-  char* copy = LocalData.GetPointer()->GetBuf(n + 1);
+  char* copy = RingCopy(i, n + 1);
   if (copy == nullptr) return "";
   std::memcpy(copy, Text() + fields[i].begin, n);
   copy[n] = '\0';
   return copy;
+}
+
+std::string_view Fields::GetWholeField(unsigned i) const {
+  if (i >= fields.size()) return "";
+  return {Text() + fields[i].begin, GetFieldSize(i)};
+}
+
+bool Fields::CopyWholeField(unsigned i, TextBuffer& text) const {
+  const std::string_view field = GetWholeField(i);
+  text.clear();
+  return field.empty() || text.Append(field.data(), static_cast<unsigned>(field.size()));
 }
 
 unsigned Fields::CopyBinaryField(unsigned i, unsigned char* buffer, unsigned max) const {
@@ -235,7 +268,7 @@ const unsigned char* Fields::GetBinaryField(unsigned i, unsigned& n) const {
   n = 0;
   if (i >= fields.size()) return none;
   const unsigned length = GetFieldSize(i);
-  char* copy = LocalData.GetPointer()->GetBuf(length);
+  char* copy = RingCopy(i, length);
   if (copy == nullptr) return none;
   std::memcpy(copy, Text() + fields[i].begin, length);
   n = length;
@@ -282,8 +315,7 @@ unsigned FieldsBySeparators::Split() {
 unsigned FieldsBySeparators::NewBinaryField(const unsigned char* data, unsigned n) {
   if (separators.size() == 0) return 0;
   if (!HasOwnBuffer()) MoveIntoOwned();
-  if (GetNumberOfFields() > 0) Append(&separators[0], 1, false);
-  return Append(data, n, true);
+  return Append(data, n, true, GetNumberOfFields() > 0 ? &separators[0] : nullptr) ? n : 0;
 }
 
 }  // namespace Sorn

@@ -1,5 +1,6 @@
 #include <sorn/text_buffer.h>
 
+#include <cstdio>
 #include <new>
 
 #include <sorn/error.h>
@@ -22,6 +23,28 @@ bool TextBuffer::Resize(unsigned n) {
   if (n >= Capacity && !Grow(n - Length)) return false;
   Length = n;
   Data[Length] = '\0';
+  return true;
+}
+
+bool TextBuffer::vFormat(const char* format, va_list args) {
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(Data, Capacity, format, args);
+  bool ok = n >= 0;
+  if (!ok) {
+    Error::SetWithContext(Error::IO_FORMAT_ERROR, "TextBuffer::vFormat");
+  } else if (static_cast<unsigned>(n) >= Capacity) {
+    // Too long for the room there was: once more into room enough.
+    Length = 0;
+    ok = Grow(static_cast<unsigned>(n));
+    if (ok) std::vsnprintf(Data, Capacity, format, again);
+  }
+  va_end(again);
+  if (!ok) {
+    clear();
+    return false;
+  }
+  Length = static_cast<unsigned>(n);
   return true;
 }
 

@@ -1,8 +1,6 @@
 #include <sorn/xml.h>
 
-#include <cstdio>
 #include <cstring>
-#include <new>
 
 #include <sorn/cp437.h>
 #include <sorn/error.h>
@@ -76,11 +74,25 @@ void Writer::PrintTab(Driver::PrintBlock& out) {
 }
 
 bool Writer::CheckName(const char* name, const Attribute* attributes) {
-  if (!IsName(name, MAX_TAG_LEN - 1))
+  if (!IsName(name, MAX_TAG_LEN - 1) || !Carried(name))
     return Error::SetWithContext(Error::XML_INVALID_IDENTIFIER, "Tag \"%.100s\"", name ? name : "(null)");
   for (const Attribute* a = attributes; a && a->Name; ++a) {
-    if (!IsName(a->Name, TOKEN_BUFFER))
+    if (!IsName(a->Name, TOKEN_BUFFER) || !Carried(a->Name))
       return Error::SetWithContext(Error::XML_INVALID_IDENTIFIER, "Atributo \"%.100s\"", a->Name);
+  }
+  return true;
+}
+
+// Both document sets carry only Latin-1: a local character without a Latin-1 twin is written as
+// another one ("+" for a box-drawing character), which the name check of a reader refuses.
+bool Writer::Carried(const char* name) const {
+  const ASCII::Charsets from = Target->GetCharsetFrom();
+  if (from == ASCII::LATIN1 || from == ASCII::UTF8) return true;
+  for (; *name != '\0'; ++name) {
+    char latin1, back;
+    ASCII::ToLatin1(*name, latin1);
+    ASCII::FromLatin1(latin1, back);
+    if (back != *name) return false;
   }
   return true;
 }
@@ -178,27 +190,8 @@ bool Writer::Text(const char* format, ...) {
 }
 
 bool Writer::vText(const char* format, va_list args) {
-  char local[512];
-  va_list again;
-  va_copy(again, args);
-  const int n = std::vsnprintf(local, sizeof local, format, args);
-  if (n < 0) {
-    va_end(again);
-    return Error::SetWithContext(Error::IO_FORMAT_ERROR, "XML::Writer::vText");
-  }
-  char* whole = nullptr;
-  if (static_cast<unsigned>(n) >= sizeof local) {
-    whole = new (std::nothrow) char[static_cast<unsigned>(n) + 1];
-    if (whole == nullptr) {
-      va_end(again);
-      return Error::SetWithContext(Error::SYSTEM_OUT_OF_MEMORY, "XML::Writer::vText (%d bytes)", n);
-    }
-    std::vsnprintf(whole, static_cast<unsigned>(n) + 1, format, again);
-  }
-  va_end(again);
-  const bool ok = PutToken({TEXT, whole ? whole : local, nullptr});
-  delete[] whole;
-  return ok;
+  TextBuffer text;
+  return text.vFormat(format, args) && PutToken({TEXT, text.c_str(), nullptr});
 }
 
 bool Writer::InnerXML(const char* text) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sorn/error.h>
 
 namespace {
 
@@ -112,15 +116,32 @@ TEST(FieldsAppend, SeparatorGoesBetweenFields) {
   EXPECT_EQ(4u, f.Split());  // and survives splitting again
 }
 
-TEST(FieldsAppend, LongFieldsAreCutAndTheBufferGrows) {
+TEST(FieldsAppend, LongFieldsAreStoredWholeAndTheBufferGrows) {
   FieldsBySeparators f = PacketList();
-  EXPECT_EQ(2047u, f.NewTextField("%s", std::string(5000, 'x').c_str()));
-  EXPECT_EQ(2048u, f.NewBinaryField(nullptr, 5000));
+  EXPECT_EQ(5000u, f.NewTextField("%s", std::string(5000, 'x').c_str()));
+  EXPECT_EQ(70000u, f.NewBinaryField(nullptr, 70000));
   const std::string third(2000, 'z');
   EXPECT_EQ(2000u, f.NewBinaryField(reinterpret_cast<const unsigned char*>(third.data()), 2000));
-  EXPECT_EQ(std::string(2047, 'x') + FS + std::string(2048, '\0') + FS + third, TextOf(f));
-  EXPECT_EQ(3u, f.GetNumberOfFields());
-  EXPECT_EQ(2048u, f.GetFieldSize(1));
+  EXPECT_EQ(4000u, f.NewTextField("%s-%s", std::string(1999, 'a').c_str(), std::string(2000, 'b').c_str()));
+  EXPECT_EQ((List{std::string(5000, 'x'), std::string(70000, '\0'), third, std::string(1999, 'a') + "-" +
+                  std::string(2000, 'b')}),
+            FieldsOf(f));
+  EXPECT_EQ(std::string(5000, 'x') + FS + std::string(70000, '\0') + FS + third + FS + FieldsOf(f)[3], TextOf(f));
+}
+
+TEST(FieldsAppend, AFieldThatCannotBeFormattedIsNotStored) {
+  const wchar_t bad[] = {static_cast<wchar_t>(0xD800), 0};
+  char probe[8];
+  if (std::snprintf(probe, sizeof probe, "%ls", bad) >= 0) GTEST_SKIP() << "this C library formats a lone surrogate";
+  FieldsBySeparators f = PacketList();
+  f.NewTextField("%s", "a");
+  Sorn::Error::OK();
+  EXPECT_EQ(0u, f.NewTextField("%ls", bad));
+  EXPECT_EQ(Sorn::Error::IO_FORMAT_ERROR, Sorn::Error::GetLastError().Error);
+  EXPECT_FALSE(f.SetTextField(0, "%ls", bad));
+  EXPECT_FALSE(f.SetTextField(3, "%ls", bad));
+  EXPECT_EQ((List{"a"}), FieldsOf(f));
+  EXPECT_EQ("a", TextOf(f));
 }
 
 TEST(FieldsAppend, BytesMayComeFromTheListItself) {
@@ -169,6 +190,44 @@ TEST(FieldsSet, ReplaceInPlaceOrRebuild) {
   EXPECT_EQ((List{"", "yy", "c"}), FieldsOf(f));
   EXPECT_TRUE(f.SetBinaryField(2, reinterpret_cast<const unsigned char*>("\0z"), 2));
   EXPECT_EQ((List{"", "yy", std::string("\0z", 2)}), FieldsOf(f));
+}
+
+TEST(FieldsSet, LongValuesReplaceWhole) {
+  const std::string longer(70000, 'L');
+  const std::string shorter(3000, 's');
+  struct Case {
+    unsigned index;
+    const std::string* value;
+    List fields;
+  } const cases[] = {
+      {1, &longer, {"a", longer, "c"}},
+      {1, &shorter, {"a", shorter, "c"}},
+      {4, &longer, {"a", "b", "c", "", longer}},
+  };
+  for (const Case& c : cases) {
+    for (bool binary : {false, true}) {
+      FieldsBySeparators f = PacketList();
+      for (const char* v : {"a", "b", "c"}) f.NewTextField("%s", v);
+      const bool ok = binary ? f.SetBinaryField(c.index, reinterpret_cast<const unsigned char*>(c.value->data()),
+                                                static_cast<unsigned>(c.value->size()))
+                             : f.SetTextField(c.index, "%s", c.value->c_str());
+      EXPECT_TRUE(ok) << c.index << " " << c.value->size();
+      EXPECT_EQ(c.fields, FieldsOf(f)) << c.index << " " << c.value->size();
+      f.Split();  // the text agrees with the list
+      EXPECT_EQ(c.fields, FieldsOf(f)) << c.index << " " << c.value->size();
+    }
+  }
+
+  // A long field of the list itself, set over another: by a rebuild, which frees the text it
+  // lies in, and in place.
+  const auto bytes = [](std::string_view v) { return reinterpret_cast<const unsigned char*>(v.data()); };
+  FieldsBySeparators f = PacketList();
+  f.NewTextField("%s", "x");
+  f.NewTextField("%s", longer.c_str());
+  f.NewTextField("%s", std::string(70000, 'M').c_str());
+  EXPECT_TRUE(f.SetBinaryField(0, bytes(f.GetWholeField(1)), 70000));
+  EXPECT_TRUE(f.SetBinaryField(2, bytes(f.GetWholeField(1)), 70000));
+  EXPECT_EQ((List{longer, longer, longer}), FieldsOf(f));
 }
 
 TEST(FieldsSet, PastTheEndAppendsEmptyFields) {
@@ -233,15 +292,27 @@ TEST(FieldsRead, CopiesAndRing) {
   EXPECT_EQ(0u, n);
 }
 
-TEST(FieldsRead, FieldLargerThanTheRingIsRefused) {
+TEST(FieldsRead, FieldLargerThanTheRingFailsVisiblyAndComesWhole) {
   const std::string huge(30000, 'h');
   FieldsBySeparators f(huge.c_str());
   ASSERT_EQ(1u, f.Split());
   EXPECT_EQ(30000u, f.GetFieldSize(0));
+  Sorn::Error::OK();
   EXPECT_STREQ("", f.GetTextField(0));
+  EXPECT_EQ(Sorn::Error::SYSTEM_OUT_OF_MEMORY, Sorn::Error::GetLastError().Error);
+  Sorn::Error::OK();
   unsigned n = 99;
   f.GetBinaryField(0, n);
   EXPECT_EQ(0u, n);
+  EXPECT_EQ(Sorn::Error::SYSTEM_OUT_OF_MEMORY, Sorn::Error::GetLastError().Error);
+
+  EXPECT_EQ(huge, f.GetWholeField(0));
+  EXPECT_EQ("", f.GetWholeField(1));
+  Sorn::TextBuffer text;
+  EXPECT_TRUE(f.CopyWholeField(0, text));
+  EXPECT_EQ(huge, text.c_str());
+  EXPECT_TRUE(f.CopyWholeField(1, text));
+  EXPECT_STREQ("", text.c_str());
 
   // The largest field the ring can hold still comes out whole.
   const std::string fits(20479, 'f');

@@ -43,6 +43,19 @@ TEST(ToBuffer, FillsUpAndReportsAFullBlock) {
   EXPECT_EQ(Contents(buffer), "zyx");
 }
 
+TEST(ToBuffer, AGrowingBlockTakesEveryWriteWhole) {
+  ToBuffer buffer(4, ToBuffer::GROWS);
+  const Byte six[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
+  EXPECT_EQ(buffer.WriteBuffer(six, 6, 0), 6u);
+  EXPECT_TRUE(buffer.WriteByte('x', 0));
+  const std::string big(70000, 'g');
+  EXPECT_EQ(buffer.WriteBuffer(reinterpret_cast<const Byte*>(big.data()), 70000, 0), 70000u);
+  EXPECT_EQ(Contents(buffer), "abcdefx" + big);
+  buffer.Reset();
+  EXPECT_EQ(Contents(buffer), "");
+  EXPECT_GE(buffer.GetBufferSize(), 70007u);  // the room stays for the next message
+}
+
 TEST(ToBuffer, IsWriteOnly) {
   ToBuffer buffer(16);
   Byte b;

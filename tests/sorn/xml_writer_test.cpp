@@ -147,6 +147,31 @@ TEST(XMLWriterStructure, NamesMustBeWellFormedSoTagsAlwaysMatch) {
   EXPECT_EQ(sink.Data, DECLARATION + "\n<" + longest + ">v</" + longest + ">");
 }
 
+// A local character that the document's set lacks is written as another one ("+" for a
+// box-drawing character): a name holding one would be no name once written.
+TEST(XMLWriterStructure, NamesMustSurviveTheDocumentsSet) {
+  const std::string box = "╔ero"_cp437;
+  const std::string sharp = "Maß"_cp437;
+  for (Sorn::ASCII::Charsets set : {Sorn::ASCII::LATIN1, Sorn::ASCII::UTF8}) {
+    Sink sink;
+    Sorn::Driver::EncodedStringWriterFromGeneric target(&sink, Sorn::ASCII::CP437, set, Sorn::ASCII::NO_ENTITIES);
+    Writer writer(&target);
+    ASSERT_TRUE(Sorn::XML::IsName(box.c_str(), 79));  // a name in the local set
+    EXPECT_FALSE(writer.Open(box.c_str()));
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::XML_INVALID_IDENTIFIER);
+    EXPECT_EQ(std::string(Sorn::Error::GetLastError().Context), "Tag \"" + box + "\"");
+    EXPECT_FALSE(writer.Empty(box.c_str()));
+    const Attribute attribute[] = {{box.c_str(), "v"}, {nullptr, nullptr}};
+    EXPECT_FALSE(writer.Open("a", attribute));
+    ASSERT_TRUE(writer.GetDriver()->Flush(Sorn::Constants::WAIT_FOREVER));
+    EXPECT_EQ(sink.Data, "");
+
+    ASSERT_TRUE(writer.Field(sharp.c_str(), "v"));
+    EXPECT_NE(sink.Data.find(set == Sorn::ASCII::UTF8 ? "<Maß>v</Maß>" : "<Ma\xDF>v</Ma\xDF>"), std::string::npos)
+        << sink.Data;
+  }
+}
+
 TEST(XMLWriterDocuments, EachRootHasItsDeclarationAndIsFlushed) {
   Sink sink;
   Writer writer(&sink);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sorn/error.h>
+
 #include <string>
 #include <vector>
 
@@ -59,11 +61,24 @@ TEST(DataContainer, AddAndSetFields) {
   EXPECT_EQ(6u, again.Split());
 }
 
-TEST(DataContainer, LongFieldsAreCutByTheFormatting) {
+TEST(DataContainer, LongFieldsAreStoredWhole) {
+  const std::string bloque(3000, 'b');
+  const std::string descarga(70000, 'd');
   TrelkDataContainer c(0x49);
-  const std::string largo(5000, 'z');
-  EXPECT_EQ(2047u, c.AddField("%s", largo.c_str()));
-  EXPECT_EQ(2047u, std::string(c.GetField(0)).size());
+  EXPECT_EQ(3000u, c.AddField("%s", bloque.c_str()));
+  EXPECT_TRUE(c.SetField(2, "%s", descarga.c_str()));
+  EXPECT_TRUE(c.SetWholeField(1, descarga));
+  EXPECT_TRUE(c.SetWholeField(3, std::string_view("x\0y", 3)));
+  EXPECT_EQ(bloque + "\x1C" + descarga + "\x1C" + descarga + "\x1C" + std::string("x\0y", 3), Texto(c));
+  EXPECT_EQ(descarga, c.GetWholeField(2));
+  Sorn::TextBuffer copia;
+  EXPECT_TRUE(c.CopyWholeField(1, copia));
+  EXPECT_EQ(descarga, copia.c_str());
+  // The ring of short copies fits the block, not the download: it says so.
+  EXPECT_EQ(bloque, c.GetField(0));
+  Sorn::Error::OK();
+  EXPECT_STREQ("", c.GetField(2));
+  EXPECT_EQ(Sorn::Error::SYSTEM_OUT_OF_MEMORY, Sorn::Error::GetLastError().Error);
 }
 
 TEST(DataContainer, CopyAndAssignment) {

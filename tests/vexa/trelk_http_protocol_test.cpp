@@ -451,6 +451,92 @@ TEST_F(HttpProtocol, AbortStopsTheWait) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Values of any length
+
+// n characters of a text to escape and to convert: the local form and its UTF-8 form.
+struct LongValue {
+  std::string Local, Utf8;
+};
+LongValue Long(std::size_t n) {
+  LongValue v;
+  for (std::size_t i = 0; i < n / 10; ++i) {
+    v.Local += "Año <&>\"\\ "_cp437;  // ten local characters
+    v.Utf8 += "Año <&>\"\\ ";
+  }
+  return v;
+}
+
+std::string Escaped(bool xml, const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (xml && c == '<') out += "&lt;";
+    else if (xml && c == '>') out += "&gt;";
+    else if (xml && c == '&') out += "&amp;";
+    else if (xml && c == '"') out += "&quot;";
+    else if (!xml && (c == '"' || c == '\\')) out += std::string("\\") + c;
+    else out += c;
+  }
+  return out;
+}
+
+// The request document of a command with its sequence number and fields given by name.
+std::string RequestBody(bool xml, const std::string& root, unsigned sequence,
+                        const std::vector<std::pair<std::string, std::string>>& fields) {
+  std::string d = xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">\n\t<Secuencia>" +
+                            std::to_string(sequence) + "</Secuencia>"
+                      : "{\n\t\"" + root + "\":\n\t{\n\t\t\"Secuencia\": " + std::to_string(sequence);
+  for (const auto& [name, value] : fields)
+    d += xml ? "\n\t<" + name + ">" + Escaped(true, value) + "</" + name + ">"
+             : ",\n\t\t\"" + name + "\": \"" + Escaped(false, value) + "\"";
+  return d + (xml ? "\n</" + root + ">" : "\n\t}\n}");
+}
+
+// An answer document holding the sequence number and one field.
+std::string AnswerBody(bool xml, const std::string& root, unsigned sequence, const std::string& name,
+                       const std::string& value) {
+  return xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + "><Secuencia>" + std::to_string(sequence) +
+                   "</Secuencia><" + name + ">" + Escaped(true, value) + "</" + name + "></" + root + ">"
+             : Json(root, "\"Secuencia\": " + std::to_string(sequence) + ", \"" + name + "\": \"" +
+                              Escaped(false, value) + "\"");
+}
+
+// A long text in a request and a long block in an answer go whole, in both formats; a request
+// carrying a password is still traced masked.
+TEST_F(HttpProtocol, LongFieldsPassWholeBothWays) {
+  for (Protocol::Formats f : {Protocol::JSON, Protocol::XML}) {
+    for (std::size_t n : {3000u, 70000u}) {
+      const bool xml = f == Protocol::XML;
+      const std::string format = xml ? "xml" : "json";
+      const std::string type = xml ? "text/xml" : "application/json";
+      SCOPED_TRACE(format + " " + std::to_string(n));
+      const LongValue value = Long(n);
+      const std::string user(n, 'u');
+      TraceCapture capture({Vexa::Debug::PROTOCOL});
+      Protocol p(f);
+      auto peer = Play(
+          p, {Exchange(HttpRequest(format, HOST, RequestBody(xml, "ImprimirTextoFiscal", 1, {{"Texto", value.Utf8}})),
+                       HttpResponse(AnswerBody(xml, "ImprimirTextoFiscal", 1, "Texto", ""), type)),
+              Exchange(HttpRequest(format, HOST, RequestBody(xml, "ObtenerSiguienteBloqueAuditoria", 2, {})),
+                       HttpResponse(AnswerBody(xml, "ObtenerSiguienteBloqueAuditoria", 2, "Informacion", value.Utf8),
+                                    type)),
+              Exchange(HttpRequest(format, HOST,
+                                   RequestBody(xml, "ConfigurarServidorCorreo", 3,
+                                               {{"DireccionIP", "10.0.0.1"}, {"Usuario", user}, {"Clave", "s3creta"}})),
+                       HttpResponse(AnswerBody(xml, "ConfigurarServidorCorreo", 3, "Otro", ""), type))});
+      EXPECT_TRUE(p.SendCommand(Command(0x41, {"", value.Local}))) << Sorn::Error::GetLastError().Context;
+      EXPECT_TRUE(p.SendCommand(Command(0xA7))) << Sorn::Error::GetLastError().Context;
+      EXPECT_EQ(p.GetAnswer().GetNumberOfFields(), 2u);
+      EXPECT_TRUE(p.GetAnswer().GetWholeField(1) == value.Local);
+      EXPECT_TRUE(p.SendCommand(Command(0xB2, {"10.0.0.1", "", "", user, "s3creta"})))
+          << Sorn::Error::GetLastError().Context;
+      EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+      EXPECT_TRUE(TraceCapture::Contains(xml ? "\t<Clave>********</Clave>" : "\t\t\"Clave\": \"********\""));
+      for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("s3creta"), std::string::npos);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Secrets in traces
 
 TEST_F(HttpProtocol, TracesNeverShowPasswords) {

@@ -23,7 +23,7 @@ Vexa::TrelkDataContainer Container(std::uint8_t code, const std::vector<std::str
 
 std::vector<std::string> FieldsOf(const Vexa::TrelkDataContainer& c) {
   std::vector<std::string> fields;
-  for (unsigned i = 0; i < c.GetNumberOfFields(); ++i) fields.emplace_back(c.GetField(i));
+  for (unsigned i = 0; i < c.GetNumberOfFields(); ++i) fields.emplace_back(c.GetWholeField(i));
   return fields;
 }
 
@@ -38,6 +38,9 @@ TEST(CommandLine, RoundTrips) {
       {0x2A, {"", "", "x"}, "*" + S + S + S + "x"},
       {0xA1, {"Impresi\xa2n"}, "\xa1" + S + "Impresi\xa2n"},
       {0x43, {std::string(1500, 'x')}, "C" + S + std::string(1500, 'x')},
+      // Fields of any length, whole.
+      {0x41, {"", std::string(3000, 't')}, "A" + S + S + std::string(3000, 't')},
+      {0x41, {"", std::string(70000, 't'), "0"}, "A" + S + S + std::string(70000, 't') + S + "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Line.substr(0, 20));
@@ -85,11 +88,14 @@ TEST(AnswerLine, RoundTrips) {
       {0xA1, 0x0001, 0x0000, {"x"}, "\xa1" + S + "0001" + S + "0000" + S + "x"},
       // A line end or FS inside a field would split the line or shift the fields after it.
       {0x43, 0, 0, {"a\rb\nc", "d" + S + "e", "f"}, "C" + S + "0000" + S + "0000" + S + "a b c" + S + "d e" + S + "f"},
+      // Fields of any length, whole: a download block.
+      {0xA7, 0, 0, {"1", std::string(3000, 'b')}, "\xa7" + S + "0000" + S + "0000" + S + "1" + S + std::string(3000, 'b')},
+      {0xA7, 0, 0, {"1", std::string(70000, 'b')}, "\xa7" + S + "0000" + S + "0000" + S + "1" + S + std::string(70000, 'b')},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.Line);
+    SCOPED_TRACE(c.Line.substr(0, 40));
     std::string line = "old contents";
-    VexaTest::ToAnswerLine(Container(c.Code, c.Fields), c.Printer, c.Fiscal, line);
+    EXPECT_TRUE(VexaTest::ToAnswerLine(Container(c.Code, c.Fields), c.Printer, c.Fiscal, line));
     EXPECT_EQ(c.Line, line);
     Vexa::TrelkDataContainer back(0);
     std::uint16_t printer = 1;
@@ -98,8 +104,9 @@ TEST(AnswerLine, RoundTrips) {
     EXPECT_EQ(c.Code, back.Command);
     EXPECT_EQ(c.Printer, printer);
     EXPECT_EQ(c.Fiscal, fiscal);
+    EXPECT_EQ(c.Fields.size(), back.GetNumberOfFields());
     std::string again;
-    VexaTest::ToAnswerLine(back, printer, fiscal, again);
+    EXPECT_TRUE(VexaTest::ToAnswerLine(back, printer, fiscal, again));
     EXPECT_EQ(line, again);
   }
 }

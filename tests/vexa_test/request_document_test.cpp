@@ -48,6 +48,15 @@ TEST(RequestDocument, ListMembersBecomeLines) {
       {"separator in a field", false,
        R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal", "Impresion": "a\u001cb"}]}})", false, {},
        Vexa::Error::INTERFACE_SYNTAX_ERROR, "JSON: valor con fin de línea o separador"_cp437},
+      // Fields of any length pass whole, and are checked whole.
+      {"long field", false,
+       R"({"Pedido": {"Comandos": [{"className": "ImprimirTextoFiscal", "Texto": ")" + std::string(70000, 't') +
+           R"("}]}})",
+       true, {"A" + FS + FS + std::string(70000, 't')}, 0, ""},
+      {"separator deep in a long field", false,
+       R"({"Pedido": {"Comandos": [{"className": "ImprimirTextoFiscal", "Texto": ")" + std::string(30000, 't') +
+           R"(\u001c"}]}})",
+       false, {}, Vexa::Error::INTERFACE_SYNTAX_ERROR, "JSON: valor con fin de línea o separador"_cp437},
       {"cut short: only the root's end ends the request", false,
        R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}]})", false, {"C"}, Sorn::Error::JSON_EOF, ""},
   };

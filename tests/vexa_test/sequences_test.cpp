@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/printer_peer.h"
 #include "support/printer_sim/printer_sim.h"
 #include "vexa_test/program.h"
 
@@ -27,6 +28,13 @@ const std::string FS(1, '\x1c');
 const std::string CMD(1, static_cast<char>(SUBTOTAL));
 // Its answers-file line: code, both status words, one field.
 const std::string ANSWER_LINE = CMD + FS + "0000" + FS + "0000" + FS + "7\n";
+
+// text repeated to n characters.
+std::string Repeated(const std::string& text, std::size_t n) {
+  std::string out;
+  while (out.size() < n) out += text;
+  return out.substr(0, n);
+}
 
 void WriteFile(const std::string& path, const std::string& text) {
   const std::size_t slash = path.rfind('/');
@@ -339,6 +347,83 @@ TEST_F(SequenceTest, HangUpEndsTheRunAsEscape) {
     EXPECT_EQ(1u, Sent() - before);
     EXPECT_EQ(c.Answers, folder.Read(c.Kept));
     EXPECT_FALSE(folder.Has("command.fromjson"));
+  }
+}
+
+// Fields of any length go whole from a sequence line or a request document to the printer, and
+// whole from the printer to the screen and the answers file or document. Only the packet
+// protocol's frame has a bound: a command it cannot frame fails the run, with the error shown.
+TEST(SequenceLongFields, PassWholeOrFailVisibly) {
+  constexpr std::uint8_t TEXT = 0x41;   // ImprimirTextoFiscal: its field 1 is the text
+  constexpr std::uint8_t BLOCK = 0xA7;  // ObtenerSiguienteBloqueAuditoria: its answer field 1 is the block
+  const std::string text = Repeated("0123456789", 70000);
+  const std::string block = Repeated("abcdefghij", 70000);
+  const struct {
+    const char* Transport;
+    std::size_t Length;  // of the text and of the block
+    bool Document;       // a request document instead of a sequence
+    int Exit;
+  } cases[] = {
+      {"ethernet", 3000, false, 0}, {"ethernet", 70000, false, 1}, {"json", 3000, false, 0},
+      {"json", 70000, false, 0},    {"xml", 70000, false, 0},      {"json", 70000, true, 0},
+      {"xml", 70000, true, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string transport = c.Transport;
+    SCOPED_TRACE(transport + " " + std::to_string(c.Length) + (c.Document ? " document" : ""));
+    const std::string sent = text.substr(0, c.Length);
+    const std::string answered = block.substr(0, c.Length);
+    PrinterSim sim;
+    sim.SetAnswer(BLOCK, {0, 0, {"1", answered}});
+    const bool packet = transport == "ethernet";
+    const std::string port = std::to_string(packet ? sim.ListenTcp() : sim.ListenHttp(transport == "json"));
+    std::string script = "s";
+    Files files{{"s", std::string(1, TEXT) + FS + FS + sent + "\n" + std::string(1, BLOCK) + "\n"}};
+    if (c.Document) {
+      script = "req." + transport;
+      files = Files{{script, transport == "json"
+                                 ? R"({"Pedido": {"Comandos": [{"className": "ImprimirTextoFiscal", "Texto": ")" + sent +
+                                       R"("}, {"className": "ObtenerSiguienteBloqueAuditoria"}]}})"
+                                 : "<Pedido><Comandos type=\"list\"><ImprimirTextoFiscal><Texto>" + sent +
+                                       "</Texto></ImprimirTextoFiscal><ObtenerSiguienteBloqueAuditoria/></Comandos>"
+                                       "</Pedido>"}};
+    }
+    const WorkFolder folder(files);
+    {
+      Program p(packet ? std::vector<std::string>{"ethernet", "127.0.0.1:" + port, script}
+                       : std::vector<std::string>{transport, "127.0.0.1", port, script},
+                folder.Options);
+      EXPECT_EQ(c.Exit, p.Wait()) << p.Screen().substr(0, 3000);
+      if (c.Exit != 0) {
+        EXPECT_TRUE(p.Expect("\tError en tamaño de paquete: Longitud de paquete 70001 demasiado grande (máximo 4096)\n"))
+            << p.Screen().substr(70000);
+        EXPECT_TRUE(p.Expect("s@1: secuencia se detiene por error en comando ImprimirTextoFiscal\n"));
+      } else {
+        EXPECT_NE(std::string::npos, p.Screen().find("  " + answered + "\n")) << "the block on the screen, whole";
+      }
+    }
+    std::vector<PrinterSim::Received> got;
+    for (const auto& r : sim.Commands())
+      if (r.Code == TEXT || r.Code == BLOCK) got.push_back(r);
+    if (c.Exit != 0) {
+      EXPECT_TRUE(got.empty());
+      continue;
+    }
+    ASSERT_EQ(2u, got.size());
+    ASSERT_LE(2u, got[0].Fields.size());
+    EXPECT_TRUE(got[0].Fields[1] == sent) << got[0].Fields[1].size();
+    if (packet) {
+      EXPECT_NE(std::string::npos, got[0].Raw.find(FS + FS + sent + "\x03")) << "the frame";
+    }
+    if (c.Document) {
+      const std::string answers = folder.Read("answer." + transport);
+      EXPECT_NE(std::string::npos, answers.find(transport == "json" ? "\"Informacion\": \"" + answered + "\""
+                                                                    : "<Informacion>" + answered + "</Informacion>"));
+    } else {
+      const std::string answers = std::string(1, TEXT) + FS + "0000" + FS + "0000\n" + std::string(1, BLOCK) + FS +
+                                  "0000" + FS + "0000" + FS + "1" + FS + answered + "\n";
+      EXPECT_TRUE(answers == folder.Read("answer")) << TestSupport::Visible(folder.Read("answer").substr(0, 80));
+    }
   }
 }
 

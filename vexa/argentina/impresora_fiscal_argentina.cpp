@@ -329,9 +329,14 @@ const char* ImpresoraFiscalBasica::GetLastErrorDescription() {
 
   char descripcion[StringBuffer::MAX_STRING_BUFFER], contexto[StringBuffer::MAX_STRING_BUFFER],
       parametro[StringBuffer::MAX_STRING_BUFFER];
-  std::snprintf(descripcion, sizeof descripcion, "%s", answer.GetField(ConsultarUltimoError::OUT_DESCRIPCION));
-  std::snprintf(contexto, sizeof contexto, "%s", answer.GetField(ConsultarUltimoError::OUT_CONTEXTO));
-  std::snprintf(parametro, sizeof parametro, "%s", answer.GetField(ConsultarUltimoError::OUT_NOMBRE_PARAMETRO));
+  // Taken whole, then bounded as every error text is.
+  const auto copy = [&answer](char (&target)[StringBuffer::MAX_STRING_BUFFER], unsigned n) {
+    const std::string_view field = answer.GetWholeField(n);
+    std::snprintf(target, sizeof target, "%.*s", static_cast<int>(field.size()), field.data());
+  };
+  copy(descripcion, ConsultarUltimoError::OUT_DESCRIPCION);
+  copy(contexto, ConsultarUltimoError::OUT_CONTEXTO);
+  copy(parametro, ConsultarUltimoError::OUT_NOMBRE_PARAMETRO);
 
   char sufijo[StringBuffer::MAX_STRING_BUFFER + 4] = "";
   if (contexto[0] != '\0') std::snprintf(sufijo, sizeof sufijo, " (%s)", contexto);

@@ -1,8 +1,7 @@
 // Command and answer containers.
 #include <vexa/data_container.h>
 
-#include <algorithm>
-#include <string>
+#include <sorn/error.h>
 
 namespace Vexa {
 
@@ -50,17 +49,19 @@ TrelkDataContainer& TrelkDataContainer::operator=(const TrelkDataContainer& othe
 
 void PacketFields::CopyWhole(const Sorn::Fields& other) {
   NewString();
-  std::string bytes;
   for (unsigned i = 0; i < other.GetNumberOfFields(); ++i) {
-    bytes.resize(other.GetFieldSize(i));
-    other.CopyBinaryField(i, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
-    AddWhole(bytes.data(), bytes.size());
+    const std::string_view field = other.GetWholeField(i);
+    NewBinaryField(reinterpret_cast<const unsigned char*>(field.data()), static_cast<unsigned>(field.size()));
+    if (GetNumberOfFields() != i + 1) {
+      NewString();
+      return;
+    }
   }
 }
 
-void PacketFields::Take(const unsigned char* text, unsigned length) {
+bool PacketFields::Take(const unsigned char* text, unsigned length) {
   NewString();
-  for (unsigned done = 0; done < length; done += BLOCK) Append(text + done, std::min(BLOCK, length - done), false);
+  if (!Append(text, length, false)) return false;
   unsigned begin = 0;
   for (unsigned i = 0; i < length; ++i) {
     if (text[i] == Sorn::ASCII::FS) {
@@ -69,18 +70,10 @@ void PacketFields::Take(const unsigned char* text, unsigned length) {
     }
   }
   AddField(begin, length);
+  return true;
 }
 
-void PacketFields::AddWhole(const char* data, std::size_t n) {
-  const char separator = Sorn::ASCII::FS;
-  if (GetNumberOfFields() > 0) Append(&separator, 1, false);
-  const unsigned begin = TextLength();
-  for (std::size_t done = 0; done < n; done += BLOCK)
-    Append(data + done, static_cast<unsigned>(std::min<std::size_t>(BLOCK, n - done)), false);
-  AddField(begin, TextLength());
-}
-
-// The copy owns its bytes and keeps long fields whole (formatting each field again would cut it).
+// The copy owns its bytes: the source's may be a protocol's, reused by the next answer.
 void TrelkDataContainer::CopyFields(const TrelkDataContainer& other) { Data.CopyWhole(other.Data); }
 
 void TrelkDataContainer::Reset() { Data.NewString(); }
@@ -95,6 +88,14 @@ bool TrelkDataContainer::vSetField(unsigned n, const char* format, va_list args)
 
 unsigned TrelkDataContainer::vAddField(const char* format, va_list args) {
   return Data.vNewTextField(format, args);
+}
+
+bool TrelkDataContainer::SetWholeField(unsigned n, std::string_view text) {
+  // Fields are counted in 32 bits.
+  const unsigned length = static_cast<unsigned>(text.size());
+  if (length != text.size())
+    return Sorn::Error::SetWithContext(Sorn::Error::SYSTEM_OUT_OF_MEMORY, "Campo %u demasiado largo", n);
+  return Data.SetBinaryField(n, reinterpret_cast<const unsigned char*>(text.data()), length);
 }
 
 }  // namespace Vexa

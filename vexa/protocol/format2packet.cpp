@@ -160,7 +160,8 @@ bool ReadCommand(GDF::Reader* reader, TrelkDataContainer& container, unsigned& s
   container.SetEncoding(Sorn::ASCII::CP437);
   std::vector<std::string> fields;
   if (!ReadFields(reader, cmd, fields, sequence, debugger, command)) return false;
-  for (const std::string& f : fields) container.Data.AddWhole(f.data(), f.size());
+  for (const std::string& f : fields)
+    if (!container.SetWholeField(container.GetNumberOfFields(), f)) return false;
   return true;
 }
 
@@ -210,10 +211,7 @@ bool FormatFromPacket(GDF::Writer* writer, const TrelkDataContainer& answer,
   for (unsigned i = 0; i < count; ++i) {
     const char* name = RG::NombreCampoOut(answer, i);
     if (name == nullptr) continue;
-    // The field whole: the container's own texts stop at the size of its ring of copies.
-    const Sorn::Fields& data = answer.GetData();
-    if (!text.Resize(data.GetFieldSize(i))) return false;
-    data.CopyBinaryField(i, reinterpret_cast<unsigned char*>(text.data()), text.size());
+    if (!answer.CopyWholeField(i, text)) return false;
     char typeName[MAX_TYPE_NAME + 1] = "";
     const char* value;
     if (RG::TipoCampoOut(answer, i, typeName, sizeof typeName) == BITFIELD) {

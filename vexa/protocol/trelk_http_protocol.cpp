@@ -187,10 +187,14 @@ void TrelkHTTPProtocol::StringStatus::Copy(const StringStatus& other) {
 // Set-up
 
 TrelkHTTPProtocol::TrelkHTTPProtocol(Formats format)
-    : TrelkProtocol("TrelkHTTPProtocol"), DataBuffer(MAX_DATA_SIZE), AnswerData(0), pInBuf(InBuf), Format(format) {
+    : TrelkProtocol("TrelkHTTPProtocol"),
+      DataBuffer(MAX_DATA_SIZE, Sorn::Driver::ToBuffer::GROWS),
+      AnswerData(0),
+      pInBuf(InBuf),
+      Format(format) {
   Timeout = DEFAULT_TIMEOUT;
   TextProtocol = true;
-  Request[0] = InBuf[0] = Line[0] = UserPassword[0] = '\0';
+  InBuf[0] = Line[0] = UserPassword[0] = '\0';
 }
 
 TrelkHTTPProtocol::~TrelkHTTPProtocol() {
@@ -407,9 +411,10 @@ bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContai
   if (!writer->OpenObject(name)) return false;
   if (!writer->NameValue(Keyword(Tr::SEQUENCE_NUMBER), static_cast<std::uint8_t>(CommandPacketNumber))) return false;
   const unsigned count = command.GetNumberOfFields();
+  Sorn::TextBuffer text;
   for (unsigned i = 0; i < count; ++i) {
-    char value[GDF::Token::MAX_VALUE + 1];
-    Copy(value, command.GetField(i), sizeof value);
+    if (!command.CopyWholeField(i, text)) return false;
+    const char* value = text.c_str();
     const char* field = RG::NombreCampoIn(cmd, i);
     if (field == nullptr) {
       if (!mask) Debugger.Print("Field for %s not found", Secretos::Mostrable(command.Command, false, i, value));
@@ -418,7 +423,7 @@ bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContai
                                          command.Command);
     }
     // An empty value of a field with a default is left to the printer's default.
-    if (value[0] == '\0' && RG::ValorPorDefectoCampoIn(cmd, i, true) != nullptr) continue;
+    if (text.empty() && RG::ValorPorDefectoCampoIn(cmd, i, true) != nullptr) continue;
     char typeName[MAX_TYPE_NAME + 1] = "";
     if (RG::TipoCampoIn(cmd, i, typeName, sizeof typeName) == BITFIELD) {
       std::unique_ptr<BitFieldInterface> bits(RG::GetBitField(typeName));
@@ -458,19 +463,22 @@ bool TrelkHTTPProtocol::SendRequest(const TrelkDataContainer& command, const cha
   if (!HTTPSocket.IsOpen()) return Sorn::Error::SetWithContext(Sorn::Error::IO_OPEN_ERROR, "Send: Socket not opened");
   unsigned length;
   const Byte* body = DataBuffer.GetBuffer(length);
-  const unsigned headers = ComposeHeaders(Request, MAX_REQUEST - length, UserPassword, length);
+  // All the room at once, before the credentials are written: growing would leave a copy behind.
+  if (length > UINT32_MAX - MAX_BUFFER || !Request.Resize(MAX_BUFFER + length))
+    return Sorn::Error::SetWithContext(Sorn::Error::SYSTEM_OUT_OF_MEMORY, "Pedido HTTP de %u bytes", length);
+  const unsigned headers = ComposeHeaders(Request.data(), MAX_BUFFER, UserPassword, length);
   if (headers == 0)
-    return Sorn::Error::SetWithContext(Error::PROTOCOL_SIZE, "Pedido HTTP demasiado grande (máximo %u bytes)"_cp437,
-                                       MAX_REQUEST);
-  std::memcpy(Request + headers, body, length);
+    return Sorn::Error::SetWithContext(Error::PROTOCOL_SIZE, "Encabezado HTTP demasiado grande (máximo %u bytes)",
+                                       MAX_BUFFER);
+  std::memcpy(Request.data() + headers, body, length);
   length += headers;
 
   Debugger.Print("Sending HTTP headers...");
   const bool secret = UserPassword[0] != '\0' || Secretos::LlevaSecreto(command.Command, false);
   const bool ok = secret && Debugger.IsEnabled() ? WriteMasked(command, name, length)
-                                                 : Write(reinterpret_cast<const Byte*>(Request), length);
+                                                 : Write(reinterpret_cast<const Byte*>(Request.data()), length);
   // The credentials are a secret: leave no copy of them in the clear behind.
-  if (secret) std::memset(Request, 0, length);
+  if (secret) std::memset(Request.data(), 0, length);
   if (!ok) return false;
   Debugger.Print("Request sent");
   return true;
@@ -483,7 +491,7 @@ bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const cha
   const Byte* body = DataBuffer.GetBuffer(contentLength);
   unsigned bodyLength = contentLength;
   // The same document with the secret fields masked, when the command has any.
-  Sorn::Driver::ToBuffer shown(MAX_DATA_SIZE);
+  Sorn::Driver::ToBuffer shown(MAX_DATA_SIZE, Sorn::Driver::ToBuffer::GROWS);
   if (Secretos::LlevaSecreto(command.Command, false)) {
     std::unique_ptr<Sorn::XML::Writer> xml;
     std::unique_ptr<Sorn::JSON::Writer> json;
@@ -513,7 +521,7 @@ bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const cha
   bool ok;
   {
     Silence quiet(Debugger, true);
-    ok = Write(reinterpret_cast<const Byte*>(Request), length);
+    ok = Write(reinterpret_cast<const Byte*>(Request.data()), length);
   }
   if (ok) Debugger.Print("(%u chars written)", length);
   return ok;
@@ -743,7 +751,7 @@ bool TrelkHTTPProtocol::OpenObject(Answer& a, Token& token) {
 bool TrelkHTTPProtocol::NameValue(const Token& token) {
   std::uint32_t n;
   if (RG::NumeroCampoOut(AnswerData, token.Name, n)) {
-    AnswerData.SetField(n, "%s", token.Value);
+    if (!AnswerData.SetWholeField(n, {token.Value, token.ValueLength()})) return false;
   } else if (Same(token.Name, Keyword(Tr::SEQUENCE_NUMBER))) {
     const unsigned received = Sorn::ASCII::FromDecimalUnsigned(token.Value);
     AnswerPacketNumber = static_cast<Byte>(received);

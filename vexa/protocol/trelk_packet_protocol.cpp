@@ -710,8 +710,8 @@ bool TrelkPacketProtocol::Accept() {
   FiscalStatusWord = StatusWord(second, fiscalLength);
   if (secondEnd == end) {
     AnswerData.Reset();
-  } else {
-    AnswerData.Data.Take(secondEnd + 1, static_cast<unsigned>(end - secondEnd - 1));
+  } else if (!AnswerData.Data.Take(secondEnd + 1, static_cast<unsigned>(end - secondEnd - 1))) {
+    return false;
   }
   Debugger.Print("Respuesta procesada; %u campos, estado impresor %.*s, estado fiscal %.*s", count,
                  static_cast<int>(printerLength), reinterpret_cast<const char*>(text), static_cast<int>(fiscalLength),

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <sorn/text_buffer.h>
+
 #include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
 
@@ -22,8 +24,8 @@ void ForEachPiece(std::string_view s, Piece piece) {
   }
 }
 
-void AddField(Vexa::TrelkDataContainer& Fields, std::string_view text) {
-  Fields.AddField("%.*s", static_cast<int>(text.size()), text.data());
+bool AddField(Vexa::TrelkDataContainer& Fields, std::string_view text) {
+  return Fields.SetWholeField(Fields.GetNumberOfFields(), text);
 }
 
 template <class Word>
@@ -39,7 +41,7 @@ std::string ToString(const Vexa::TrelkDataContainer& Fields) {
   std::string line(1, static_cast<char>(Fields.Command));
   for (unsigned i = 0; i < Fields.GetNumberOfFields(); ++i) {
     line += FS;
-    line += Fields.GetField(i);
+    line += Fields.GetWholeField(i);
   }
   return line;
 }
@@ -48,41 +50,45 @@ bool FromString(std::string_view s, Vexa::TrelkDataContainer& Fields) {
   if (s.empty()) return false;
   Fields.Command = CommandCode(s);
   bool first = true;
+  bool stored = true;
   ForEachPiece(s, [&](std::string_view piece) {
-    if (!first) AddField(Fields, piece);
+    if (!first) stored = stored && AddField(Fields, piece);
     first = false;
   });
-  return true;
+  return stored;
 }
 
-void ToAnswerLine(const Vexa::TrelkDataContainer& answer, std::uint16_t printer, std::uint16_t fiscal,
+bool ToAnswerLine(const Vexa::TrelkDataContainer& answer, std::uint16_t printer, std::uint16_t fiscal,
                   std::string& line) {
   char words[16];
   std::snprintf(words, sizeof words, "%c%04X%c%04X", FS, static_cast<unsigned>(printer), FS,
                 static_cast<unsigned>(fiscal));
   line.assign(1, static_cast<char>(answer.Command));
   line += words;
+  Sorn::TextBuffer text;
   for (unsigned i = 0; i < answer.GetNumberOfFields(); ++i) {
-    const char* text = answer.GetField(i);
-    const char* form = RG3561::ValorCampoOut(answer, i, text, false);
+    if (!answer.CopyWholeField(i, text)) return false;
+    const char* form = RG3561::ValorCampoOut(answer, i, text.c_str(), false);
     line += FS;
-    for (const char* c = form != nullptr ? form : text; *c != '\0'; ++c)
+    for (const char* c = form != nullptr ? form : text.c_str(); *c != '\0'; ++c)
       line += *c == '\r' || *c == '\n' || *c == FS ? ' ' : *c;
   }
+  return true;
 }
 
 bool FromAnswerLine(std::string_view line, Vexa::TrelkDataContainer& answer, std::uint16_t& printer,
                     std::uint16_t& fiscal) {
   unsigned piece = 0;
+  bool stored = true;
   ForEachPiece(line, [&](std::string_view text) {
     switch (piece++) {
       case 0: answer.Command = CommandCode(line); break;
       case 1: printer = ReadWord<RG3561::Estado::Impresora>(text); break;
       case 2: fiscal = ReadWord<RG3561::Estado::Fiscal>(text); break;
-      default: AddField(answer, text);
+      default: stored = stored && AddField(answer, text);
     }
   });
-  return piece >= 3 && !line.empty() && line[0] != FS;
+  return stored && piece >= 3 && !line.empty() && line[0] != FS;
 }
 
 }  // namespace VexaTest

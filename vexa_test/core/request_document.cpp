@@ -42,7 +42,7 @@ bool ListToLines(GDF::Reader& r, const LineSink& write) {
         unsigned sequence = 0;
         if (!Vexa::FormatToPacket(&r, container, sequence, nullptr)) return false;
         for (unsigned i = 0; i < container.GetNumberOfFields(); ++i)
-          if (!SafeText(r, container.GetField(i))) return false;
+          if (!SafeText(r, container.GetWholeField(i))) return false;
         if (!write(ToString(container))) return false;
         break;
       }

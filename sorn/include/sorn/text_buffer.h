@@ -4,6 +4,7 @@
 // always terminated after the last one.
 #pragma once
 
+#include <cstdarg>
 #include <cstring>
 
 namespace Sorn {
@@ -43,6 +44,9 @@ class TextBuffer {
   bool Assign(const char* text) { return Assign(text, static_cast<unsigned>(std::strlen(text))); }
   // n characters, of which those past the old end are undefined until written through data().
   bool Resize(unsigned n);
+  // The text becomes the formatted text, whole; on failure (IO_FORMAT_ERROR or
+  // SYSTEM_OUT_OF_MEMORY) it is empty.
+  bool vFormat(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
  private:
   // Room for n more characters and the NUL.

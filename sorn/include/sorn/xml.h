@@ -202,7 +202,9 @@ class Writer {
   void NewLine(Driver::PrintBlock& out);
   void InitTags();
   bool Declaration();
+  // Names must be well-formed, and still be so once written in the document's set.
   bool CheckName(const char* name, const Attribute* attributes);
+  bool Carried(const char* name) const;
 
   Driver::EncodedStringWriter* Target;
   bool OwnsTarget;

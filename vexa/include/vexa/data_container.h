@@ -7,8 +7,8 @@
 #pragma once
 
 #include <cstdarg>
-#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include <sorn/ascii.h>
 #include <sorn/fields.h>
@@ -50,29 +50,27 @@ class TextFieldsByNumberContainer : public TextFieldsContainer {
  public:
   // Text of field n; the empty text (never null) when there is no field n.
   virtual const char* GetField(unsigned n) const = 0;
-  // Field n becomes the formatted text (at most 2047 characters): replaced when it exists, else
-  // appended after empty fields up to n.
+  // Field n becomes the whole formatted text: replaced when it exists, else appended after empty
+  // fields up to n. False, with the field list unchanged, when it cannot be stored.
   virtual bool SetField(unsigned n, const char* format, ...) __attribute__((format(printf, 3, 4)));
   virtual bool vSetField(unsigned n, const char* format, va_list args)
       __attribute__((format(printf, 3, 0))) = 0;
-  // Appends the formatted text (at most 2047 characters) as the new last field; returns the
-  // number of characters appended.
+  // Appends the whole formatted text as the new last field; returns the number of characters
+  // appended (0 also when nothing was appended: the count of fields tells).
   virtual unsigned AddField(const char* format, ...) __attribute__((format(printf, 2, 3)));
   virtual unsigned vAddField(const char* format, va_list args) __attribute__((format(printf, 2, 0))) = 0;
 };
 
-// The FS-separated field list of a packet. Its own copy takes fields of any length: the public
-// appends take at most BLOCK bytes at a time, and block downloads answer fields far longer.
+// The FS-separated field list of a packet.
 class PacketFields : public Sorn::FieldsBySeparators {
  public:
   using Sorn::FieldsBySeparators::operator=;
-  // This list becomes an owned, packed copy of every field of other, FS between them.
+  // This list becomes an owned, packed copy of every field of other, FS between them; it is
+  // left empty, with the error set, when memory is short.
   void CopyWhole(const Sorn::Fields& other);
   // This list becomes an owned copy of a packet's field text, split at every FS (an empty text
-  // is one empty field).
-  void Take(const unsigned char* text, unsigned length);
-  // Appends one field of n bytes, after an FS when the list has fields.
-  void AddWhole(const char* data, std::size_t n);
+  // is one empty field); false, with the list empty, when memory is short.
+  bool Take(const unsigned char* text, unsigned length);
 };
 
 class TrelkDataContainer : public TextFieldsByNumberContainer {
@@ -91,10 +89,21 @@ class TrelkDataContainer : public TextFieldsByNumberContainer {
   void Reset() override;
   unsigned GetNumberOfFields() const override;
   // The text is a copy in the calling thread's ring of field texts: valid until the ring wraps.
+  // A field too long for the ring gives the empty text with the error set: whatever may carry
+  // long values takes them whole with the three below.
   const char* GetField(unsigned n) const override;
   bool vSetField(unsigned n, const char* format, va_list args) override
       __attribute__((format(printf, 3, 0)));
   unsigned vAddField(const char* format, va_list args) override __attribute__((format(printf, 2, 0)));
+
+  // Field n whole, where it lies in the container: valid until the container changes; empty when
+  // there is no field n.
+  std::string_view GetWholeField(unsigned n) const { return Data.GetWholeField(n); }
+  // Field n whole into text; false, with text empty, when text cannot get the room.
+  bool CopyWholeField(unsigned n, Sorn::TextBuffer& text) const { return Data.CopyWholeField(n, text); }
+  // Field n becomes the bytes of text, as SetField does with a formatted text; text may lie in
+  // this container.
+  bool SetWholeField(unsigned n, std::string_view text);
 
   const Sorn::Fields& GetData() const { return Data; }
 

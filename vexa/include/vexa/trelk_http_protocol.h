@@ -32,8 +32,7 @@ class TrelkHTTPProtocol : public TrelkProtocol {
  public:
   enum Formats { XML = 0, JSON = 1 };
 
-  static constexpr unsigned MAX_DATA_SIZE = 16384;     // request document
-  static constexpr unsigned MAX_REQUEST = MAX_BUFFER + MAX_DATA_SIZE;  // request line, headers, document
+  static constexpr unsigned MAX_DATA_SIZE = 16384;     // request document, to start with
   static constexpr unsigned MAX_LINE = 256;            // one response header line
   static constexpr unsigned MAX_USER_PASSWORD = 256;   // Base64 credentials
   static constexpr unsigned MAX_DATA = 1024;
@@ -148,8 +147,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   Sorn::JSON::Writer* jsonw = nullptr;
   Sorn::XML::Reader* xmlr = nullptr;
   Sorn::JSON::Reader* jsonr = nullptr;
-  // The whole request, kept from one command to the next.
-  char Request[MAX_REQUEST];
+  // The whole request (request line and headers of at most MAX_BUFFER bytes, then the document),
+  // its room kept from one command to the next.
+  Sorn::TextBuffer Request;
   char InBuf[MAX_BUFFER + 1];
   char* pInBuf;
   unsigned SizeInBuf = 0;

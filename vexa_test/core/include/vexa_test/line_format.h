@@ -24,16 +24,18 @@ inline unsigned char CommandCode(std::string_view line) {
 
 // The command line of a container.
 std::string ToString(const Vexa::TrelkDataContainer& Fields);
-// Fields gets the code (the first byte; 0 when the line begins with FS) and the pieces after it
-// as fields 0 onwards, appended to those it holds. False only for an empty line.
+// Fields gets the code (the first byte; 0 when the line begins with FS) and the pieces after it,
+// whole, as fields 0 onwards, appended to those it holds. False for an empty line, and, with the
+// error set, when a field cannot be stored.
 bool FromString(std::string_view s, Vexa::TrelkDataContainer& Fields);
 
-// line becomes the answers line of an answer (its storage is reused). A line end or FS inside a
-// field would split the line or shift the fields after it, so each becomes a blank.
-void ToAnswerLine(const Vexa::TrelkDataContainer& answer, std::uint16_t printer, std::uint16_t fiscal,
+// line becomes the answers line of an answer (its storage is reused), its fields whole. A line
+// end or FS inside a field would split the line or shift the fields after it, so each becomes a
+// blank. False, with the error set, when a field cannot be copied.
+bool ToAnswerLine(const Vexa::TrelkDataContainer& answer, std::uint16_t printer, std::uint16_t fiscal,
                   std::string& line);
 // The answer, its code and fields, and both status words of an answers line; false for a line
-// without a code byte or without both words.
+// without a code byte or without both words, or when a field cannot be stored.
 bool FromAnswerLine(std::string_view line, Vexa::TrelkDataContainer& answer, std::uint16_t& printer,
                     std::uint16_t& fiscal);
 
