@@ -117,6 +117,8 @@ void RemMemoryUsage(unsigned long bytes);
 unsigned long GetCurrentThreadStackUse();
 // Frees the calling thread's slot.
 void Remove();
+// Frees the slot of another thread (its full identifier) that was ended before it could.
+void RemoveThread(unsigned long id);
 // Walk the used slots; null at the end. One cursor for the process.
 ThreadInfo* GetThreadInfoFirst();
 ThreadInfo* GetThreadInfoNext();
