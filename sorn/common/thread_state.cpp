@@ -62,6 +62,9 @@ ThreadInfo* Own() { return OwnRecord(static_cast<ThreadInfo*>(ThreadStorage().Ge
 template <typename F>
 void WithRecord(bool create, F f) {
   if (!System::MainAlreadyStarted()) return;
+  // A thread that never had a record needs no lock to know it (the allocation functions of some
+  // platforms ask on every block).
+  if (!create && ThreadStorage().GetPointer() == nullptr) return;
   Lock<RawMutex> lock(Mut());
   ThreadInfo* r = create ? GetThread(false) : Own();
   if (r != nullptr) f(*r);
