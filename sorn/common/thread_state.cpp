@@ -70,6 +70,8 @@ Holder::~Holder() {
 
 }  // namespace
 
+void Prepare() { Mut(); }
+
 ThreadInfo* NewThread(unsigned slot) {
   if (!System::MainAlreadyStarted()) return nullptr;
   Lock<RawMutex> lock(Mut());

@@ -10,7 +10,11 @@
 
 // Start-up of the library: marks the program started and initialises it with default parameters
 // (no data directory). Runs once by itself before main; calling it again does nothing.
+#if defined(_WIN32)
+void Win32Init();
+#else
 void LinuxInit();
+#endif
 
 namespace Sorn::System {
 

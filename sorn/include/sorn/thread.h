@@ -94,6 +94,10 @@ struct ThreadInfo {
   unsigned long Owner;  // full identifier of the thread
 };
 
+// Creates the registry's lock. Start-up calls it before marking the program started, so that the
+// registry's first use never allocates through allocation functions that report to it.
+void Prepare();
+
 // Every function does nothing and answers null until the program is marked started
 // (System::MainAlreadyStarted). The calling thread's record is created on first need and freed
 // when the thread ends.
