@@ -84,12 +84,14 @@ Stream OverPseudoTerminal() {
   const Endpoints e = MakePseudoTerminal();
   return {new FdDriver(e.Host, "pty"), e.Printer};
 }
+#endif
 
 Stream OverLoopbackTcp() {
   const Endpoints e = MakeLoopbackTcp();
   return {new FdDriver(e.Host, "tcp"), e.Printer};
 }
 
+#if !defined(_WIN32)
 // The library's serial port on a pseudo-terminal, set up as the console sets up a printer's line.
 Stream OverSerialPort() {
   int master = -1, slave = -1;
