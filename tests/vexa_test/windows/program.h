@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #ifndef VEXA_TEST_PROGRAM
 #error "the build gives the program's path"
 #endif
@@ -60,22 +62,17 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
 // A new empty folder under the tests' temporary folder, removed with everything in it afterwards.
 class WorkDir {
  public:
-  WorkDir() {
-    const char* base = std::getenv("VEXA_TEST_TMP");
-    const std::filesystem::path root = WindowsPath(base != nullptr ? base : "/tmp");
-    std::filesystem::create_directories(root);
-    for (unsigned n = 0;; ++n) {
-      Path = root / ("vexa_test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n));
-      if (std::filesystem::create_directory(Path)) break;
-    }
+  WorkDir() : Made(TestSupport::MakeTempDir("vexa_test")), Path(WindowsPath(Made)) {
+    EXPECT_FALSE(Made.empty()) << "no temporary folder";
   }
-  ~WorkDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(Path, ignored);
-  }
+  ~WorkDir() { TestSupport::RemoveTree(Made); }
   WorkDir(const WorkDir&) = delete;
   WorkDir& operator=(const WorkDir&) = delete;
 
+ private:
+  std::string Made;
+
+ public:
   std::filesystem::path Path;
 };
 
