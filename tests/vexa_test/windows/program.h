@@ -61,6 +61,8 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& text
 
 // A new empty folder under the tests' temporary folder, removed with everything in it afterwards.
 class WorkDir {
+  std::string Made;  // as the fixtures name it
+
  public:
   WorkDir() : Made(TestSupport::MakeTempDir("vexa_test")), Path(WindowsPath(Made)) {
     EXPECT_FALSE(Made.empty()) << "no temporary folder";
@@ -69,10 +71,6 @@ class WorkDir {
   WorkDir(const WorkDir&) = delete;
   WorkDir& operator=(const WorkDir&) = delete;
 
- private:
-  std::string Made;
-
- public:
   std::filesystem::path Path;
 };
 

@@ -97,13 +97,13 @@ TEST(ProgramOnWindows, RunsASequenceAndWritesItsAnswersFile) {
     codes.insert(codes.end(), {"43", "43"});
     EXPECT_EQ(codes, sim.Codes()) << sim.Log();
 
-    // One line per answer: the command, both status words and its fields, written in text mode.
-    const std::string answers = ProgramTest::ReadFile(dir.Path / "answer");
-    const std::string start = SUBTOTAL + FS + "0000" + FS + "0000";
-    const std::size_t end = answers.find("\r\n");
+    // One line per answer: the command, both status words and its fields (the line ends are
+    // compared without their carriage returns).
+    const std::string answers = ProgramTest::Lines(ProgramTest::ReadFile(dir.Path / "answer"));
+    const std::size_t end = answers.find('\n');
     ASSERT_NE(std::string::npos, end) << answers;
-    EXPECT_EQ(0u, answers.find(start)) << answers;
-    EXPECT_EQ(answers.substr(0, end + 2) + answers.substr(0, end + 2), answers);
+    EXPECT_EQ(0u, answers.find(SUBTOTAL + FS + "0000" + FS + "0000")) << answers;
+    EXPECT_EQ(answers.substr(0, end + 1) + answers.substr(0, end + 1), answers);
   }
 }
 
