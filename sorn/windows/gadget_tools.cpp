@@ -3,6 +3,7 @@
 
 #include <sorn/device_calls.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -59,7 +60,7 @@ Text GetDeviceDescription(HDEVINFO list, SP_DEVINFO_DATA& device) {
 // The number after the first 'M' of the first parenthesis of the text: "(COM4)" gives 4. False
 // when there is none, or when the parenthesis is longer than MAX_PARENTHESIS (it is not cut: a
 // cut number would name another port).
-bool PortNumberOf(const char* text, unsigned long& number) {
+bool PortNumberOf(const char* text, std::uint32_t& number) {
   const char* open = std::strchr(text, '(');
   if (open == nullptr) return false;
   const char* inside = open + 1;
@@ -69,12 +70,13 @@ bool PortNumberOf(const char* text, unsigned long& number) {
   if (m == nullptr) return false;
   const char* digits = m + 1;
   const char* end = inside + length;
-  number = 0;
+  std::uint64_t value = 0;
   unsigned count = 0;
   for (; digits < end && *digits >= '0' && *digits <= '9'; ++digits, ++count) {
-    number = number * 10 + static_cast<unsigned long>(*digits - '0');
-    if (number > 0xFFFFFFFFul) return false;
+    value = value * 10 + static_cast<std::uint64_t>(*digits - '0');
+    if (value > 0xFFFFFFFFu) return false;
   }
+  number = static_cast<std::uint32_t>(value);
   return count > 0;
 }
 
@@ -84,7 +86,7 @@ bool PortNumberOf(const char* text, unsigned long& number) {
 bool DoPort(unsigned number, bool reset, const char* text, bool& found, HDEVINFO list, SP_DEVINFO_DATA& device,
             const char* id) {
   if (std::strncmp(id, GADGET_ID, sizeof GADGET_ID - 1) != 0) return false;
-  unsigned long port = 0;
+  std::uint32_t port = 0;
   if (!PortNumberOf(text, port) || port != number) return false;
   if (!reset) {
     found = true;

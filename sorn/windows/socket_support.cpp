@@ -1,16 +1,9 @@
 // WinSock's start-up and the texts of its error codes.
 #include "socket_support.h"
 
-#include <sorn/mutex.h>
+#include "windows_support.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <winsock2.h>
-#include <windows.h>
+#include <sorn/mutex.h>
 
 namespace Sorn::Windows {
 

@@ -12,6 +12,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// An empty macro left from 16-bit Windows; Sorn::System::Yield is a function.
+#undef Yield
 #include <cfgmgr32.h>
 #include <setupapi.h>
 

@@ -12,6 +12,8 @@
 #endif
 #include <winsock2.h>
 #include <windows.h>
+// An empty macro left from 16-bit Windows; Sorn::System::Yield is a function.
+#undef Yield
 #include <iphlpapi.h>
 #include <icmpapi.h>
 
