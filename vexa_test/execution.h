@@ -13,10 +13,6 @@ namespace VexaTest {
 inline constexpr unsigned RETRIES = 3;
 inline constexpr unsigned Timeout = 60000;
 
-// The catalogue command whose name is that of the command code; false (Command untouched) when
-// none is.
-bool GetCommand(unsigned char CmdOp, Command& Command);
-
 // Sends Fields, prints the result block and writes the answers-file line. InBusyState tells
 // whether the printer answered with its waiting state and the first command's answer is still to
 // come. False when sending failed or the printer rejected the command.

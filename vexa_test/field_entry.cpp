@@ -1,8 +1,7 @@
 #include "field_entry.h"
 
+#include <vexa/argentina/campos_secretos_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
-
-#include <sorn/cp437.h>
 
 namespace VexaTest {
 
@@ -35,8 +34,6 @@ Sorn::Console::History::Parameters FieldParameters() {
   p.HistoryFilename = VEXA_TEST_HISTORY;
   return p;
 }
-
-constexpr const char* SecretFields[] = {"Clave"};
 
 // The secret typed so far; the editor's own line holds one asterisk per character.
 std::string& SecretText() {
@@ -79,14 +76,6 @@ bool ReadSecret(std::string& value, const std::string& caption) {
 
 }  // namespace
 
-bool IsSecretField(const std::string& name) {
-  for (const char* secret : SecretFields)
-    if (name == secret) return true;
-  return false;
-}
-
-std::string Masked(const std::string& value) { return value.empty() ? value : std::string(8, '*'); }
-
 void SetRegularFieldOptions() { Sorn::Console::History::SetParameters(FieldParameters()); }
 
 void SetEnumOptions() {
@@ -123,11 +112,9 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
 
   for (const Vexa::Test::FieldIn& field : c.FieldsIn) {
     if (field.Protocol > s.CurrentPrinterVersion.Protocol) continue;
-    const bool secret = IsSecretField(field.Name);
     if (!Get) {
-      const std::string value = Fields.GetField(field.Order);
-      Sorn::Console::Print("\t%s%s\n", (field.Description + ": ").c_str(),
-                           (secret ? Masked(value) : value).c_str());
+      Sorn::Console::Print("\t%s: %s\n", field.Description.c_str(),
+                           Vexa::Secretos::Mostrable(code, false, field.Order, Fields.GetField(field.Order)));
       continue;
     }
 
@@ -151,8 +138,9 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
     }
 
     std::string value;
-    const bool accepted = secret ? ReadSecret(value, caption)
-                                 : Sorn::Console::ReadLine(value, caption, Sorn::Console::History::KeyHandler);
+    const bool accepted = Vexa::Secretos::EsSecreto(code, false, field.Order)
+                              ? ReadSecret(value, caption)
+                              : Sorn::Console::ReadLine(value, caption, Sorn::Console::History::KeyHandler);
     if (!accepted) return false;
     Fields.SetField(field.Order, "%s", value.c_str());
   }

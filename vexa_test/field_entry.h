@@ -29,9 +29,4 @@ void SetBitFieldsOptions();
 std::list<std::string> EnumCompletionFunction(const Sorn::Console::History::Parameters& parameters,
                                               const std::vector<std::string>& argv);
 
-// The value shown in place of a secret field's text.
-std::string Masked(const std::string& value);
-// Fields whose values are never shown nor kept in a history: the mail server's password.
-bool IsSecretField(const std::string& name);
-
 }  // namespace VexaTest

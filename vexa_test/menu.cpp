@@ -7,9 +7,10 @@
 #include <sorn/cp437.h>
 #include <sorn/file_system.h>
 
+#include <vexa_test/line_format.h>
+
 #include "field_entry.h"
 #include "menu_pages.h"
-#include "sequences.h"
 #include "state.h"
 #include "waiting.h"
 
@@ -56,13 +57,15 @@ bool RunOption(const std::string& option) {
     Sorn::Console::Print("Opción no reconocida\n"_cp437);
     return true;
   }
-  const Command command = found->second;
+  const Command& command = found->second;
   Vexa::TrelkDataContainer fields(0);
   if (!DoCommandFields(command, fields, true)) return false;
-  if (s.InMacro)
+  if (s.InMacro) {
     s.MacroCommands.push_back(ToString(fields));
-  else
+  } else {
+    s.LastCommand = CommandAndFields{command, fields};
     Execute(command, fields, 0);
+  }
   return true;
 }
 

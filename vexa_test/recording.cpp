@@ -1,7 +1,6 @@
 #include "recording.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 #include <sorn/ascii.h>
@@ -11,8 +10,10 @@
 
 #include "key_filters.h"
 #include "menu.h"
+#include "report.h"
 #include "sequences.h"
 #include "state.h"
+#include "text_files.h"
 
 namespace VexaTest {
 
@@ -36,14 +37,10 @@ void BeginEndMacro() {
     Sorn::Console::Print("Secuencia descartada.\n");
     return;
   }
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) {
-    Sorn::Console::Print("No se pudo abrir \"%s\"\n", name.c_str());
-    return;
-  }
-  for (const std::string& line : s.MacroCommands) out << line << '\n';
-  out.close();
-  if (!out) {
+  LineWriter out;
+  bool written = out.Create(name);
+  for (const std::string& line : s.MacroCommands) written = written && out.Write(line);
+  if (!written || !out.Close()) {
     Sorn::Console::Print("No se pudo abrir \"%s\"\n", name.c_str());
     return;
   }
@@ -67,13 +64,9 @@ void PlayMacro() {
   std::uint32_t failed = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
     if (n > 1) Sorn::Console::Print("\n*** Repetición %u/%u ***"_cp437, i + 1, n);
-    if (ReadMacro(filename, false)) {
-      Sorn::Console::Print("Secuencia en \"%s\" ejecutada con éxito %s.\n"_cp437, filename.c_str(),
-                           s.ThereWereErrors ? "parcial (hubo errores)" : "total");
-    } else {
-      ++failed;
-      Sorn::Console::Print("Error ejecutando secuencia en \"%s\".\n", filename.c_str());
-    }
+    const bool ok = ReadMacro(filename, false);
+    SequenceOutcome(filename, ok);
+    failed += !ok;
   }
   // A failed repetition is never counted as a success.
   if (n > 1) {

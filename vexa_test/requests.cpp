@@ -1,23 +1,26 @@
 #include "requests.h"
 
-#include <fstream>
+#include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <sorn/console.h>
+#include <sorn/cp437.h>
 #include <sorn/error.h>
 #include <sorn/file_driver.h>
 #include <sorn/generic_data_format.h>
 #include <sorn/json.h>
-#include <sorn/ssplit.h>
 #include <sorn/xml.h>
 #include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
 #include <vexa/errno.h>
 #include <vexa/trelk_http_protocol.h>
+#include <vexa_test/line_format.h>
+#include <vexa_test/sequence_line.h>
 
-#include "sequences.h"
+#include "report.h"
 #include "state.h"
+#include "text_files.h"
 
 namespace VexaTest {
 
@@ -26,27 +29,32 @@ namespace {
 namespace GDF = Sorn::GenericDataFormat;
 namespace RG3561 = Vexa::Argentina::RG3561;
 
-// A line end or FS inside a value would split or forge lines of the sequence file.
-bool SafeText(const std::string& text) { return text.find_first_of("\r\n\x1c") == std::string::npos; }
+struct FormatFiles {
+  const char* Word;      // what a request's name holds
+  const char* Command;   // the temporary sequence file
+  const char* Document;  // the answers document
+};
 
-std::string Lowered(const char* text) {
-  std::string s = text;
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
+constexpr FormatFiles Files[] = {
+    {"xml", "command.fromxml", "answer.xml"},
+    {"json", "command.fromjson", "answer.json"},
+};
 
 bool SyntaxError(GDF::Reader& r, const char* what) {
   return Sorn::Error::SetWithContext(Vexa::Error::INTERFACE_SYNTAX_ERROR, "%s: %s", r.ToString(), what);
 }
 
+// A line end or FS inside a value would split or forge lines of the sequence file.
+bool SafeText(GDF::Reader& r, std::string_view text) {
+  return text.find_first_of("\r\n\x1c") == std::string_view::npos ||
+         SyntaxError(r, "valor con fin de línea o separador"_cp437);
+}
+
 // Converts the whole document before anything runs: a document cut short or broken fails.
-std::string ConvertFromFormat(GDF::Reader& r, std::string& RootTag) {
-  const std::string commandFilename = "command.from" + Lowered(r.ToString());
-  std::ofstream out(commandFilename, std::ios::binary | std::ios::trunc);
-  if (!out.is_open()) {
+std::string ConvertFromFormat(GDF::Reader& r, const std::string& commandFilename, std::string& RootTag) {
+  LineWriter out;
+  if (!out.Create(commandFilename)) {
     Sorn::Console::Print("No se pudo abrir \"%s\"\n", commandFilename.c_str());
-    Sorn::Error::SetWithContext(Vexa::Error::INTERFACE_SYNTAX_ERROR, "%s", commandFilename.c_str());
     return "";
   }
   GDF::Token token;
@@ -63,13 +71,7 @@ std::string ConvertFromFormat(GDF::Reader& r, std::string& RootTag) {
       case GDF::OPEN_OBJECT:
         if (!r.ConsumeLevel()) return "";
         continue;
-      case GDF::CLOSE_OBJECT:
-        out.close();
-        if (!out) {
-          Sorn::Error::SetWithContext(Vexa::Error::INTERFACE_SYNTAX_ERROR, "%s", commandFilename.c_str());
-          return "";
-        }
-        return commandFilename;
+      case GDF::CLOSE_OBJECT: return out.Close() ? commandFilename : "";
       case GDF::NAME_VALUE: continue;
       case GDF::OPEN_ARRAY: break;
       default: SyntaxError(r, "token inesperado"); return "";
@@ -79,23 +81,15 @@ std::string ConvertFromFormat(GDF::Reader& r, std::string& RootTag) {
       switch (token.Type) {
         case GDF::ARRAY_ELEMENT:
           r.GetToken(token);
-          if (!SafeText(token.Value)) {
-            SyntaxError(r, "valor con fin de línea o separador");
-            return "";
-          }
-          out << ".." << token.Value << '\n';
+          if (!SafeText(r, token.Value) || !out.Write(std::string("..") + token.Value)) return "";
           break;
         case GDF::OPEN_OBJECT: {
           Vexa::TrelkDataContainer container(0);
           unsigned sequence = 0;
           if (!Vexa::FormatToPacket(&r, container, sequence, nullptr)) return "";
-          for (unsigned i = 0; i < container.GetNumberOfFields(); ++i) {
-            if (!SafeText(container.GetField(i))) {
-              SyntaxError(r, "valor con fin de línea o separador");
-              return "";
-            }
-          }
-          out << ToString(container) << '\n';
+          for (unsigned i = 0; i < container.GetNumberOfFields(); ++i)
+            if (!SafeText(r, container.GetField(i))) return "";
+          if (!out.Write(ToString(container))) return "";
           break;
         }
         case GDF::CLOSE_ARRAY:
@@ -108,93 +102,110 @@ std::string ConvertFromFormat(GDF::Reader& r, std::string& RootTag) {
   }
 }
 
-bool ConvertToFormat(const std::string& Filename, GDF::Writer& w, const std::string& RootTag) {
-  std::ifstream in(Filename, std::ios::binary);
-  if (!in.is_open()) {
+// A document that cannot be created or written whole is a failure: the raw answers stay.
+bool NotWritten(const char* document) {
+  Sorn::Console::Print("No se pudo escribir \"%s\": ", document);
+  Error();
+  return false;
+}
+
+bool ConvertToFormat(const std::string& Filename, GDF::Writer& w, const std::string& RootTag, const char* document) {
+  LineReader in;
+  if (!in.Open(Filename)) {
     Sorn::Console::Print("Archivo de respuesta \"%s\" no encontrado.\n", Filename.c_str());
     return false;
   }
-  w.OpenObject(RootTag.c_str());
-  w.OpenArray("Respuestas");
+  if (!w.OpenObject(RootTag.c_str()) || !w.OpenArray("Respuestas")) return NotWritten(document);
   std::string line;
-  unsigned number = 0;
-  while (std::getline(in, line)) {
-    ++number;
+  for (unsigned number = 1;; ++number) {
+    switch (in.Next(line)) {
+      case LineReader::LINE: break;
+      case LineReader::END:
+        // Closing the root writes the document out.
+        return (w.CloseArray() && w.CloseObject()) || NotWritten(document);
+      case LineReader::TOO_LONG:
+        Sorn::Console::Print("%s@%u: respuesta de más de %u caracteres\n"_cp437, Filename.c_str(), number,
+                             static_cast<unsigned>(LineReader::MAX_LINE));
+        return false;
+      case LineReader::FAILED: Error(); return false;
+    }
     const std::size_t cr = line.find('\r');
     if (cr != std::string::npos) line.erase(cr);
-    const std::vector<std::string> pieces = Sorn::csplit(line, std::string_view(&FS, 1), false);
-    if (pieces.size() < 3 || pieces[0].empty()) {
+    Vexa::TrelkDataContainer container(0);
+    std::uint16_t printer = 0;
+    std::uint16_t fiscal = 0;
+    if (!FromAnswerLine(line, container, printer, fiscal)) {
       Sorn::Console::Print("%s@%u: respuesta incompleta\n", Filename.c_str(), number);
       return false;
     }
-    Vexa::TrelkDataContainer container(0);
-    container.Command = static_cast<unsigned char>(pieces[0][0]);
-    RG3561::Estado::Impresora printer;
-    RG3561::Estado::Fiscal fiscal;
-    printer.FromString(pieces[1].c_str());
-    fiscal.FromString(pieces[2].c_str());
-    for (std::size_t i = 3; i < pieces.size(); ++i) container.AddField("%s", pieces[i].c_str());
-    const char* name = RG3561::ToString(static_cast<RG3561::Comandos>(static_cast<unsigned char>(container.Command)));
+    const char* name = RG3561::ToString(static_cast<RG3561::Comandos>(container.Command));
     if (name == nullptr) {
       Sorn::Console::Print("%s@%u: comando %02x desconocido\n", Filename.c_str(), number,
-                           static_cast<unsigned>(static_cast<unsigned char>(container.Command)));
+                           static_cast<unsigned>(container.Command));
       return false;
     }
-    w.OpenObject(name);
-    if (!Vexa::FormatFromPacket(&w, container, printer, fiscal, nullptr)) {
-      const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
-      Sorn::Console::Print("%s: %s\n", e.Description, e.Context);
-      return false;
-    }
-    w.CloseObject();
+    if (!w.OpenObject(name) ||
+        !Vexa::FormatFromPacket(&w, container, RG3561::Estado::Impresora(printer), RG3561::Estado::Fiscal(fiscal),
+                                nullptr) ||
+        !w.CloseObject())
+      return NotWritten(document);
   }
-  w.CloseArray();
-  w.CloseObject();
-  return true;
+}
+
+template <class Text, class Document>
+std::string ConvertFrom(Formats format, const std::string& Filename, std::string& RootTag) {
+  Sorn::Driver::EncodedFileReader file(Filename.c_str());
+  if (!file.OK()) return "";
+  Text text(&file);
+  Document reader(text);
+  return ConvertFromFormat(reader, Files[format].Command, RootTag);
+}
+
+template <class Text, class Document>
+std::string ConvertTo(Formats format, const std::string& Filename, const std::string& RootTag) {
+  const char* name = Files[format].Document;
+  Sorn::Driver::EncodedFileWriter file(name);
+  if (!file.OK()) {
+    NotWritten(name);
+    return "";
+  }
+  bool ok = false;
+  {
+    Text text(&file);
+    Document writer(text);
+    ok = ConvertToFormat(Filename, writer, RootTag, name);
+  }
+  // What a failed conversion left open was closed by the writers: the part written so far.
+  file.Flush(0);
+  return ok ? name : "";
 }
 
 }  // namespace
 
+Formats FormatOf(const std::string& Filename) {
+  const std::string lowered = ToLower(Filename);
+  for (const Formats format : {XML, JSON})
+    if (lowered.find(Files[format].Word) != std::string::npos) return format;
+  return PACKET;
+}
+
+const char* CommandFilename(Formats format) { return Files[format].Command; }
+const char* AnswerDocument(Formats format) { return Files[format].Document; }
+
 std::string ConvertFromXML(const std::string& Filename, std::string& RootTag) {
-  Sorn::Driver::EncodedFileReader file(Filename.c_str());
-  if (!file.OK()) return "";
-  Sorn::XML::Reader xml(&file);
-  GDF::XML::Reader reader(xml);
-  return ConvertFromFormat(reader, RootTag);
+  return ConvertFrom<Sorn::XML::Reader, GDF::XML::Reader>(XML, Filename, RootTag);
 }
 
 std::string ConvertFromJSON(const std::string& Filename, std::string& RootTag) {
-  Sorn::Driver::EncodedFileReader file(Filename.c_str());
-  if (!file.OK()) return "";
-  Sorn::JSON::Reader json(&file);
-  GDF::JSON::Reader reader(json);
-  return ConvertFromFormat(reader, RootTag);
+  return ConvertFrom<Sorn::JSON::Reader, GDF::JSON::Reader>(JSON, Filename, RootTag);
 }
 
 std::string ConvertToXML(const std::string& Filename, const std::string& RootTag) {
-  const std::string name = std::string(AnswerFilename) + ".xml";
-  Sorn::Driver::EncodedFileWriter file(name.c_str());
-  bool ok = false;
-  {
-    Sorn::XML::Writer xml(&file);
-    GDF::XML::Writer writer(xml);
-    ok = ConvertToFormat(Filename, writer, RootTag);
-  }
-  file.Flush(0);
-  return ok ? name : "";
+  return ConvertTo<Sorn::XML::Writer, GDF::XML::Writer>(XML, Filename, RootTag);
 }
 
 std::string ConvertToJSON(const std::string& Filename, const std::string& RootTag) {
-  const std::string name = std::string(AnswerFilename) + ".json";
-  Sorn::Driver::EncodedFileWriter file(name.c_str());
-  bool ok = false;
-  {
-    Sorn::JSON::Writer json(&file);
-    GDF::JSON::Writer writer(json);
-    ok = ConvertToFormat(Filename, writer, RootTag);
-  }
-  file.Flush(0);
-  return ok ? name : "";
+  return ConvertTo<Sorn::JSON::Writer, GDF::JSON::Writer>(JSON, Filename, RootTag);
 }
 
 }  // namespace VexaTest

@@ -1,27 +1,23 @@
 #include "sequences.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <deque>
 #include <list>
-#include <map>
-#include <stack>
 #include <string>
-#include <system_error>
 #include <vector>
 
-#include <sorn/ascii.h>
 #include <sorn/console.h>
 #include <sorn/cp437.h>
-#include <sorn/error.h>
 #include <sorn/file_system.h>
-#include <sorn/ssplit.h>
 #include <sorn/system.h>
+#include <vexa_test/line_format.h>
+#include <vexa_test/sequence_line.h>
 
-#include "execution.h"
 #include "field_entry.h"
+#include "report.h"
 #include "requests.h"
 #include "state.h"
+#include "text_files.h"
 #include "waiting.h"
 
 namespace VexaTest {
@@ -31,20 +27,17 @@ namespace {
 // A file including itself, directly or through others, would nest without end.
 constexpr std::size_t MAX_INCLUDE_DEPTH = 32;
 
-enum Formats { XML = 0, JSON = 1, PACKET = 2 };
-
-using LineMap = std::map<std::uint32_t, std::string>;
-
 struct LoopInformation {
-  LineMap::const_iterator StartLine;
+  std::size_t StartLine;  // the "beginloop" line
   std::uint32_t Iteration = 0;
 };
 
 struct ExecutionLevel {
   explicit ExecutionLevel(std::string filename) : Filename(std::move(filename)) {}
   std::string Filename;
-  std::stack<LoopInformation, std::vector<LoopInformation>> Loop;
-  LineMap Lines;
+  std::vector<LoopInformation> Loop;  // innermost last
+  // The lines to run, comments left out, in file order.
+  std::deque<SequenceLine> Lines;
 };
 
 // One level per file being run, outermost first. A list keeps each level in place while the files
@@ -54,66 +47,36 @@ std::list<ExecutionLevel>& ExecutionLevels() {
   return levels;
 }
 
-// The same file, however it was named.
-std::string Canonical(const std::string& name) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(name, ec);
-  if (ec) p = std::filesystem::absolute(name, ec).lexically_normal();
-  return p.string();
+// The last command line that a run sent or tried to send. It becomes the last command when the
+// run ends or an include starts: one copy per run rather than one per command.
+struct Sent {
+  const Command* Entry = nullptr;
+  const SequenceLine* Line = nullptr;
+};
+
+void Remember(Sent& last) {
+  if (last.Entry == nullptr) return;
+  CommandAndFields& remembered = State().LastCommand;
+  remembered.Command = *last.Entry;
+  remembered.Fields.Reset();
+  FromString(last.Line->Text, remembered.Fields);
+  last = Sent{};
 }
 
-// A count of milliseconds: decimal digits only, within 32 bits.
-bool ParseMilliseconds(const std::string& text, std::uint32_t& ms) {
-  if (text.empty() || text.size() > 10) return false;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value > UINT32_MAX) return false;
-  ms = static_cast<std::uint32_t>(value);
-  return true;
-}
-
-bool FromString(const std::string& s, Vexa::TrelkDataContainer& Fields) {
-  const std::vector<std::string> pieces = Sorn::csplit(s, std::string_view(&FS, 1), false);
-  if (pieces.empty()) return false;
-  Fields.Command = pieces[0].empty() ? 0 : static_cast<unsigned char>(pieces[0][0]);
-  for (std::size_t i = 1; i < pieces.size(); ++i) Fields.AddField("%s", pieces[i].c_str());
-  return true;
-}
-
-std::string ToLower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-bool Unrecognised(const ExecutionLevel& Level, std::uint32_t line, const std::string& text) {
-  Sorn::Console::Print("%s@%u: Comando no reconocido: %s.\n", Level.Filename.c_str(), line, text.c_str());
-  return false;
-}
-
-bool Include(ExecutionLevel& Level, std::uint32_t line, const std::vector<std::string>& words) {
-  if (words.size() != 2) {
-    Sorn::Console::Print("%s@%u: Inclusión en archivo de secuencia sin nombre de archivo.\n"_cp437,
-                         Level.Filename.c_str(), line);
-    return false;
-  }
-  std::string name = words[1];
+bool Include(const ExecutionLevel& Level, const SequenceLine& line) {
+  std::string name = line.Text;
   if (name[0] != Sorn::FileSystem::slash() && name[0] != '/') {
     const char* dir = Sorn::FileSystem::dirname(Level.Filename.c_str());
     name = std::string(dir != nullptr ? dir : "") + name;
   }
   if (ExecutionLevels().size() >= MAX_INCLUDE_DEPTH) {
     Sorn::Console::Print("%s@%u: Inclusión de \"%s\" excede %u niveles de anidamiento.\n"_cp437,
-                         Level.Filename.c_str(), line, name.c_str(), static_cast<unsigned>(MAX_INCLUDE_DEPTH));
+                         Level.Filename.c_str(), line.Number, name.c_str(), static_cast<unsigned>(MAX_INCLUDE_DEPTH));
     return false;
   }
-  const std::string target = Canonical(name);
   for (const ExecutionLevel& running : ExecutionLevels()) {
-    if (Canonical(running.Filename) == target) {
-      Sorn::Console::Print("%s@%u: Inclusión recursiva de \"%s\".\n"_cp437, Level.Filename.c_str(), line,
+    if (Sorn::FileSystem::same_file(running.Filename.c_str(), name.c_str(), Sorn::FileSystem::PRIMARY)) {
+      Sorn::Console::Print("%s@%u: Inclusión recursiva de \"%s\".\n"_cp437, Level.Filename.c_str(), line.Number,
                            name.c_str());
       return false;
     }
@@ -124,153 +87,144 @@ bool Include(ExecutionLevel& Level, std::uint32_t line, const std::vector<std::s
   return true;
 }
 
-// Runs one directive; moves Current on success.
-bool Directive(ExecutionLevel& Level, LineMap::const_iterator& Current) {
-  const std::uint32_t line = Current->first;
-  const std::string text = Current->second.substr(2);
-  const std::vector<std::string> words = Sorn::ssplit(text);
-  if (words.empty()) return Unrecognised(Level, line, text);
-  const std::string word = ToLower(words[0]);
-
-  if (word == "include") {
-    if (!Include(Level, line, words)) return false;
-  } else if (word == "abort") {
-    Sorn::Console::Print("%s@%u: Detención programática de ejecución.\n"_cp437, Level.Filename.c_str(), line);
-    return false;
-  } else if (word == "sleep") {
-    if (words.size() != 2) {
-      Sorn::Console::Print("%s@%u: Comando \"sleep\" sin tiempo de espera.\n", Level.Filename.c_str(), line);
-      return false;
-    }
-    std::uint32_t ms = 0;
-    if (!ParseMilliseconds(words[1], ms)) {
-      Sorn::Console::Print("%s@%u: Comando \"sleep\" con tiempo de espera inválido: %s.\n"_cp437,
-                           Level.Filename.c_str(), line, words[1].c_str());
-      return false;
-    }
-    Sorn::System::Sleep(ms);
-  } else if (word == "pause") {
-    Sorn::Console::Print("Presione una tecla para continuar la reproducción...\n"_cp437);
-    Sorn::Console::WaitAnyKey();
-  } else if (word == "beginloop") {
-    Level.Loop.push(LoopInformation{Current, 0});
-  } else if (word == "endloop") {
-    if (Level.Loop.empty()) return Unrecognised(Level, line, text);
-    const std::uint32_t count = words.size() == 2 ? Sorn::ASCII::FromDecimalUnsigned(words[1].c_str()) : 1;
-    LoopInformation& loop = Level.Loop.top();
-    ++loop.Iteration;
-    Sorn::Console::Print("*** Iteración %u/%u OK ***\n"_cp437, loop.Iteration, count);
-    if (loop.Iteration == count) {
-      Sorn::Console::Print("*** %u iteraciones ejecutadas correctamente ***\n", count);
-      Level.Loop.pop();
-    } else {
-      Current = loop.StartLine;
-    }
-  } else {
-    return Unrecognised(Level, line, text);
-  }
-  ++Current;
-  return true;
-}
-
-bool CommandLine(ExecutionLevel& Level, std::uint32_t line, const std::string& text) {
+bool CommandLine(const ExecutionLevel& Level, const SequenceLine& line, Sent& last) {
   ConsoleState& s = State();
   const char* file = Level.Filename.c_str();
+  const Command* command = GetCommand(line.Code);
+  if (command == nullptr) {
+    Sorn::Console::Print("%s@%u: comando %02x desconocido\n", file, line.Number, static_cast<unsigned>(line.Code));
+    return false;
+  }
   Vexa::TrelkDataContainer Fields(0);
-  if (!FromString(text, Fields)) {
-    Sorn::Console::Print("%s@%u: error en formato de comando\n", file, line);
+  FromString(line.Text, Fields);
+  if (!DoCommandFields(*command, Fields, false)) {
+    Sorn::Console::Print("%s@%u: error interpretando campos en comando %s\n", file, line.Number,
+                         command->Name.c_str());
     return false;
   }
-  Command command;
-  if (!GetCommand(static_cast<unsigned char>(Fields.Command), command)) {
-    Sorn::Console::Print("%s@%u: comando %02x desconocido\n", file, line,
-                         static_cast<unsigned>(static_cast<unsigned char>(Fields.Command)));
-    return false;
+  last = Sent{command, &line};
+  if (Execute(*command, Fields, 0)) return true;
+  s.ThereWereErrors = true;
+  if (s.IgnoreErrors) {
+    Sorn::Console::Print("%s@%u: secuencia con error en comando %s; se ignoran errores.\n", file, line.Number,
+                         command->Name.c_str());
+    return true;
   }
-  if (!DoCommandFields(command, Fields, false)) {
-    Sorn::Console::Print("%s@%u: error interpretando campos en comando %s\n", file, line, command.Name.c_str());
-    return false;
-  }
-  if (!VexaTest::Execute(command, Fields, 0)) {
-    s.ThereWereErrors = true;
-    if (s.IgnoreErrors) {
-      Sorn::Console::Print("%s@%u: secuencia con error en comando %s; se ignoran errores.\n", file, line,
-                           command.Name.c_str());
-      return true;
+  Sorn::Console::Print("%s@%u: secuencia se detiene por error en comando %s\n", file, line.Number,
+                       command->Name.c_str());
+  return false;
+}
+
+// Runs the lines from the first; false when one stops the run.
+bool RunLines(ExecutionLevel& Level, Sent& last) {
+  const char* file = Level.Filename.c_str();
+  for (std::size_t current = 0; current < Level.Lines.size(); ++current) {
+    if (EscapePressed()) {
+      Sorn::Console::Print("Secuencia cancelada por el usuario.\n");
+      return false;
     }
-    Sorn::Console::Print("%s@%u: secuencia se detiene por error en comando %s\n", file, line, command.Name.c_str());
-    return false;
+    const SequenceLine& line = Level.Lines[current];
+    switch (line.Kind) {
+      case SequenceLine::COMMENT: break;
+      case SequenceLine::COMMAND:
+        if (!CommandLine(Level, line, last)) return false;
+        break;
+      case SequenceLine::ERROR: Sorn::Console::Print("%s@%u: %s\n", file, line.Number, line.Text.c_str()); return false;
+      case SequenceLine::ABORT:
+        Sorn::Console::Print("%s@%u: Detención programática de ejecución.\n"_cp437, file, line.Number);
+        return false;
+      case SequenceLine::INCLUDE:
+        Remember(last);
+        if (!Include(Level, line)) return false;
+        break;
+      case SequenceLine::SLEEP: Sorn::System::Sleep(line.Count); break;
+      case SequenceLine::PAUSE:
+        Sorn::Console::Print("Presione una tecla para continuar la reproducción...\n"_cp437);
+        Sorn::Console::WaitAnyKey();
+        break;
+      case SequenceLine::BEGIN_LOOP: Level.Loop.push_back(LoopInformation{current, 0}); break;
+      case SequenceLine::END_LOOP: {
+        // The parser has matched every "endloop" with its "beginloop".
+        LoopInformation& loop = Level.Loop.back();
+        ++loop.Iteration;
+        Sorn::Console::Print("*** Iteración %u/%u OK ***\n"_cp437, loop.Iteration, line.Count);
+        if (loop.Iteration == line.Count) {
+          Sorn::Console::Print("*** %u iteraciones ejecutadas correctamente ***\n", line.Count);
+          Level.Loop.pop_back();
+        } else {
+          current = loop.StartLine;
+        }
+        break;
+      }
+    }
   }
   return true;
 }
 
 bool Execute(ExecutionLevel& Level) {
-  auto current = Level.Lines.cbegin();
-  while (current != Level.Lines.cend()) {
-    if (EscapePressed()) {
-      Sorn::Console::Print("Secuencia cancelada por el usuario.\n");
-      return false;
-    }
-    if (current->second.compare(0, 2, "..") == 0) {
-      if (!Directive(Level, current)) return false;
-      continue;
-    }
-    if (!CommandLine(Level, current->first, current->second)) return false;
-    ++current;
-  }
-  return true;
+  Sent last;
+  const bool rc = RunLines(Level, last);
+  Remember(last);
+  return rc;
 }
 
-// Reads every line of the file into Level; the file is closed on return.
+// Reads and parses every line of the file into Level before any runs; the file is closed on
+// return.
 bool ReadLines(ExecutionLevel& Level) {
-  std::ifstream in(Level.Filename, std::ios::binary);
-  if (!in.is_open()) {
-    Sorn::Console::Print("Archivo de secuencia \"%s\" no encontrado.\n", Level.Filename.c_str());
+  const char* file = Level.Filename.c_str();
+  LineReader reader;
+  if (!reader.Open(Level.Filename)) {
+    Sorn::Console::Print("Archivo de secuencia \"%s\" no encontrado.\n", file);
     return false;
   }
-  std::string line;
-  std::uint32_t number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    const std::size_t cr = line.find('\r');
-    if (cr != std::string::npos) line.erase(cr);
-    if (line.empty() || line.compare(0, 2, "//") == 0) continue;
-    Level.Lines.emplace(number, line);
+  SequenceParser parser;
+  SequenceLine parsed;
+  std::string text;
+  for (;;) {
+    switch (reader.Next(text)) {
+      case LineReader::LINE: break;
+      case LineReader::END: return true;
+      case LineReader::TOO_LONG:
+        Sorn::Console::Print("%s@%u: línea de más de %u caracteres.\n"_cp437, file, parser.LineNumber + 1,
+                             static_cast<unsigned>(LineReader::MAX_LINE));
+        return false;
+      case LineReader::FAILED:
+        Sorn::Console::Print("%s@%u: error leyendo el archivo de secuencia: ", file, parser.LineNumber + 1);
+        Error();
+        return false;
+    }
+    ParseSequenceLine(text, parser, parsed);
+    if (parsed.Kind != SequenceLine::COMMENT) Level.Lines.push_back(std::move(parsed));
   }
-  if (in.bad()) {
-    Sorn::Console::Print("%s@%u: error leyendo el archivo de secuencia.\n", Level.Filename.c_str(), number + 1);
-    return false;
-  }
+}
+
+// True, with a message, when the file is one that its own run writes: it would be replaced or
+// emptied before it is read.
+bool Refused(const std::string& Filename, const char* written, const char* what) {
+  if (!Sorn::FileSystem::same_file(Filename.c_str(), written, Sorn::FileSystem::PRIMARY)) return false;
+  Sorn::Console::Print("El archivo de secuencia no puede llamarse \"%s\": es %s.\n"_cp437, written, what);
   return true;
 }
 
 bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) {
   ConsoleState& s = State();
-  Formats format = PACKET;
+  const Formats format = FormatOf(Filename);
+  const char* answers = "el archivo de respuestas";
+  if ((WithAnswer && Refused(Filename, AnswerFilename, answers)) ||
+      (format != PACKET && Refused(Filename, CommandFilename(format), "el archivo temporal de la conversión"_cp437)) ||
+      (format != PACKET && WithAnswer && Refused(Filename, AnswerDocument(format), answers)))
+    return false;
+
   std::string rootTag;
-  const std::string lowered = ToLower(Filename);
-  if (lowered.find("xml") != std::string::npos) {
-    format = XML;
-    Filename = ConvertFromXML(Filename, rootTag);
-  } else if (lowered.find("json") != std::string::npos) {
-    format = JSON;
-    Filename = ConvertFromJSON(Filename, rootTag);
-  }
+  if (format == XML) Filename = ConvertFromXML(Filename, rootTag);
+  if (format == JSON) Filename = ConvertFromJSON(Filename, rootTag);
   if (Filename.empty()) {
-    const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
-    Sorn::Console::Print("%s: %s\n", e.Description, e.Context);
+    Error();
     return false;
   }
   if (WithAnswer) {
-    // Opening the answers file truncates it: it must not be the sequence about to be read.
-    if (Canonical(Filename) == Canonical(AnswerFilename)) {
-      Sorn::Console::Print("El archivo de secuencia no puede llamarse \"%s\": es el archivo de respuestas.\n",
-                           AnswerFilename);
-      return false;
-    }
-    if (s.AnswerFile.is_open()) s.AnswerFile.close();
-    s.AnswerFile.open(AnswerFilename, std::ios::binary | std::ios::trunc);
-    if (!s.AnswerFile.is_open()) {
+    s.AnswerFileFailed = false;
+    if (!s.AnswerFile.Create(AnswerFilename)) {
       Sorn::Console::Print("No se pudo abrir \"%s\"\n", AnswerFilename);
       return false;
     }
@@ -282,12 +236,11 @@ bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) 
   s.Unattended = true;
   bool rc = Execute(Level);
   s.Unattended = unattended;
+  if (WithAnswer && s.AnswerFileFailed) rc = false;
 
   std::string finalAnswerFilename = AnswerFilename;
   if (format != PACKET) {
     if (WithAnswer) {
-      // What was answered so far is in the answers file; a new run would truncate it anyway.
-      s.AnswerFile.flush();
       const std::string converted =
           format == XML ? ConvertToXML(AnswerFilename, rootTag) : ConvertToJSON(AnswerFilename, rootTag);
       if (converted.empty()) {
@@ -295,27 +248,18 @@ bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) 
         rc = false;
       } else {
         finalAnswerFilename = converted;
-        s.AnswerFile.close();
+        s.AnswerFile.Close();
         Sorn::FileSystem::remove(AnswerFilename, Sorn::FileSystem::PRIMARY);
       }
     }
     Sorn::FileSystem::remove(Filename.c_str(), Sorn::FileSystem::PRIMARY);
   }
-  if (WithAnswer)
+  if (WithAnswer && !s.AnswerFileFailed)
     Sorn::Console::Print("Respuesta almacenada en el archivo \"%s\".\n", finalAnswerFilename.c_str());
   return rc;
 }
 
 }  // namespace
-
-std::string ToString(const Vexa::TrelkDataContainer& Fields) {
-  std::string line(1, static_cast<char>(Fields.Command));
-  for (unsigned i = 0; i < Fields.GetNumberOfFields(); ++i) {
-    line += FS;
-    line += Fields.GetField(i);
-  }
-  return line;
-}
 
 bool ReadMacro(const std::string& Filename, bool WithAnswer) {
   std::string name = Filename;

@@ -1,10 +1,13 @@
 #include "startup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <sorn/ascii.h>
 #include <sorn/console.h>
@@ -26,6 +29,7 @@
 #include <vexa/trelk_packet_protocol.h>
 
 #include "menu.h"
+#include "report.h"
 #include "sequences.h"
 #include "state.h"
 #include "waiting.h"
@@ -54,6 +58,29 @@ bool SameWord(const char* a, const char* b) {
 // Digits only; the empty word counts as a number.
 bool IsNumber(const char* word) { return Sorn::ASCII::IsNumeric(word, false); }
 
+// The words of the command line after the program's name, taken in order.
+class Words {
+ public:
+  Words(int argc, char** argv) : Count(argc), Values(argv) {}
+  const char* Program() const { return Count > 0 ? Values[0] : "vexa_test"; }
+  bool More() const { return Next < Count; }
+  const char* Peek() const { return Values[Next]; }
+  const char* Take() { return Values[Next++]; }
+  // Takes the next word when it is that word, in any case.
+  bool TakeWord(const char* word) {
+    if (!More() || !SameWord(Peek(), word)) return false;
+    ++Next;
+    return true;
+  }
+  // Takes the next word when it is a number; null when it is not.
+  const char* TakeNumber() { return More() && IsNumber(Peek()) ? Take() : nullptr; }
+
+ private:
+  int Count;
+  char** Values;
+  int Next = 1;
+};
+
 // Connection failures: the target on standard error, the reason on standard output.
 int ConnectionFailed(int code) {
   Sorn::Console::ErrorPrint("%s: ", State().Target.c_str());
@@ -65,7 +92,7 @@ void StartTracing() {
   static Sorn::Debug::TransportPrintF* transport = new Sorn::Debug::TransportPrintF;
   Sorn::Debug::Control::SetCurrentTransport(transport);
   Sorn::Debug::Control::EnableAllModules();
-  Sorn::Debug::Control::DisableModule(2);  // SYSTEM
+  Sorn::Debug::Control::DisableModule(Sorn::Debug::SYSTEM);
 }
 
 // The numeric form of a speed, its fraction dropped, whatever its size.
@@ -73,6 +100,171 @@ std::string SpeedText(double speed) {
   char text[64];
   std::snprintf(text, sizeof text, "%.0f", std::floor(speed));
   return text;
+}
+
+// Each connection step returns 0, or the exit code of its failure.
+
+// HTTP: a host and an optional port; one trial connection.
+int ConnectHttp(Words& words, const std::string& targetWord, std::unique_ptr<Vexa::TrelkProtocol>& protocol) {
+  const std::string host = words.Take();
+  // No host to connect to: an empty address would reach this machine instead.
+  if (host.empty()) Usage(words.Program());
+  unsigned port = HTTP_PORT;
+  if (const char* number = words.TakeNumber()) port = Sorn::ASCII::FromDecimalUnsigned(number) & 0xFFFFu;
+  State().Target = "http@" + host + ":" + std::to_string(port) + " (" + targetWord + ")";
+  auto http = std::make_unique<Vexa::TrelkHTTPProtocol>(Upper(targetWord[0]) == 'X' ? Vexa::TrelkHTTPProtocol::XML
+                                                                                     : Vexa::TrelkHTTPProtocol::JSON);
+  if (!http->Connect(host.c_str(), port, HTTP_CONNECT_TIMEOUT)) return ConnectionFailed(2);
+  State().Http = http.get();
+  protocol = std::move(http);
+  return 0;
+}
+
+// TCP: one word, a host optionally followed by a colon and a port.
+int ConnectTcp(Words& words, std::unique_ptr<Sorn::Driver::Generic>& driver) {
+  const std::string word = words.Take();
+  const std::vector<std::string> pieces = Sorn::ssplit(word, ":");
+  // "ethernet :" and "ethernet ''" name no host at all.
+  if (pieces.empty()) Usage(words.Program());
+  const std::string& host = pieces[0];
+  unsigned port = TCP_PORT;
+  if (pieces.size() > 1)
+    port = static_cast<unsigned>(static_cast<unsigned long>(std::strtol(pieces[1].c_str(), nullptr, 10))) & 0xFFFFu;
+  State().Target = "eth@" + word;
+  auto socket = std::make_unique<Sorn::StreamSocket>();
+  socket->Open(0);
+  // A name that does not resolve gives address 0, which would reach this machine.
+  Sorn::Error::SetWithContext(0, nullptr);
+  const Sorn::Network::INADDR address = Sorn::Network::FromString(host.c_str());
+  if (address == 0 && Sorn::Error::GetLastError().Error != 0) return ConnectionFailed(3);
+  if (!socket->Connect(address, static_cast<Sorn::Network::PORT>(port), TCP_CONNECT_TIMEOUT))
+    return ConnectionFailed(3);
+  driver = std::move(socket);
+  return 0;
+}
+
+// Serial: a device (a number n names port n) and an optional speed.
+int OpenSerial(Words& words, std::unique_ptr<Sorn::Driver::Generic>& driver) {
+  const std::string device = words.Take();
+  const unsigned number = Sorn::ASCII::FromDecimalUnsigned(device.c_str());
+  double speed = SERIAL_SPEED;
+  if (const char* word = words.TakeNumber()) speed = std::atof(word);
+  auto port = std::make_unique<Sorn::SerialPort>();
+  const bool opened = number != 0 ? port->Open(number) : port->Open(device.c_str());
+  const std::string portName = number != 0 ? "COM" + std::to_string(number) : device;
+  State().Target = "serial@" + portName + ":" + SpeedText(speed);
+  if (!opened) return ConnectionFailed(3);
+  Sorn::SerialPort::BaudRates rate;
+  if (!Sorn::SerialPort::GetBaudRate(speed, rate)) {
+    Sorn::Console::ErrorPrint("%s: Invalid baudrate\n", State().Target.c_str());
+    return 3;
+  }
+  Sorn::SerialPort::SerialParams params;
+  params.BaudRate = rate;
+  params.StopBits = Sorn::SerialPort::STOP_1;
+  params.Parity = Sorn::SerialPort::PARITYMODE_NONE;
+  params.WordLength = Sorn::SerialPort::WORD_LENGTH_8;
+  if (!port->SetSerialParams(params)) return ConnectionFailed(3);
+  driver = std::move(port);
+  return 0;
+}
+
+// The target word and its arguments: the protocol over its connection.
+int Connect(Words& words, std::unique_ptr<Vexa::TrelkProtocol>& protocol) {
+  const std::string targetWord = words.Take();
+  std::unique_ptr<Sorn::Driver::Generic> driver;
+  int code = 0;
+  switch (Upper(targetWord[0])) {
+    case 'X':
+    case 'J': return ConnectHttp(words, targetWord, protocol);
+    case 'E': code = ConnectTcp(words, driver); break;
+    case 'S': code = OpenSerial(words, driver); break;
+    default: Usage(words.Program());
+  }
+  if (code != 0) return code;
+  auto packet = std::make_unique<Vexa::TrelkPacketProtocol>(true);
+  packet->SetDriver(driver.release(), true);
+  protocol = std::move(packet);
+  return 0;
+}
+
+// The printer's version answer, as the menu and the gating use it.
+void KeepVersion(const Vexa::TrelkDataContainer& answer) {
+  PrinterVersion& version = State().CurrentPrinterVersion;
+  version.Model = std::string(answer.GetField(1)) + " " + answer.GetField(0);
+  version.EngineVersion = answer.GetField(3);
+  version.Protocol = Sorn::ASCII::FromDecimalUnsigned(answer.GetField(5));
+}
+
+// How long the printer waits before it answers with its waiting state; a refusal is only told.
+void ConfigureWaitingTimeout(RG3561::ImpresoraFiscalBasica& printer) {
+  Vexa::TrelkDataContainer configuration(RG3561::CMD_CONFIGURAR_IMPRESORA_FISCAL);
+  RG3561::Trelk_Funcs::Configuracion variable = RG3561::Trelk_Funcs::TIMEOUT_ENVIO_RESPUESTA_EN_ESPERA;
+  RG3561::Trelk_Funcs::FromString("8", variable);
+  const char* variableName = RG3561::Trelk_Funcs::ToString(variable, true);
+  configuration.AddField("%s", variableName != nullptr ? variableName : "");
+  configuration.AddField("%s", "10");
+  if (!printer.EnviarComando(configuration)) {
+    Error();
+    Sorn::Console::Print("Se ignora error para seguir operando.\n");
+  }
+}
+
+// The printer interface, the three start-up commands, the "force" words and the engine check.
+int StartPrinter(Vexa::TrelkProtocol& protocol, Words& words) {
+  ConsoleState& s = State();
+  // The interface lives as long as the process; the protocol goes before main returns.
+  s.Impresora = new RG3561::ImpresoraFiscalBasica(protocol);
+  s.Impresora->GetProtocol().SetEventHandler(EventHandler);
+  s.Impresora->ConfigurarEstadoEspera(true, nullptr);
+
+  if (!s.Impresora->Inicializar()) {
+    Sorn::Console::Print("%s: ", s.Target.c_str());
+    Error();
+    return 3;
+  }
+  if (!s.Impresora->EnviarComando(Vexa::TrelkDataContainer(RG3561::CMD_CONSULTAR_VERSION))) {
+    Error();
+    return 4;
+  }
+  KeepVersion(s.Impresora->ObtenerRespuesta());
+  ConfigureWaitingTimeout(*s.Impresora);
+
+  // Optional words, recognised only in this order.
+  words.TakeWord("verbose");
+  if (words.TakeWord("force")) {
+    if (words.More()) s.CurrentPrinterVersion.EngineVersion = words.Take();
+    if (const char* level = words.TakeNumber())
+      s.CurrentPrinterVersion.Protocol = Sorn::ASCII::FromDecimalUnsigned(level);
+  }
+
+  if (!IsVersionSupported(s.CurrentPrinterVersion.EngineVersion)) {
+    Sorn::Console::Print("Error: motor \"%s\" no soportado por esta versión\n"_cp437,
+                         s.CurrentPrinterVersion.EngineVersion.c_str());
+    return 5;
+  }
+  // From here on the console polls the waiting state itself.
+  s.Impresora->ConfigurarEstadoEspera(false, nullptr);
+  return 0;
+}
+
+// A sequence file when a word is left, else the menu.
+int Run(Words& words) {
+  ConsoleState& s = State();
+  if (!words.More()) {
+    RunMenu();
+    return 0;
+  }
+  FetchCatalogue();
+  std::string name = words.Take();
+  if (!name.empty() && name[0] == '!') {
+    name.erase(0, 1);
+    s.IgnoreErrors = true;
+  }
+  s.ThereWereErrors = false;
+  const bool ok = ReadMacro(name, true);
+  SequenceOutcome(name, ok);
+  return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -87,11 +279,6 @@ std::string SpeedText(double speed) {
   Sorn::Console::ErrorPrint("       serial device speed\n");
   Sorn::Console::ErrorPrint("       ethernet ip\n");
   std::exit(1);
-}
-
-void Error() {
-  const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
-  Sorn::Console::Print("%s: %s\n", e.Description, e.Context);
 }
 
 std::uint32_t GetTestVersion() {
@@ -126,15 +313,6 @@ int Main(int argc, char** argv) {
   Vexa::Debug::Init();
   Sorn::Debug::Control::Init();
 
-  ConsoleState& s = State();
-  const char* program = argc > 0 ? argv[0] : "vexa_test";
-  {
-    // Keys are looked at only on a terminal: without one nobody can press Escape.
-    unsigned width = 0;
-    unsigned height = 0;
-    s.Keyboard = Sorn::Console::GetConsoleSize(width, height);
-  }
-
   // Information queries: one word.
   if (argc == 2) {
     const char query = Upper(argv[1][0]);
@@ -147,7 +325,10 @@ int Main(int argc, char** argv) {
       return 0;
     }
   }
-  if (argc < 3) Usage(program);
+  Words words(argc, argv);
+  if (argc < 3) Usage(words.Program());
+  // Escape must be heard from the first command on, in an unattended run too.
+  if (!Sorn::Console::InitKeyboard()) return 1;
 
   for (int i = 1; i < argc; ++i) {
     if (SameWord(argv[i], "verbose")) {
@@ -156,157 +337,10 @@ int Main(int argc, char** argv) {
     }
   }
 
-  // The target and its arguments.
-  int next = 1;
-  const std::string targetWord = argv[next++];
-  const char kind = Upper(targetWord[0]);
   std::unique_ptr<Vexa::TrelkProtocol> protocol;
-  std::unique_ptr<Sorn::Driver::Generic> driver;
-  switch (kind) {
-    case 'X':
-    case 'J': {
-      const std::string host = argv[next++];
-      // No host to connect to: an empty address would reach this machine instead.
-      if (host.empty()) Usage(program);
-      unsigned port = HTTP_PORT;
-      if (next < argc && IsNumber(argv[next])) port = Sorn::ASCII::FromDecimalUnsigned(argv[next++]) & 0xFFFFu;
-      s.Target = "http@" + host + ":" + std::to_string(port) + " (" + targetWord + ")";
-      auto http = std::make_unique<Vexa::TrelkHTTPProtocol>(kind == 'X' ? Vexa::TrelkHTTPProtocol::XML
-                                                                        : Vexa::TrelkHTTPProtocol::JSON);
-      if (!http->Connect(host.c_str(), port, HTTP_CONNECT_TIMEOUT)) return ConnectionFailed(2);
-      protocol = std::move(http);
-      break;
-    }
-    case 'E': {
-      const std::string word = argv[next++];
-      const std::vector<std::string> pieces = Sorn::ssplit(word, ":");
-      // "ethernet :" and "ethernet ''" name no host at all.
-      if (pieces.empty()) Usage(program);
-      const std::string& host = pieces[0];
-      unsigned port = TCP_PORT;
-      if (pieces.size() > 1)
-        port = static_cast<unsigned>(static_cast<unsigned long>(std::strtol(pieces[1].c_str(), nullptr, 10))) & 0xFFFFu;
-      s.Target = "eth@" + word;
-      auto socket = std::make_unique<Sorn::StreamSocket>();
-      socket->Open(0);
-      // A name that does not resolve gives address 0, which would reach this machine.
-      Sorn::Error::SetWithContext(0, nullptr);
-      const Sorn::Network::INADDR address = Sorn::Network::FromString(host.c_str());
-      if (address == 0 && Sorn::Error::GetLastError().Error != 0) return ConnectionFailed(3);
-      if (!socket->Connect(address, static_cast<Sorn::Network::PORT>(port), TCP_CONNECT_TIMEOUT))
-        return ConnectionFailed(3);
-      driver = std::move(socket);
-      break;
-    }
-    case 'S': {
-      const std::string device = argv[next++];
-      const unsigned number = Sorn::ASCII::FromDecimalUnsigned(device.c_str());
-      double speed = SERIAL_SPEED;
-      if (next < argc && IsNumber(argv[next])) speed = std::atof(argv[next++]);
-      auto port = std::make_unique<Sorn::SerialPort>();
-      const bool opened = number != 0 ? port->Open(number) : port->Open(device.c_str());
-      const std::string portName = number != 0 ? "COM" + std::to_string(number) : device;
-      s.Target = "serial@" + portName + ":" + SpeedText(speed);
-      if (!opened) return ConnectionFailed(3);
-      Sorn::SerialPort::BaudRates rate;
-      if (!Sorn::SerialPort::GetBaudRate(speed, rate)) {
-        Sorn::Console::ErrorPrint("%s: Invalid baudrate\n", s.Target.c_str());
-        return 3;
-      }
-      Sorn::SerialPort::SerialParams params;
-      params.BaudRate = rate;
-      params.StopBits = Sorn::SerialPort::STOP_1;
-      params.Parity = Sorn::SerialPort::PARITYMODE_NONE;
-      params.WordLength = Sorn::SerialPort::WORD_LENGTH_8;
-      if (!port->SetSerialParams(params)) return ConnectionFailed(3);
-      driver = std::move(port);
-      break;
-    }
-    default: Usage(program);
-  }
-
-  if (driver) {
-    auto packet = std::make_unique<Vexa::TrelkPacketProtocol>(true);
-    packet->SetDriver(driver.release(), true);
-    protocol = std::move(packet);
-  }
-
-  // The interface lives as long as the process; the protocol goes before main returns.
-  s.Impresora = new RG3561::ImpresoraFiscalBasica(*protocol);
-  s.Impresora->GetProtocol().SetEventHandler(EventHandler);
-  s.Impresora->ConfigurarEstadoEspera(true, nullptr);
-
-  if (!s.Impresora->Inicializar()) {
-    Sorn::Console::Print("%s: ", s.Target.c_str());
-    Error();
-    return 3;
-  }
-
-  const Vexa::TrelkDataContainer version(RG3561::CMD_CONSULTAR_VERSION);
-  if (!s.Impresora->EnviarComando(version)) {
-    Error();
-    return 4;
-  }
-  {
-    const Vexa::TrelkDataContainer& answer = s.Impresora->ObtenerRespuesta();
-    const std::string model = answer.GetField(0);
-    const std::string brand = answer.GetField(1);
-    const std::string engine = answer.GetField(3);
-    const std::string level = answer.GetField(5);
-    s.CurrentPrinterVersion.Model = brand + " " + model;
-    s.CurrentPrinterVersion.EngineVersion = engine;
-    s.CurrentPrinterVersion.Protocol = Sorn::ASCII::FromDecimalUnsigned(level.c_str());
-  }
-
-  // How long the printer waits before it answers with its waiting state.
-  Vexa::TrelkDataContainer configuration(RG3561::CMD_CONFIGURAR_IMPRESORA_FISCAL);
-  RG3561::Trelk_Funcs::Configuracion variable = RG3561::Trelk_Funcs::TIMEOUT_ENVIO_RESPUESTA_EN_ESPERA;
-  RG3561::Trelk_Funcs::FromString("8", variable);
-  const char* variableName = RG3561::Trelk_Funcs::ToString(variable, true);
-  configuration.AddField("%s", variableName != nullptr ? variableName : "");
-  configuration.AddField("%s", "10");
-  if (!s.Impresora->EnviarComando(configuration)) {
-    Error();
-    Sorn::Console::Print("Se ignora error para seguir operando.\n");
-  }
-
-  // Optional words, recognised only in this order.
-  if (next < argc && SameWord(argv[next], "verbose")) ++next;
-  if (next < argc && SameWord(argv[next], "force")) {
-    ++next;
-    if (next < argc) s.CurrentPrinterVersion.EngineVersion = argv[next++];
-    if (next < argc && IsNumber(argv[next]))
-      s.CurrentPrinterVersion.Protocol = Sorn::ASCII::FromDecimalUnsigned(argv[next++]);
-  }
-
-  if (!IsVersionSupported(s.CurrentPrinterVersion.EngineVersion)) {
-    Sorn::Console::Print("Error: motor \"%s\" no soportado por esta versión\n"_cp437,
-                         s.CurrentPrinterVersion.EngineVersion.c_str());
-    return 5;
-  }
-
-  // From here on the console polls the waiting state itself.
-  s.Impresora->ConfigurarEstadoEspera(false, nullptr);
-
-  if (next < argc) {
-    s.CommandsByGroup = Vexa::Test::GetGroupsOfCommands();
-    std::string name = argv[next];
-    if (!name.empty() && name[0] == '!') {
-      name.erase(0, 1);
-      s.IgnoreErrors = true;
-    }
-    s.ThereWereErrors = false;
-    if (ReadMacro(name, true)) {
-      Sorn::Console::Print("Secuencia en \"%s\" ejecutada con éxito %s.\n"_cp437, name.c_str(),
-                           s.ThereWereErrors ? "parcial (hubo errores)" : "total");
-      return 0;
-    }
-    Sorn::Console::Print("Error ejecutando secuencia en \"%s\".\n", name.c_str());
-    return 1;
-  }
-
-  RunMenu();
-  return 0;
+  if (const int code = Connect(words, protocol); code != 0) return code;
+  if (const int code = StartPrinter(*protocol, words); code != 0) return code;
+  return Run(words);
 }
 
 }  // namespace VexaTest

@@ -14,9 +14,6 @@ int Main(int argc, char** argv);
 // The usage text on standard error; ends the process with status 1.
 [[noreturn]] void Usage(const char* program);
 
-// The calling thread's current error as "text: context" and a line end.
-void Error();
-
 // The highest protocol level of any field of the catalogue.
 std::uint32_t GetTestVersion();
 

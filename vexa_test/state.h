@@ -7,8 +7,8 @@
 // interface is never destroyed.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <span>
 #include <string>
@@ -17,6 +17,11 @@
 #include <vexa/data_container.h>
 #include <vexa/test_structures.h>
 
+#include "text_files.h"
+
+namespace Vexa {
+class TrelkHTTPProtocol;
+}
 namespace Vexa::Argentina::RG3561 {
 class ImpresoraFiscalBasica;
 }
@@ -60,8 +65,6 @@ struct Page {
   std::vector<Entry> Entries;
 };
 
-// The field separator of sequence lines and answers-file lines.
-inline constexpr char FS = 0x1C;
 // History file of every prompt that keeps a history.
 inline constexpr const char* VEXA_TEST_HISTORY = "vexa_test.hst";
 // The answers file of a sequence run from the command line.
@@ -72,28 +75,31 @@ inline constexpr std::uint32_t RESERVED_LINES = 3;
 struct ConsoleState {
   // Group name -> its commands; filled on first need, replaced before a command-line sequence.
   Vexa::Test::GroupsOfCommands CommandsByGroup;
+  // Command code -> its command in CommandsByGroup (null for none), built with each copy.
+  std::array<const Command*, 256> CommandsByCode{};
   // Menu code -> the command offered under it.
   std::map<std::uint32_t, Vexa::Test::Command> CommandsByOption;
   PrinterVersion CurrentPrinterVersion;
   // Connection text of the menu header and the connection failures.
   std::string Target;
-  // The last command given to execution; the waiting-state queries leave it alone.
+  // The last command that the menu, a sequence or a repetition sent or tried to send.
   CommandAndFields LastCommand;
   // Open only while a run keeps its answers; one line per answer.
-  std::ofstream AnswerFile;
+  LineWriter AnswerFile;
+  // A line of this run's answers could not be written: the run fails.
+  bool AnswerFileFailed = false;
   std::vector<Page> Pages;
   // Option names offered for completion at the enumeration or bit-field prompt being asked.
   std::vector<std::string> CurrentOptions;
   // Lines recorded while recording a sequence.
   std::vector<std::string> MacroCommands;
   Vexa::Argentina::RG3561::ImpresoraFiscalBasica* Impresora = nullptr;
+  // The HTTP protocol when it is the connection: its tries and time-out are set before each command.
+  Vexa::TrelkHTTPProtocol* Http = nullptr;
   bool InMacro = false;          // menu commands are recorded instead of sent
   bool Unattended = false;       // a sequence runs: the waiting state is polled without asking
   bool IgnoreErrors = false;     // a sequence goes on after a failed command
   bool ThereWereErrors = false;  // a command of the sequence failed
-  // Standard input is a terminal, so a waiting key is one the operator pressed (at the end of
-  // other input every key reads as Escape).
-  bool Keyboard = false;
   std::uint32_t Width = 0;       // console columns and rows the menu was built for
   std::uint32_t Height = 0;
   std::uint32_t CurrentPage = 0;
@@ -101,7 +107,13 @@ struct ConsoleState {
 
 ConsoleState& State();
 
-// Fills CommandsByGroup from the catalogue when it is empty.
+// Replaces CommandsByGroup by a fresh copy of the catalogue.
+void FetchCatalogue();
+// Fetches the catalogue when CommandsByGroup is empty.
 void LoadCatalogue();
+
+// The catalogue command whose name is that of the command code (the first in catalogue order);
+// null when none is.
+const Command* GetCommand(unsigned char CmdOp);
 
 }  // namespace VexaTest

@@ -20,7 +20,7 @@ bool LastWasUnattended = false;
 }  // namespace
 
 bool EscapePressed() {
-  if (!State().Keyboard || !Sorn::Console::KeyPressed()) return false;
+  if (!Sorn::Console::KeyPressed()) return false;
   char c = 0;
   return Sorn::Console::GetKey(c) == Sorn::Console::ESCAPE;
 }
@@ -61,15 +61,12 @@ bool Execute(const Command& Command, const Vexa::TrelkDataContainer& Fields, uns
     }
 
     const Vexa::TrelkDataContainer QueryBusyState(Vexa::Argentina::RG3561::CMD_CONSULTAR_ESTADO_ESPERA);
-    VexaTest::Command BusyState;
-    if (!GetCommand(Vexa::Argentina::RG3561::CMD_CONSULTAR_ESTADO_ESPERA, BusyState)) {
+    const VexaTest::Command* BusyState = GetCommand(Vexa::Argentina::RG3561::CMD_CONSULTAR_ESTADO_ESPERA);
+    if (BusyState == nullptr) {
       Sorn::Console::Print("Error obteniendo comando de consulta de estado de espera.\n");
       return false;
     }
-    const CommandAndFields BackupLastCommand = State().LastCommand;
-    const bool queried = DoExecute(BusyState, QueryBusyState, InBusyState);
-    State().LastCommand = BackupLastCommand;
-    if (!queried) return false;
+    if (!DoExecute(*BusyState, QueryBusyState, InBusyState)) return false;
   }
   return true;
 }

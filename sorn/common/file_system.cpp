@@ -37,6 +37,8 @@ char* SysGetcwd(char* buffer, unsigned size);
 int MakeDirectory(const char* path);
 bool ModificationTime(const char* path, std::time_t& time);
 bool IsDirectory(const char* path);
+// Both paths reach one existing file.
+bool SameFile(const char* a, const char* b);
 // A listing of the directory, or null; its next entry's name, or null at the end (errno 0) or on
 // a failure; closing frees it.
 DirectoryListing* OpenListing(const char* path);
@@ -336,6 +338,16 @@ int getmodtime(const char* name, std::time_t& time, FileSystems fs) {
 bool isdir(const char* name, FileSystems fs) {
   const char* path = Resolve(name, fs, "Filesystem not supported to isdir %s");
   return path != nullptr && IsDirectory(path);
+}
+
+bool same_file(const char* a, const char* b, FileSystems fs) {
+  const char* first = Resolve(a, fs, "Filesystem not supported to compare %s");
+  if (first == nullptr) return false;
+  // Both names resolve into the same per-thread buffer: keep the first apart.
+  char path[MAX_PATH_LENGTH];
+  std::memcpy(path, first, std::strlen(first) + 1);
+  const char* second = Resolve(b, fs, "Filesystem not supported to compare %s");
+  return second != nullptr && SameFile(path, second);
 }
 
 bool mounted(FileSystems fs) { return fs != SECONDARY; }

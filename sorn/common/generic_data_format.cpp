@@ -11,20 +11,20 @@ namespace Sorn::GenericDataFormat {
 
 namespace {
 
-// Copies at most limit characters and the NUL.
-void CopyCut(char* target, const char* source, unsigned limit) {
-  unsigned n = 0;
-  while (n < limit && source[n]) {
-    target[n] = source[n];
-    ++n;
-  }
-  target[n] = '\0';
+// A name of at most Token::MAX_NAME characters into target; a longer one fails with code,
+// naming it.
+bool SetName(char (&target)[Token::MAX_NAME + 1], const char* name, Error::ErrNo code) {
+  const std::size_t n = std::strlen(name);
+  if (n > Token::MAX_NAME)
+    return Error::SetWithContext(code, "Nombre de más de %u caracteres: %.*s..."_cp437, Token::MAX_NAME,
+                                 static_cast<int>(Token::MAX_NAME), name);
+  std::memcpy(target, name, n + 1);
+  return true;
 }
 
-void SetToken(Token& token, Types type, const char* name, const char* value = "") {
+bool SetToken(Token& token, Types type, const char* name, Error::ErrNo code, const char* value = "") {
   token.Type = type;
-  CopyCut(token.Name, name, Token::MAX_NAME);
-  CopyCut(token.Value, value, Token::MAX_VALUE);
+  return SetName(token.Name, name, code) && token.SetValue(value);
 }
 
 bool TooDeep(Error::ErrNo code, unsigned levels) {
@@ -43,7 +43,7 @@ Reader::~Reader() { delete TokenPeeked; }
 bool Reader::GetToken(Token& token) {
   if (IsTokenPeeked) {
     IsTokenPeeked = false;
-    SetToken(token, TokenPeeked->Type, TokenPeeked->Name, TokenPeeked->Value);
+    token = *TokenPeeked;
     return true;
   }
   return DoGetToken(token);
@@ -55,7 +55,7 @@ bool Reader::PeekToken(Token& token) {
     if (!DoGetToken(*TokenPeeked)) return false;
     IsTokenPeeked = true;
   }
-  SetToken(token, TokenPeeked->Type, TokenPeeked->Name, TokenPeeked->Value);
+  token = *TokenPeeked;
   return true;
 }
 
@@ -80,11 +80,9 @@ namespace Format = ::Sorn::XML;
 // ---------------------------------------------------------------------------------------------
 // XML reader adapter
 
-Reader::Reader(Format::Reader& reader) : Format(reader) {
-  Levels.Push(Structure{{}, false});
-  Ahead.Present = false;
-  Current.Present = false;
-}
+constexpr Error::ErrNo XML_NAME = Error::XML_INVALID_IDENTIFIER;
+
+Reader::Reader(Format::Reader& reader) : Format(reader) { Levels.Push(Structure{{}, false}); }
 
 void Reader::Reset() {
   Levels.Reset();
@@ -96,7 +94,7 @@ void Reader::Reset() {
 
 bool Reader::Push(const char* name, bool isArray) {
   Structure level;
-  CopyCut(level.Name, name, Format::MAX_TAG_LEN);
+  if (!SetName(level.Name, name, XML_NAME)) return false;
   level.IsArray = isArray;
   if (!Levels.Push(level)) return TooDeep(Error::XML_TOKEN_MISMATCH, Format::MAX_TAGS - 1);
   return true;
@@ -108,19 +106,12 @@ bool Reader::Push(const char* name, bool isArray) {
 bool Reader::Next(Pending& token) {
   if (Ahead.Present) {
     Ahead.Present = false;
-    if (&token != &Ahead) {
-      token.Type = Ahead.Type;
-      token.IsList = Ahead.IsList;
-      std::strcpy(token.Text, Ahead.Text);
-    }
+    if (&token != &Ahead) token = Ahead;
     return true;
   }
-  Format::Reader::Token raw;
-  if (!Format.GetToken(raw)) return false;
-  token.Type = raw.Type;
-  std::strcpy(token.Text, raw.Text);
-  const Format::Attribute* first = raw.Attributes;
-  token.IsList = raw.Type == Format::OPEN && first != nullptr && first->Name != nullptr &&
+  if (!Format.GetToken(token.Raw)) return false;
+  const Format::Attribute* first = token.Raw.Attributes;
+  token.IsList = token.Raw.Type == Format::OPEN && first != nullptr && first->Name != nullptr &&
                  std::strcmp(first->Name, XML_TAG_TYPE) == 0 && std::strcmp(first->Value, XML_ARRAY_TYPE) == 0;
   return true;
 }
@@ -128,42 +119,38 @@ bool Reader::Next(Pending& token) {
 bool Reader::DoGetToken(Token& token) {
   if (!Next(Current)) return false;
   Structure& top = Levels.Top();
-  switch (Current.Type) {
+  const char* const text = Current.Raw.Text;
+  switch (Current.Raw.Type) {
     case Format::OPEN: {
-      if (Current.IsList) {
-        if (!Push(Current.Text, true)) return false;
-        SetToken(token, OPEN_ARRAY, Current.Text);
-        return true;
-      }
+      if (Current.IsList) return Push(text, true) && SetToken(token, OPEN_ARRAY, text, XML_NAME);
       if (!Next(Ahead)) return false;
-      if (Ahead.Type != Format::TEXT) {
+      if (Ahead.Raw.Type != Format::TEXT) {
         // An element holding elements, or nothing: an object. What was read stays ahead.
         Ahead.Present = true;
-        if (!Push(Current.Text, false)) return false;
-        SetToken(token, OPEN_OBJECT, Current.Text);
-        return true;
+        return Push(text, false) && SetToken(token, OPEN_OBJECT, text, XML_NAME);
       }
       Ahead.Present = false;
       // An element holding text: an array element, which carries its array's name, or a pair.
-      const char* expected = top.IsArray ? top.Name : Current.Text;
-      if (std::strcmp(Current.Text, expected) != 0)
+      const char* expected = top.IsArray ? top.Name : text;
+      if (std::strcmp(text, expected) != 0)
         return Error::SetWithContext(Error::XML_TOKEN_MISMATCH, "Open/close tag mismatch (<%s></%s>)",
-                                     expected, Current.Text);
-      SetToken(token, top.IsArray ? ARRAY_ELEMENT : NAME_VALUE, expected, Ahead.Text);
+                                     expected, text);
+      if (!SetToken(token, top.IsArray ? ARRAY_ELEMENT : NAME_VALUE, expected, XML_NAME, Ahead.Raw.Text))
+        return false;
       if (!Next(Ahead)) return false;
-      if (Ahead.Type != Format::CLOSE || std::strcmp(Ahead.Text, expected) != 0)
+      if (Ahead.Raw.Type != Format::CLOSE || std::strcmp(Ahead.Raw.Text, expected) != 0)
         return Error::SetWithContext(Error::XML_TOKEN_MISMATCH, "Open/close tag mismatch (<%s></%s>)",
-                                     expected, Ahead.Text);
+                                     expected, Ahead.Raw.Text);
       return true;
     }
     case Format::TEXT:
-      return Error::SetWithContext(Error::XML_TOKEN_MISMATCH, "Unexpected text token (%s after %s)",
-                                   Current.Text, top.Name);
+      return Error::SetWithContext(Error::XML_TOKEN_MISMATCH, "Unexpected text token (%s after %s)", text,
+                                   top.Name);
     case Format::CLOSE:
-      if (Levels.nElements() <= 1 || std::strcmp(Current.Text, top.Name) != 0)
+      if (Levels.nElements() <= 1 || std::strcmp(text, top.Name) != 0)
         return Error::SetWithContext(Error::XML_TOKEN_MISMATCH, "Open/Close mismatch (<%s></%s>)", top.Name,
-                                     Current.Text);
-      SetToken(token, top.IsArray ? CLOSE_ARRAY : CLOSE_OBJECT, top.Name);
+                                     text);
+      SetToken(token, top.IsArray ? CLOSE_ARRAY : CLOSE_OBJECT, top.Name, XML_NAME);
       Levels.Pop();
       return true;
     default:
@@ -193,7 +180,7 @@ bool Writer::Open(const char* name, bool isArray) {
   if (Levels.nElements() == Format::MAX_TAGS) return TooDeep(Error::IO_PARAM_ERROR, Format::MAX_TAGS);
   if (!Format.Open(name, isArray ? LIST : nullptr)) return false;
   Structure level;
-  CopyCut(level.Name, name, Format::MAX_TAG_LEN);
+  std::strcpy(level.Name, name);  // Open takes only names that fit
   level.IsArray = isArray;
   Levels.Push(level);
   return true;
@@ -283,9 +270,11 @@ void Reader::Reset() {
   Format.Reset();
 }
 
+constexpr Error::ErrNo JSON_NAME = Error::JSON_SYNTAX_ERROR;
+
 bool Reader::Push(const char* name) {
   Structure level;
-  CopyCut(level.Name, name, Token::MAX_NAME);
+  if (!SetName(level.Name, name, JSON_NAME)) return false;
   level.ClassName[0] = '\0';
   if (!Levels.Push(level)) return TooDeep(Error::JSON_SYNTAX_ERROR, Format::MAX_NESTING);
   return true;
@@ -310,12 +299,13 @@ bool Reader::DoGetToken(Token& token) {
     switch (Current.Type) {
       case Format::Reader::OPEN_OBJECT: {
         char name[Token::MAX_NAME + 1];
-        CopyCut(name, Current.Name, Token::MAX_NAME);
+        std::strcpy(name, Current.Name);
         if (!Next(Ahead)) return false;
-        if (Ahead.Type == Format::Reader::PAIR && std::strcmp(Ahead.Name, JSON_OBJECT_NAME) == 0)
-          CopyCut(name, Ahead.Value, Token::MAX_NAME);
-        else
+        if (Ahead.Type == Format::Reader::PAIR && std::strcmp(Ahead.Name, JSON_OBJECT_NAME) == 0) {
+          if (!SetName(name, Ahead.Value, JSON_NAME)) return false;
+        } else {
           Pending = true;
+        }
         if (Levels.Empty() && !RootSeen) {
           RootSeen = true;  // the implicit root: no token
           continue;
@@ -327,30 +317,24 @@ bool Reader::DoGetToken(Token& token) {
           else
             std::strcpy(name, top.ClassName);
         }
-        if (!Push(name)) return false;
-        SetToken(token, OPEN_OBJECT, name);
-        return true;
+        return Push(name) && SetToken(token, OPEN_OBJECT, name, JSON_NAME);
       }
       case Format::Reader::OPEN_ARRAY:
         RootSeen = true;
-        if (!Push(Current.Name)) return false;
-        SetToken(token, OPEN_ARRAY, Current.Name);
-        return true;
+        return Push(Current.Name) && SetToken(token, OPEN_ARRAY, Current.Name, JSON_NAME);
       case Format::Reader::PAIR:
         RootSeen = true;
-        SetToken(token, NAME_VALUE, Current.Name, Current.Value);
-        return true;
+        return SetToken(token, NAME_VALUE, Current.Name, JSON_NAME, Current.Value);
       case Format::Reader::ELEMENT:
         RootSeen = true;
-        SetToken(token, ARRAY_ELEMENT, Levels.Empty() ? "" : Levels.Top().Name, Current.Value);
-        return true;
+        return SetToken(token, ARRAY_ELEMENT, Levels.Empty() ? "" : Levels.Top().Name, JSON_NAME, Current.Value);
       case Format::Reader::CLOSE_OBJECT:
       case Format::Reader::CLOSE_ARRAY: {
         // With nothing open in the model this closes the implicit root: the document is whole,
         // and what follows it (normally the end of the input) decides the next result.
         if (Levels.Empty()) continue;
         const bool isObject = Current.Type == Format::Reader::CLOSE_OBJECT;
-        SetToken(token, isObject ? CLOSE_OBJECT : CLOSE_ARRAY, Levels.Top().Name);
+        SetToken(token, isObject ? CLOSE_OBJECT : CLOSE_ARRAY, Levels.Top().Name, JSON_NAME);
         Levels.Pop();
         if (Levels.Empty() && !Format.IsComplete()) {
           // The root's closing brace should follow.
@@ -398,17 +382,19 @@ bool Writer::Ready() {
 bool Writer::OpenObject(const char* name) {
   // The reader takes 30 levels, the implicit root among them.
   if (Levels.nElements() >= Format::MAX_NESTING - 1) return TooDeep(Error::IO_PARAM_ERROR, Format::MAX_NESTING - 1);
-  if (!Ready()) return false;
   const char* text = name ? name : "";
+  // The name is kept to write "className" only when it changes: a longer one would be cut.
+  char kept[Token::MAX_NAME + 1];
+  if (!SetName(kept, text, Error::IO_PARAM_ERROR) || !Ready()) return false;
   if (!Levels.Empty() && !Levels.Top().IsObject) {
     Structure& array = Levels.Top();
     const bool renamed = std::strcmp(text, array.Name) != 0;
     if (!Format.OpenObject(nullptr)) return false;
-    CopyCut(array.Name, text, Token::MAX_NAME);
+    std::strcpy(array.Name, kept);
     if (renamed && !Format.Pair(JSON_OBJECT_NAME, text)) return false;
   } else {
     if (!Format.OpenObject(text)) return false;
-    if (!Levels.Empty()) CopyCut(Levels.Top().Name, text, Token::MAX_NAME);
+    if (!Levels.Empty()) std::strcpy(Levels.Top().Name, kept);
   }
   Levels.Push(Structure{{}, true});
   return true;

@@ -12,7 +12,15 @@ namespace {
 
 constexpr const char* PARSE_CONTEXT = "bool Sorn::JSON::Reader::Parse(Sorn::JSON::Reader::Token&)";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr auto IsDigit = [](char c) { return c >= '0' && c <= '9'; };
+constexpr auto IsBlank = [](char c) { return Reader::IsSpace(static_cast<unsigned char>(c)); };
+constexpr auto InQuotes = [](char c) { return c != '"' && c != '\\'; };
+
+// Escapes of one letter after a backslash; any other character but u stands for itself.
+constexpr struct {
+  char Letter;
+  char Decoded;
+} SHORT_ESCAPES[] = {{'n', '\n'}, {'b', '\b'}, {'f', '\f'}, {'r', '\r'}, {'t', '\t'}};
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -21,17 +29,9 @@ int HexValue(char c) {
   return -1;
 }
 
-// Appends within the limit; characters beyond it are dropped.
-void Append(char* target, unsigned& length, unsigned limit, char ch) {
-  if (length < limit) {
-    target[length++] = ch;
-    target[length] = '\0';
-  }
-}
-
 }  // namespace
 
-Reader::Reader(Driver::EncodedCharReader* source) : r(source), DeAllocateDriver(false) {
+Reader::Reader(Driver::EncodedCharReader* source) : r(source), Input(source), DeAllocateDriver(false) {
   r->SetCharsetFrom(ASCII::UTF8);
   r->SetEntities(ASCII::NO_ENTITIES);
   Reset();
@@ -40,6 +40,7 @@ Reader::Reader(Driver::EncodedCharReader* source) : r(source), DeAllocateDriver(
 Reader::Reader(Driver::Generic* driver)
     : r(new Driver::EncodedCharReaderFromGeneric(driver, ASCII::UTF8, ASCII::CP437,
                                                  ASCII::NO_ENTITIES)),
+      Input(r),
       DeAllocateDriver(true) {
   Reset();
 }
@@ -53,8 +54,10 @@ void Reader::Reset() {
   c = 0;
   State = PreviousState = WAITING_VALUE_TYPE;
   Nesting.Reset();
+  Input.Sync();
   r->Reset();
   First = true;
+  NameLength = 0;
   NumberDigits = NumberPoint = false;
 }
 
@@ -62,245 +65,261 @@ bool Reader::IsComplete() const {
   return !First && Nesting.Empty() && (State == WAITING_COMMA || State == END_OF_DATA);
 }
 
-bool Reader::Syntax(const char* format, ...) {
-  char context[Error::ErrInfo::MAX_CONTEXT + 1];
+Reader::Step Reader::Syntax(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(context, sizeof context, format, args);
+  Error::vSet(Error::JSON_SYNTAX_ERROR, format, args);
   va_end(args);
-  return Error::SetWithContext(Error::JSON_SYNTAX_ERROR, "%s", context);
+  return FAILED;
 }
 
 bool Reader::InArray() { return !Nesting.Empty() && Nesting.Top() == OPEN_ARRAY; }
 
-bool Reader::Open(Token& token, Tokens kind) {
-  // A name read before the colon stays for a container opened in an object.
-  if (Nesting.Empty() || InArray()) token.Name[0] = '\0';
-  if (!Nesting.Push(kind))
-    return Syntax("Más de %u niveles de anidamiento"_cp437, MAX_NESTING);
-  token.Type = kind;
-  State = kind == OPEN_OBJECT ? WAITING_QUOTES_FOR_NAME : WAITING_VALUE_TYPE;
+// The source's position is handed back after every token, so it may be used, reset or switched
+// to other sets between tokens.
+bool Reader::Parse(Token& token) {
+  const bool ok = Read(token);
+  Input.Sync();
+  return ok;
+}
+
+bool Reader::Read(Token& token) {
+  if (State == END_OF_DATA) return Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
+  token.Name[0] = '\0';
+  NameLength = 0;
+  token.ClearValue();
+  token.ValueType = EMPTY;  // containers carry no value
+  for (;;) {
+    if (!Next()) return EndOfInput();
+    // Blanks between the parts of a document are passed over in one piece.
+    if (IsBlank(c) && State != WAITING_NAME && State != WAITING_VALUE && State != WAITING_NUMBER &&
+        State != WAITING_ESCAPED_CHAR) {
+      unsigned n;
+      Input.TakeWhile(IsBlank, n);
+      continue;
+    }
+    Step step = FAILED;
+    switch (State) {
+      case WAITING_VALUE_TYPE: step = ValueType(token); break;
+      case WAITING_QUOTES_FOR_NAME: step = QuotesForName(token); break;
+      case WAITING_NAME:
+      case WAITING_VALUE: step = Quoted(token); break;
+      case WAITING_COLON: step = Colon(); break;
+      case WAITING_NUMBER: step = Number(token); break;
+      case WAITING_COMMA: step = Comma(token); break;
+      case WAITING_ESCAPED_CHAR: step = Escape(token); break;
+      case END_OF_DATA: return Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
+    }
+    if (step != MORE) return step == DONE;
+  }
+}
+
+// The next character into c: the one given back, else the source's.
+bool Reader::Next() {
+  if (GotChar) {
+    GotChar = false;
+  } else if (!Input.Get(c)) {
+    return false;
+  }
+  First = false;
   return true;
 }
 
-bool Reader::Close(Token& token, Tokens kind) {
-  if (Nesting.Empty() || Nesting.Top() != kind)
+bool Reader::EndOfInput() {
+  if (First) return Error::SetWithContext(Error::JSON_EMPTY, "%s", PARSE_CONTEXT);
+  if (IsComplete()) State = END_OF_DATA;
+  return Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
+}
+
+Reader::Step Reader::Open(Token& token, Tokens kind) {
+  // A name read before the colon stays for a container opened in an object.
+  if (Nesting.Empty() || InArray()) token.Name[0] = '\0';
+  if (!Nesting.Push(kind)) return Syntax("Más de %u niveles de anidamiento"_cp437, MAX_NESTING);
+  token.Type = kind;
+  State = kind == OPEN_OBJECT ? WAITING_QUOTES_FOR_NAME : WAITING_VALUE_TYPE;
+  return DONE;
+}
+
+Reader::Step Reader::Close(Token& token, Tokens kind) {
+  if (Nesting.Empty() || Nesting.Top() != kind) {
     return Syntax(kind == OPEN_OBJECT ? "Cierre de objeto inesperado" : "Cierre de array inesperado");
+  }
   Nesting.Pop();
   token.Type = kind == OPEN_OBJECT ? CLOSE_OBJECT : CLOSE_ARRAY;
   // After the outermost container only spaces may follow; the end of the input then ends the
   // document.
   State = WAITING_COMMA;
-  return true;
+  return DONE;
 }
 
-void Reader::Finish(Token& token, ValueTypes type) {
+Reader::Step Reader::Finish(Token& token, ValueTypes type) {
   token.Type = InArray() ? ELEMENT : PAIR;
   token.ValueType = type;
   State = WAITING_COMMA;
+  return DONE;
 }
 
-bool Reader::Literal(Token& token, const char* rest, bool value, ValueTypes type) {
+Reader::Step Reader::Literal(Token& token, const char* rest, bool value, ValueTypes type) {
   const char* word = type == EMPTY ? "null" : value ? "true" : "false";
   for (const char* p = rest; *p; ++p) {
     char next;
-    if (!r->GetChar(next)) return Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
+    if (!Input.Get(next)) {
+      Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
+      return FAILED;
+    }
     if (next != *p) return Syntax("Error esperando '%s'", word);
   }
-  if (type == EMPTY) {
-    token.Value[0] = '\0';
-  } else {
-    std::snprintf(token.Value, sizeof token.Value, "%s", ASCII::ToString(value));
+  if (type != EMPTY && !token.SetValue(ASCII::ToString(value))) return FAILED;
+  return Finish(token, type);
+}
+
+// Characters of the name or the value being read. A name longer than MAX_NAME is refused, with
+// as much of it as fits.
+Reader::Step Reader::Store(Token& token, bool inName, const char* text, unsigned n) {
+  if (!inName) return token.AppendValue(text, n) ? MORE : FAILED;
+  if (n > MAX_NAME - NameLength)
+    return Syntax("Nombre de más de %u caracteres: \"%s%.*s...\""_cp437, MAX_NAME, token.Name,
+                  static_cast<int>(MAX_NAME - NameLength), text);
+  std::memcpy(token.Name + NameLength, text, n);
+  NameLength += n;
+  token.Name[NameLength] = '\0';
+  return MORE;
+}
+
+Reader::Step Reader::ValueType(Token& token) {
+  switch (c) {
+    case '[': return Open(token, OPEN_ARRAY);
+    case '{': return Open(token, OPEN_OBJECT);
+    case '"':
+      token.ValueType = STRING;
+      State = WAITING_VALUE;
+      return MORE;
+    case 't': return Literal(token, "rue", true, BOOLEAN);
+    case 'f': return Literal(token, "alse", false, BOOLEAN);
+    case 'n': return Literal(token, "ull", false, EMPTY);
+    case ']': return Close(token, OPEN_ARRAY);
+    default: break;
   }
-  Finish(token, type);
-  return true;
+  if (IsDigit(c) || c == '.' || c == '-') {
+    NumberDigits = IsDigit(c);
+    NumberPoint = c == '.';
+    State = WAITING_NUMBER;
+    return Store(token, false, &c, 1);
+  }
+  // '}' in an object here would follow a colon: a pair without its value.
+  if (c == '}' && (Nesting.Empty() || Nesting.Top() != OPEN_OBJECT)) return Syntax("Cierre de objeto inesperado");
+  return Syntax("Esperando tipo llega '%c'", c);
+}
+
+Reader::Step Reader::QuotesForName(Token& token) {
+  if (c == '"') {
+    State = WAITING_NAME;
+    return MORE;
+  }
+  if (c == '}') return Close(token, OPEN_OBJECT);
+  return Syntax("Esperando nombre de objeto llega '%c'", c);
+}
+
+// Inside the quotes of a name or a text value: the characters up to the next quote or backslash
+// are taken in one piece.
+Reader::Step Reader::Quoted(Token& token) {
+  const bool inName = State == WAITING_NAME;
+  if (c == '"') {
+    if (!inName) return Finish(token, STRING);
+    State = WAITING_COLON;
+    return MORE;
+  }
+  if (c == '\\') {
+    PreviousState = State;
+    State = WAITING_ESCAPED_CHAR;
+    return MORE;
+  }
+  if (Store(token, inName, &c, 1) != MORE) return FAILED;
+  unsigned n;
+  const char* run = Input.TakeWhile(InQuotes, n);
+  return n == 0 ? MORE : Store(token, inName, run, n);
+}
+
+Reader::Step Reader::Colon() {
+  if (c == ':') {
+    State = WAITING_VALUE_TYPE;
+    return MORE;
+  }
+  return Syntax("Esperando ':' llega '%c'", c);
+}
+
+Reader::Step Reader::Number(Token& token) {
+  if (IsBlank(c) || c == ',' || c == '}' || c == ']') {
+    if (!NumberDigits) return Syntax("Esperando número llega '%c'"_cp437, c);
+    if (c == ',' && Nesting.Empty()) return Syntax("Separación fuera de objeto o array"_cp437);
+    Finish(token, NumberPoint ? FIXED : INTEGER);
+    if (c == '}' || c == ']') {
+      GotChar = true;
+    } else if (c == ',') {
+      State = InArray() ? WAITING_VALUE_TYPE : WAITING_QUOTES_FOR_NAME;
+    }
+    return DONE;
+  }
+  if (c == '.' && !NumberPoint) {
+    NumberPoint = true;
+    return Store(token, false, &c, 1);
+  }
+  if (!IsDigit(c)) return Syntax("Esperando número llega '%c'"_cp437, c);
+  NumberDigits = true;
+  if (Store(token, false, &c, 1) != MORE) return FAILED;
+  unsigned n;
+  const char* digits = Input.TakeWhile(IsDigit, n);
+  return n == 0 ? MORE : Store(token, false, digits, n);
+}
+
+Reader::Step Reader::Comma(Token& token) {
+  if (c == ',') {
+    if (Nesting.Empty()) return Syntax("Separación fuera de objeto o array"_cp437);
+    State = InArray() ? WAITING_VALUE_TYPE : WAITING_QUOTES_FOR_NAME;
+    return MORE;
+  }
+  if (c == '}') return Close(token, OPEN_OBJECT);
+  if (c == ']') return Close(token, OPEN_ARRAY);
+  return Syntax("Esperando separación llega '%c'"_cp437, c);
 }
 
 // The character after a backslash, stored in the name or value being read.
-bool Reader::Escaped(char e, char* target, unsigned& length, unsigned limit) {
-  switch (e) {
-    case 'n': Append(target, length, limit, '\n'); return true;
-    case 'b': Append(target, length, limit, '\b'); return true;
-    case 'f': Append(target, length, limit, '\f'); return true;
-    case 'r': Append(target, length, limit, '\r'); return true;
-    case 't': Append(target, length, limit, '\t'); return true;
-    case 'u': break;
-    default: Append(target, length, limit, e); return true;
+Reader::Step Reader::Escape(Token& token) {
+  State = PreviousState;
+  const bool inName = State == WAITING_NAME;
+  char decoded[2] = {c, 0};
+  if (c != 'u') {
+    for (const auto& e : SHORT_ESCAPES)
+      if (e.Letter == c) decoded[0] = e.Decoded;
+    return Store(token, inName, decoded, 1);
   }
+
   unsigned code = 0;
   for (int i = 0; i < 4; ++i) {
     char h;
-    if (!r->GetChar(h) || HexValue(h) < 0) return Syntax("Caracteres unicode en formato erróneo"_cp437);
+    if (!Input.Get(h) || HexValue(h) < 0) return Syntax("Caracteres unicode en formato erróneo"_cp437);
     code = code * 16 + static_cast<unsigned>(HexValue(h));
   }
   if (code == 0 || code > 0xFF) return Syntax("Caracter unicode U+%04X no soportado", code);
   const char latin1 = static_cast<char>(code);
-  if (code <= 0x7F) {
-    Append(target, length, limit, latin1);
-    return true;
-  }
+  if (code <= 0x7F) return Store(token, inName, &latin1, 1);
   switch (r->GetCharsetTo()) {
     case ASCII::NO_CHARSET:
-      Append(target, length, limit, '?');
+      decoded[0] = '?';
       break;
-    case ASCII::CP437: {
-      char local;
-      ASCII::FromLatin1(latin1, local);
-      Append(target, length, limit, local);
+    case ASCII::CP437:
+      ASCII::FromLatin1(latin1, decoded[0]);
       break;
-    }
     case ASCII::UTF8:
-      // Both bytes or neither: half a character is never stored.
-      if (length + 2 <= limit) {
-        Append(target, length, limit, static_cast<char>(0xC0 | (code >> 6)));
-        Append(target, length, limit, static_cast<char>(0x80 | (code & 0x3F)));
-      }
-      break;
+      // Both bytes together: half a character is never stored.
+      decoded[0] = static_cast<char>(0xC0 | (code >> 6));
+      decoded[1] = static_cast<char>(0x80 | (code & 0x3F));
+      return Store(token, inName, decoded, 2);
     default:
-      Append(target, length, limit, latin1);
+      decoded[0] = latin1;
       break;
   }
-  return true;
-}
-
-bool Reader::Parse(Token& token) {
-  if (State == END_OF_DATA) return Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
-  token.Name[0] = token.Value[0] = '\0';
-  token.ValueType = EMPTY;  // containers carry no value
-  unsigned nameLength = 0, valueLength = 0;
-
-  for (;;) {
-    if (!GotChar) {
-      if (!r->GetChar(c)) {
-        if (First) return Error::SetWithContext(Error::JSON_EMPTY, "%s", PARSE_CONTEXT);
-        if (IsComplete()) State = END_OF_DATA;
-        return Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
-      }
-    }
-    GotChar = false;
-    First = false;
-    const unsigned u = static_cast<unsigned char>(c);
-
-    switch (State) {
-      case WAITING_VALUE_TYPE:
-        if (IsSpace(u)) break;
-        switch (c) {
-          case '[':
-            return Open(token, OPEN_ARRAY);
-          case '{':
-            return Open(token, OPEN_OBJECT);
-          case '"':
-            token.ValueType = STRING;
-            State = WAITING_VALUE;
-            break;
-          case 't':
-            return Literal(token, "rue", true, BOOLEAN);
-          case 'f':
-            return Literal(token, "alse", false, BOOLEAN);
-          case 'n':
-            return Literal(token, "ull", false, EMPTY);
-          case ']':
-            return Close(token, OPEN_ARRAY);
-          default:
-            if (IsDigit(c) || c == '.' || c == '-') {
-              NumberDigits = IsDigit(c);
-              NumberPoint = c == '.';
-              Append(token.Value, valueLength, MAX_VALUE, c);
-              State = WAITING_NUMBER;
-              break;
-            }
-            // '}' in an object here would follow a colon: a pair without its value.
-            if (c == '}' && (Nesting.Empty() || Nesting.Top() != OPEN_OBJECT))
-              return Syntax("Cierre de objeto inesperado");
-            return Syntax("Esperando tipo llega '%c'", c);
-        }
-        break;
-
-      case WAITING_QUOTES_FOR_NAME:
-        if (IsSpace(u)) break;
-        if (c == '"') {
-          State = WAITING_NAME;
-          break;
-        }
-        if (c == '}') return Close(token, OPEN_OBJECT);
-        return Syntax("Esperando nombre de objeto llega '%c'", c);
-
-      case WAITING_NAME:
-        if (c == '"') {
-          State = WAITING_COLON;
-        } else if (c == '\\') {
-          PreviousState = WAITING_NAME;
-          State = WAITING_ESCAPED_CHAR;
-        } else {
-          Append(token.Name, nameLength, MAX_NAME, c);
-        }
-        break;
-
-      case WAITING_COLON:
-        if (IsSpace(u)) break;
-        if (c != ':') return Syntax("Esperando ':' llega '%c'", c);
-        State = WAITING_VALUE_TYPE;
-        break;
-
-      case WAITING_VALUE:
-        if (c == '"') {
-          Finish(token, STRING);
-          return true;
-        }
-        if (c == '\\') {
-          PreviousState = WAITING_VALUE;
-          State = WAITING_ESCAPED_CHAR;
-        } else {
-          Append(token.Value, valueLength, MAX_VALUE, c);
-        }
-        break;
-
-      case WAITING_NUMBER:
-        if (IsSpace(u) || c == ',' || c == '}' || c == ']') {
-          if (!NumberDigits) return Syntax("Esperando número llega '%c'"_cp437, c);
-          if (c == ',' && Nesting.Empty()) return Syntax("Separación fuera de objeto o array"_cp437);
-          Finish(token, NumberPoint ? FIXED : INTEGER);
-          if (c == '}' || c == ']') {
-            GotChar = true;
-          } else if (c == ',') {
-            State = InArray() ? WAITING_VALUE_TYPE : WAITING_QUOTES_FOR_NAME;
-          }
-          return true;
-        }
-        if (IsDigit(c)) {
-          NumberDigits = true;
-        } else if (c == '.' && !NumberPoint) {
-          NumberPoint = true;
-        } else {
-          return Syntax("Esperando número llega '%c'"_cp437, c);
-        }
-        Append(token.Value, valueLength, MAX_VALUE, c);
-        break;
-
-      case WAITING_COMMA:
-        if (IsSpace(u)) break;
-        if (c == ',') {
-          if (Nesting.Empty()) return Syntax("Separación fuera de objeto o array"_cp437);
-          State = InArray() ? WAITING_VALUE_TYPE : WAITING_QUOTES_FOR_NAME;
-          break;
-        }
-        if (c == '}') return Close(token, OPEN_OBJECT);
-        if (c == ']') return Close(token, OPEN_ARRAY);
-        return Syntax("Esperando separación llega '%c'"_cp437, c);
-
-      case WAITING_ESCAPED_CHAR: {
-        const bool inName = PreviousState == WAITING_NAME;
-        if (!Escaped(c, inName ? token.Name : token.Value, inName ? nameLength : valueLength,
-                     inName ? MAX_NAME : MAX_VALUE))
-          return false;
-        State = PreviousState;
-        break;
-      }
-
-      case END_OF_DATA:
-        return Error::SetWithContext(Error::JSON_EOF, "%s", PARSE_CONTEXT);
-    }
-  }
+  return Store(token, inName, decoded, 1);
 }
 
 }  // namespace Sorn::JSON

@@ -16,7 +16,7 @@ constexpr char TABS[MAX_TABS + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\
 
 // Writes the JSON escape of c into out (at most 6 bytes) and returns its length; 0 when c stands
 // for itself.
-unsigned EscapeOf(char c, char* out) {
+constexpr auto EscapeOf = [](char c, char* out) -> unsigned {
   const unsigned char u = static_cast<unsigned char>(c);
   char letter = 0;
   switch (c) {
@@ -35,7 +35,7 @@ unsigned EscapeOf(char c, char* out) {
   out[0] = '\\';
   out[1] = letter;
   return 2;
-}
+};
 
 }  // namespace
 
@@ -67,41 +67,30 @@ bool Writer::SetWhitespaceCompression(bool on) {
   return previous;
 }
 
-bool Writer::Print(const char* text) { return Target->Print(text); }
-
-// Every escape is made here, so the document is valid whatever the target's own settings.
-bool Writer::PrintString(const char* text) {
-  char block[1024];
-  unsigned n = 0;
-  block[n++] = '"';
-  for (const char* p = text; *p; ++p) {
-    // Printed in blocks cut where a character starts, never inside a UTF-8 sequence (unless the
-    // text is no UTF-8 at all and the block is full).
-    const bool starts = (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
-    if ((starts && n >= sizeof block - 16) || n >= sizeof block - 8) {
-      block[n] = '\0';
-      if (!Print(block)) return false;
-      n = 0;
-    }
-    const unsigned e = EscapeOf(*p, block + n);
-    if (e)
-      n += e;
-    else
-      block[n++] = *p;
-  }
-  block[n++] = '"';
-  block[n] = '\0';
-  return Print(block);
+// Quoted, with every escape made here, so the document is valid whatever the target's own
+// settings.
+void Writer::AddString(Driver::PrintBlock& out, const char* text) {
+  out.Add("\"", 1);
+  out.AddEscaped(text, EscapeOf);
+  out.Add("\"", 1);
 }
 
-bool Writer::Separator() { return !Current().Items || Print(","); }
+void Writer::Separator(Driver::PrintBlock& out) {
+  if (Current().Items) out.Add(",", 1);
+}
 
-bool Writer::NewLine() { return WhitespaceCompression || Print("\n"); }
+void Writer::NewLine(Driver::PrintBlock& out) {
+  if (!WhitespaceCompression) out.Add("\n", 1);
+}
 
-bool Writer::PrintTab() {
-  if (WhitespaceCompression || Nesting == 0) return true;
-  const unsigned n = Nesting < MAX_TABS ? Nesting : MAX_TABS;
-  return Print(TABS + MAX_TABS - n);
+void Writer::PrintTab(Driver::PrintBlock& out) {
+  if (WhitespaceCompression || Nesting == 0) return;
+  out.Add(TABS, Nesting < MAX_TABS ? Nesting : MAX_TABS);
+}
+
+// The separator of an element after another on the same line.
+void Writer::ElementSeparator(Driver::PrintBlock& out) {
+  if (Current().Items) out.Add(WhitespaceCompression ? "," : ", ");
 }
 
 bool Writer::OpenContainer(const char* name, ContextInfo::Types type) {
@@ -110,12 +99,18 @@ bool Writer::OpenContainer(const char* name, ContextInfo::Types type) {
     return Error::SetWithContext(Error::IO_PARAM_ERROR, "JSON: %s sin nombre dentro de un objeto",
                                  type == ContextInfo::OBJECT ? "objeto" : "array");
   Target->SetEntities(ASCII::NO_ENTITIES);
-  if (!Separator()) return false;
-  if ((type == ContextInfo::ARRAY || Nesting != 0) && !NewLine()) return false;
+  Driver::PrintBlock out(Target);
+  Separator(out);
+  if (type == ContextInfo::ARRAY || Nesting != 0) NewLine(out);
   if (inObject) {
-    if (!PrintTab() || !PrintString(name) || !Print(":") || !NewLine()) return false;
+    PrintTab(out);
+    AddString(out, name);
+    out.Add(":", 1);
+    NewLine(out);
   }
-  if (!PrintTab() || !Print(type == ContextInfo::OBJECT ? "{" : "[")) return false;
+  PrintTab(out);
+  out.Add(type == ContextInfo::OBJECT ? "{" : "[", 1);
+  if (!out.Print()) return false;
   ++Nesting;
   Context[Nesting] = {type, false};
   return true;
@@ -129,7 +124,11 @@ bool Writer::CloseContainer(ContextInfo::Types type) {
   --Nesting;
   Current().Items = true;
   Target->SetEntities(ASCII::NO_ENTITIES);
-  if (!NewLine() || !PrintTab() || !Print(type == ContextInfo::OBJECT ? "}" : "]")) return false;
+  Driver::PrintBlock out(Target);
+  NewLine(out);
+  PrintTab(out);
+  out.Add(type == ContextInfo::OBJECT ? "}" : "]", 1);
+  if (!out.Print()) return false;
   if (Nesting == 0) {
     Context.clear();
     return Target->Flush(Constants::WAIT_FOREVER);
@@ -158,39 +157,55 @@ bool Writer::CheckElement() {
   return true;
 }
 
-bool Writer::StringValue(const char* text, bool asElement) {
+// The name of a pair and what separates it from the value.
+void Writer::PairName(Driver::PrintBlock& out, const char* name) {
+  Separator(out);
+  NewLine(out);
+  PrintTab(out);
+  AddString(out, name);
+  out.Add(WhitespaceCompression ? ":" : ": ");
+}
+
+// A text value (null without quotes); an element stands on the line of the one before it.
+bool Writer::StringValue(Driver::PrintBlock& out, const char* text, bool asElement) {
   if (asElement) {
     if (Current().Items) {
-      if (!Print(WhitespaceCompression ? "," : ", ")) return false;
-    } else if (!NewLine() || !PrintTab()) {
-      return false;
+      ElementSeparator(out);
+    } else {
+      NewLine(out);
+      PrintTab(out);
     }
   }
   Current().Items = true;
-  return text == nullptr ? Print("null") : PrintString(text);
+  if (text == nullptr)
+    out.Add("null", 4);
+  else
+    AddString(out, text);
+  return out.Print();
 }
 
 bool Writer::NonStringValue(const char* text) {
-  if (Current().Items && !Print(WhitespaceCompression ? "," : ", ")) return false;
+  Driver::PrintBlock out(Target);
+  ElementSeparator(out);
   Current().Items = true;
-  return Print(text);
+  out.Add(text);
+  return out.Print();
 }
 
 bool Writer::PairWithNonStringValue(const char* name, const char* text) {
   if (!CheckPair(name)) return false;
-  if (!Separator() || !NewLine() || !PrintTab() || !PrintString(name) ||
-      !Print(WhitespaceCompression ? ":" : ": "))
-    return false;
+  Driver::PrintBlock out(Target);
+  PairName(out, name);
   Current().Items = true;
-  return Print(text);
+  out.Add(text);
+  return out.Print();
 }
 
 bool Writer::Pair(const char* name, const char* value) {
   if (!CheckPair(name)) return false;
-  if (!Separator() || !NewLine() || !PrintTab() || !PrintString(name) ||
-      !Print(WhitespaceCompression ? ":" : ": "))
-    return false;
-  return StringValue(value, false);
+  Driver::PrintBlock out(Target);
+  PairName(out, name);
+  return StringValue(out, value, false);
 }
 
 bool Writer::PairUnsigned(const char* name, std::uint64_t value) {
@@ -229,7 +244,8 @@ template <class Decimal>
 bool Writer::ElementDecimal(const Decimal& value) {
   if (!CheckElement()) return false;
   if (value.valid()) return NonStringValue(value.ToString(true, false));
-  return StringValue(value.ToString(true, false), true);
+  Driver::PrintBlock out(Target);
+  return StringValue(out, value.ToString(true, false), true);
 }
 
 bool Writer::Pair(const char* name, std::uint64_t value) { return PairUnsigned(name, value); }
@@ -245,7 +261,11 @@ bool Writer::Pair(const char* name, const Types::fixed& value) { return PairDeci
 bool Writer::Pair(const char* name, const Types::big_number& value) { return PairDecimal(name, value); }
 bool Writer::Pair(const char* name, const Types::huge_number& value) { return PairDecimal(name, value); }
 
-bool Writer::Element(const char* value) { return CheckElement() && StringValue(value, true); }
+bool Writer::Element(const char* value) {
+  if (!CheckElement()) return false;
+  Driver::PrintBlock out(Target);
+  return StringValue(out, value, true);
+}
 bool Writer::Element(std::uint64_t value) { return ElementUnsigned(value); }
 bool Writer::Element(std::uint32_t value) { return ElementUnsigned(value); }
 bool Writer::Element(std::uint16_t value) { return ElementUnsigned(value); }

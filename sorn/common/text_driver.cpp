@@ -1,5 +1,7 @@
 #include <sorn/text_driver.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -86,7 +88,14 @@ bool StringWriter::vPrint(const char* format, va_list args) {
 
 bool StringWriter::WriteStringImplementation(const char* text, unsigned timeout) {
   if (text == nullptr) return true;
-  const unsigned n = static_cast<unsigned>(std::strlen(text));
+  return Write(text, static_cast<unsigned>(std::strlen(text)), timeout);
+}
+
+bool StringWriter::WriteText(const char* text, unsigned n) {
+  return !IsEnabled() || Write(text, n, Constants::WAIT_FOREVER);
+}
+
+bool StringWriter::Write(const char* text, unsigned n, unsigned timeout) {
   const Byte* const bytes = reinterpret_cast<const Byte*>(text);
   // Unbuffered, or too long for the buffer: straight to the device, going on after short
   // writes until everything is written or a write takes nothing.
@@ -150,33 +159,103 @@ EncodedStringWriter::~EncodedStringWriter() {
   delete[] Chunk;
 }
 
-bool EncodedStringWriter::PrintChunk(const char* chunk) {
-  const char* out;
-  if (CharsetFrom == CharsetTo) {
-    ASCII::ToStringWithEntities(chunk, BufConversion2, CONVERSION_BUFFER_SIZE, Entities);
-    out = BufConversion2;
-  } else {
-    const char* local = chunk;
-    if (!IsLocalSet(CharsetFrom)) {
-      ASCII::FromCharset(chunk, BufConversion1, CONVERSION_BUFFER_SIZE, CharsetFrom,
-                         ASCII::NO_ENTITIES);
-      local = BufConversion1;
+// What each local character becomes in a target set, escaped by a mode: built once from the
+// whole-text conversions, so that converting text by the table gives the same bytes.
+struct EncodingTable {
+  struct Entry {
+    char Bytes[7];  // the longest escape is 6 bytes
+    unsigned char Length;
+  } Of[256];
+  bool Same[256];  // the character stands for itself
+};
+
+namespace {
+
+// The table for a target set (NO_CHARSET: the text stays in its set and is only escaped) and
+// an escaping mode.
+const EncodingTable& EncodingFor(Charsets target, ASCII::Entities entities) {
+  static constexpr Charsets TARGETS[] = {ASCII::NO_CHARSET, ASCII::LATIN1, ASCII::UTF8};
+  static constexpr unsigned MODES = ASCII::MAX_ENTITIES;
+  static const auto tables = [] {
+    std::array<EncodingTable, 3 * MODES> all{};
+    for (unsigned t = 0; t < 3; ++t) {
+      for (unsigned m = 0; m < MODES; ++m) {
+        const auto mode = static_cast<ASCII::Entities>(m);
+        for (unsigned c = 1; c < 256; ++c) {
+          const char one[2] = {static_cast<char>(c), '\0'};
+          char out[16];
+          const unsigned n = TARGETS[t] == ASCII::NO_CHARSET
+                                 ? ASCII::ToStringWithEntities(one, out, sizeof out, mode)
+                                 : ASCII::ToCharset(one, out, sizeof out, TARGETS[t], mode);
+          EncodingTable& table = all[t * MODES + m];
+          EncodingTable::Entry& e = table.Of[c];
+          e.Length = static_cast<unsigned char>(n);
+          std::memcpy(e.Bytes, out, n);
+          table.Same[c] = n == 1 && out[0] == one[0];
+        }
+      }
     }
-    if (!IsLocalSet(CharsetTo)) {
-      ASCII::ToCharset(local, BufConversion2, CONVERSION_BUFFER_SIZE, CharsetTo, Entities);
-      out = BufConversion2;
-    } else {
-      out = local;
-    }
-  }
-  return WriteString(out, Constants::WAIT_FOREVER);
+    return all;
+  }();
+  const unsigned t = target == ASCII::LATIN1 ? 1 : target == ASCII::UTF8 ? 2 : 0;
+  const unsigned m = static_cast<unsigned>(entities);
+  return tables[t * MODES + (m < MODES ? m : 0)];
 }
+
+}  // namespace
 
 bool EncodedStringWriter::Print(const char* text) {
   if (text == nullptr) return true;
-  if (!Conversion || (CharsetFrom == CharsetTo && Entities == ASCII::NO_ENTITIES))
-    return WriteString(text, Constants::WAIT_FOREVER);
-  unsigned n = static_cast<unsigned>(std::strlen(text));
+  return Print(text, static_cast<unsigned>(std::strlen(text)));
+}
+
+bool EncodedStringWriter::Print(const char* text, unsigned length) {
+  if (!Conversion || (CharsetFrom == CharsetTo && Entities == ASCII::NO_ENTITIES)) return WriteText(text, length);
+  if (CharsetFrom == CharsetTo) return PrintByTable(text, length, ASCII::NO_CHARSET);
+  if (!IsLocalSet(CharsetFrom)) return PrintFromOtherSet(text, length);
+  // From the local set to the local set: written as it stands, without escaping.
+  if (IsLocalSet(CharsetTo)) return WriteText(text, length);
+  return PrintByTable(text, length, CharsetTo);
+}
+
+// Converted into the second conversion buffer, written each time it fills: runs of characters
+// that stand for themselves are copied as they are, each other character is replaced by its
+// entry, copied whole (its length byte lands past the bytes that count; the room is counted
+// for whole entries).
+bool EncodedStringWriter::PrintByTable(const char* text, unsigned n, Charsets target) {
+  if (Table == nullptr || TableTarget != target || TableEntities != Entities) {
+    Table = &EncodingFor(target, Entities);
+    TableTarget = target;
+    TableEntities = Entities;
+  }
+  const EncodingTable& table = *Table;
+  constexpr unsigned ENTRY = sizeof(EncodingTable::Entry);
+  const auto* in = reinterpret_cast<const unsigned char*>(text);
+  char* const out = BufConversion2;
+  unsigned used = 0;
+  for (;;) {
+    unsigned k = (CONVERSION_BUFFER_SIZE - used) / ENTRY;
+    if (k > n) k = n;
+    n -= k;
+    for (const unsigned char* const end = in + k; in != end;) {
+      const unsigned char* const run = in;
+      while (in != end && table.Same[*in]) ++in;
+      std::memcpy(out + used, run, static_cast<std::size_t>(in - run));
+      used += static_cast<unsigned>(in - run);
+      if (in == end) break;
+      const EncodingTable::Entry& e = table.Of[*in++];
+      std::memcpy(out + used, &e, ENTRY);
+      used += e.Length;
+    }
+    if (n == 0) return used == 0 || WriteText(out, used);
+    if (!WriteText(out, used)) return false;
+    used = 0;
+  }
+}
+
+// A text in another set than the local one: decoded into the local set and encoded again, piece
+// by piece.
+bool EncodedStringWriter::PrintFromOtherSet(const char* text, unsigned n) {
   while (n > 0) {
     unsigned k = n < CHUNK_SIZE ? n : CHUNK_SIZE;
     // Never split a UTF-8 lead byte from what follows it.
@@ -192,15 +271,45 @@ bool EncodedStringWriter::Print(const char* text) {
   return true;
 }
 
+bool EncodedStringWriter::PrintChunk(const char* chunk) {
+  const unsigned n =
+      ASCII::FromCharset(chunk, BufConversion1, CONVERSION_BUFFER_SIZE, CharsetFrom, ASCII::NO_ENTITIES);
+  if (IsLocalSet(CharsetTo)) return WriteText(BufConversion1, n);
+  return WriteText(BufConversion2,
+                   ASCII::ToCharset(BufConversion1, BufConversion2, CONVERSION_BUFFER_SIZE, CharsetTo, Entities));
+}
+
+// ---------------------------------------------------------------------------------------------
+// PrintBlock
+
+void PrintBlock::Spill(const char* text, unsigned n) {
+  Failed = Failed || !Print();
+  if (n > sizeof Block) {
+    Failed = Failed || !Target->Print(text, n);
+  } else {
+    std::memcpy(Block, text, n);
+    Used = n;
+  }
+}
+
+bool PrintBlock::Print() {
+  if (Used > 0) Failed = Failed || !Target->Print(Block, Used);
+  Used = 0;
+  return !Failed;
+}
+
 // ---------------------------------------------------------------------------------------------
 // CharReader
 
 CharReader::CharReader(const SimpleString& name)
-    : Generic(name), Buffered(false), Buffer(nullptr), BufPtr(0), BufSize(0) {}
+    : Generic(name), Buffer(nullptr), BufPtr(0), BufSize(0), Fills(0), Buffered(false) {}
 
 CharReader::~CharReader() { delete[] Buffer; }
 
-void CharReader::Reset() { BufPtr = BufSize = 0; }
+void CharReader::Reset() {
+  BufPtr = BufSize = 0;
+  ++Fills;
+}
 
 bool CharReader::Abort() {
   Reset();
@@ -219,6 +328,7 @@ bool CharReader::GetChar(char& c) {
     // source.
     BufPtr = 0;
     BufSize = n;
+    ++Fills;
     if (n == 0) return false;
   }
   c = Buffer[BufPtr++];
@@ -244,7 +354,11 @@ EncodedCharReader::EncodedCharReader(const SimpleString& name, Charsets from, Ch
       NextUTF8BytePending(false),
       NextUTF8Byte(0),
       RawBytePending(false),
-      RawByte(0) {
+      RawByte(0),
+      Table(),
+      RunFill(0),
+      RunEnd(0),
+      Converted() {
   SetBufferedMode(true);
   EncodedCharReader::Reset();
 }
@@ -377,6 +491,106 @@ bool EncodedCharReader::GetEntity(char& c) {
     }
   }
   return false;
+}
+
+// The character GetChar makes of each byte alone, by the same steps, for the current sets.
+void EncodedCharReader::BuildRunTable() {
+  Table.From = CharsetFrom;
+  Table.To = CharsetTo;
+  Table.Passthrough = CharsetFrom == CharsetTo && Entities == ASCII::NO_ENTITIES;
+  Table.Built = true;
+  bool same = true, ascii = true;
+  for (unsigned b = 0; b < 256; ++b) {
+    const char raw = static_cast<char>(b);
+    short single = -1;
+    char local = raw;
+    if (b == 0) {
+      // a NUL ends the input
+    } else if (Table.Passthrough) {
+      single = static_cast<short>(b);
+    } else if (CharsetFrom != ASCII::UTF8 || b < 0x80) {
+      if (CharsetFrom == ASCII::LATIN1) ASCII::FromLatin1(raw, local);
+      char out = local, second;
+      if (CharsetTo == ASCII::LATIN1) ASCII::ToLatin1(local, out);
+      if (CharsetTo != ASCII::UTF8 || ASCII::ToUTF8(local, out, second) == 1)
+        single = static_cast<short>(static_cast<unsigned char>(out));
+    }
+    Table.Single[b] = single;
+    same = same && (b == 0 || single == static_cast<short>(b));
+    ascii = ascii && (b == 0 || (b < 0x80 ? single == static_cast<short>(b) : single < 0));
+  }
+  Table.Kind = same ? RunTable::ALL_BUT_NUL : ascii ? RunTable::ASCII_ONLY : RunTable::CONVERTED;
+}
+
+namespace {
+
+// The end of the run of bytes 1 to 127 from i, eight at a time where it can.
+unsigned AsciiRunEnd(const unsigned char* raw, unsigned i, unsigned end) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u, HIGH = 0x8080808080808080u;
+  for (; end - i >= 8; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, raw + i, 8);
+    if (((w - ONES) | w) & HIGH) break;  // a NUL or a byte above 127 among them
+  }
+  while (i < end && raw[i] - 1u < 0x7Fu) ++i;
+  return i;
+}
+
+}  // namespace
+
+const char* EncodedCharReader::PlainRun(unsigned& n) {
+  n = 0;
+  if (BufPtr >= BufSize || ReadBufPtr != BufLastPos || RawBytePending || NextUTF8BytePending) return nullptr;
+  const bool passthrough = CharsetFrom == CharsetTo && Entities == ASCII::NO_ENTITIES;
+  const bool stale =
+      !Table.Built || Table.From != CharsetFrom || Table.To != CharsetTo || Table.Passthrough != passthrough;
+  if (stale) BuildRunTable();
+  // The run found in this fill holds until GetChar takes a byte past its end.
+  if (stale || RunFill != Fills || RunEnd < BufPtr) {
+    const auto* raw = reinterpret_cast<const unsigned char*>(Buffer);
+    const unsigned end = BufSize;
+    unsigned i = BufPtr;
+    switch (Table.Kind) {
+      case RunTable::ALL_BUT_NUL: {
+        const void* nul = std::memchr(raw + i, 0, end - i);
+        i = nul != nullptr ? static_cast<unsigned>(static_cast<const unsigned char*>(nul) - raw) : end;
+        break;
+      }
+      case RunTable::ASCII_ONLY:
+        i = AsciiRunEnd(raw, i, end);
+        break;
+      case RunTable::CONVERTED: {
+        const short* single = Table.Single;
+        char* out = Converted;
+        for (short v; i < end && (v = single[raw[i]]) >= 0; ++i) out[i] = static_cast<char>(v);
+        break;
+      }
+    }
+    RunFill = Fills;
+    RunEnd = i;
+  }
+  n = RunEnd - BufPtr;
+  return (Table.Kind == RunTable::CONVERTED ? Converted : Buffer) + BufPtr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CharWindow
+
+void CharWindow::Sync() {
+  if (Pos != Start) Source->Take(static_cast<unsigned>(Pos - Start));
+  Start = Pos = End = nullptr;
+}
+
+bool CharWindow::Refill(char& c) {
+  Sync();
+  unsigned n;
+  const char* run = Source->PlainRun(n);
+  if (n == 0) return Source->GetChar(c);
+  Start = run;
+  End = run + n;
+  Pos = run + 1;
+  c = *run;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------

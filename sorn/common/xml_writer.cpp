@@ -15,17 +15,21 @@ namespace {
 constexpr unsigned MAX_TABS = 30;
 constexpr char TABS[MAX_TABS + 1] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
 
-// The XML escape of a character, or null when it stands for itself.
-const char* EscapeOf(char c) {
+// The XML escape of c into out and its length; 0 when c stands for itself.
+constexpr auto EscapeOf = [](char c, char* out) -> unsigned {
+  const char* escape;
   switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&apos;";
-    default: return nullptr;
+    case '&': escape = "&amp;"; break;
+    case '<': escape = "&lt;"; break;
+    case '>': escape = "&gt;"; break;
+    case '"': escape = "&quot;"; break;
+    case '\'': escape = "&apos;"; break;
+    default: return 0;
   }
-}
+  const unsigned n = static_cast<unsigned>(std::strlen(escape));
+  std::memcpy(out, escape, n);
+  return n;
+};
 
 }  // namespace
 
@@ -61,35 +65,14 @@ bool Writer::SetWhitespaceCompression(bool on) {
   return previous;
 }
 
-bool Writer::Print(const char* text) { return Target->Print(text); }
-
-// Escapes into a small block and prints it whenever it fills, so text of any length goes out
-// whole without an allocation.
-bool Writer::PrintEscaped(const char* text) {
-  char block[1024];
-  unsigned n = 0;
-  for (const char* p = text; *p; ++p) {
-    if (n + 8 > sizeof block) {
-      block[n] = '\0';
-      if (!Print(block)) return false;
-      n = 0;
-    }
-    if (const char* escape = EscapeOf(*p)) {
-      while (*escape) block[n++] = *escape++;
-    } else {
-      block[n++] = *p;
-    }
-  }
-  block[n] = '\0';
-  return n == 0 || Print(block);
+void Writer::NewLine(Driver::PrintBlock& out) {
+  if (!WhitespaceCompression) out.Add("\n", 1);
 }
 
-bool Writer::NewLine() { return WhitespaceCompression || Print("\n"); }
-
-bool Writer::PrintTab() {
-  if (WhitespaceCompression || Indent == 0) return true;
+void Writer::PrintTab(Driver::PrintBlock& out) {
+  if (WhitespaceCompression || Indent == 0) return;
   const unsigned n = Indent < MAX_TABS ? Indent : MAX_TABS;
-  return Print(TABS + MAX_TABS - n);
+  out.Add(TABS, n);
 }
 
 bool Writer::CheckName(const char* name, const Attribute* attributes) {
@@ -109,39 +92,56 @@ bool Writer::Declaration() {
     charset = ASCII::LATIN1;
     Target->SetCharsetTo(charset);
   }
-  return Print("<?xml version=\"1.0\" encoding=\"") &&
-         Print(charset == ASCII::UTF8 ? "UTF-8" : "ISO-8859-1") && Print("\"?>");
+  Driver::PrintBlock out(Target);
+  out.Add("<?xml version=\"1.0\" encoding=\"");
+  out.Add(charset == ASCII::UTF8 ? "UTF-8" : "ISO-8859-1");
+  out.Add("\"?>");
+  return out.Print();
 }
 
+// Each token is gathered and printed in one piece.
 bool Writer::PutToken(const Token& token) {
+  Driver::PrintBlock out(Target);
   switch (token.Type) {
     case OPEN:
     case EMPTY:
       if (Last == OPEN) ++Indent;
-      if (Last != TEXT && !(NewLine() && PrintTab())) return false;
-      Target->SetEntities(ASCII::NO_ENTITIES);
-      if (!Print("<") || !Print(token.Text)) return false;
-      for (const Attribute* a = token.Attributes; a && a->Name; ++a) {
-        if (!Print(" ") || !Print(a->Name) || !Print("=\"") || !PrintEscaped(a->Value ? a->Value : "") ||
-            !Print("\""))
-          return false;
+      if (Last != TEXT) {
+        NewLine(out);
+        PrintTab(out);
       }
-      if (!Print(token.Type == OPEN ? ">" : "/>")) return false;
+      Target->SetEntities(ASCII::NO_ENTITIES);
+      out.Add("<", 1);
+      out.Add(token.Text);
+      for (const Attribute* a = token.Attributes; a && a->Name; ++a) {
+        out.Add(" ", 1);
+        out.Add(a->Name);
+        out.Add("=\"", 2);
+        out.AddEscaped(a->Value ? a->Value : "", EscapeOf);
+        out.Add("\"", 1);
+      }
+      out.Add(token.Type == OPEN ? ">" : "/>");
       break;
     case CLOSE:
       if ((Last == CLOSE || Last == EMPTY) && Indent > 0) --Indent;
-      if (Last != TEXT && !(NewLine() && PrintTab())) return false;
+      if (Last != TEXT) {
+        NewLine(out);
+        PrintTab(out);
+      }
       Target->SetEntities(ASCII::NO_ENTITIES);
-      if (!Print("</") || !Print(token.Text) || !Print(">")) return false;
+      out.Add("</", 2);
+      out.Add(token.Text);
+      out.Add(">", 1);
       break;
     case TEXT:
       Target->SetEntities(ASCII::NO_ENTITIES);
       Target->Convert(true);
-      if (!PrintEscaped(token.Text)) return false;
+      out.AddEscaped(token.Text, EscapeOf);
       break;
     default:
       return true;
   }
+  if (!out.Print()) return false;
   Last = token.Type;
   return true;
 }
@@ -203,7 +203,7 @@ bool Writer::vText(const char* format, va_list args) {
 
 bool Writer::InnerXML(const char* text) {
   Target->SetEntities(ASCII::NO_ENTITIES);
-  if (!Print(text ? text : "")) return false;
+  if (!Target->Print(text ? text : "")) return false;
   Last = TEXT;
   return true;
 }

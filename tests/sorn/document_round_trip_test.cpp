@@ -111,6 +111,14 @@ void RoundTrip(const Document& document, bool compressed) {
   }
 }
 
+// The text repeated up to n characters.
+std::string Repeated(const std::string& text, std::size_t n) {
+  std::string out;
+  while (out.size() < n) out += text;
+  out.resize(n);
+  return out;
+}
+
 Document Command(const std::string& name, const std::vector<std::pair<std::string, std::string>>& pairs) {
   Document d{{GDF::OPEN_OBJECT, name, ""}};
   for (const auto& p : pairs) d.push_back({GDF::NAME_VALUE, p.first, p.second});
@@ -131,6 +139,8 @@ TEST(DocumentRoundTrip, TextsComeBackByteForByte) {
                                       {"Vacio", " "},
                                       {"Bordes", "  a  "},
                                       {"Largo", std::string(2048, 'x')},
+                                      {"Bloque", Repeated("Café & \"té\" <con> 'leche'\n"_cp437, 3000)},
+                                      {"Descarga", Repeated("áé <x> & \\ y \"z\" "_cp437, 70000)},
                                       {"Letras", "áéíóúñÑüÜ¿¡ºª½"_cp437},
                                       {"Signos", "\\/{}[]:,;#%$=+-*?!"}}),
       Command("ImprimirTextoFiscal", {{"Texto", "otro"}}),

@@ -79,6 +79,12 @@ struct Case {
   std::string tokens;
 };
 
+// Names of the length given; the failure of one longer than a token's names.
+std::string Name(int n) { return std::string(n, 'n'); }
+std::string NameTooLong(unsigned code) {
+  return "! " + std::to_string(code) + " " + "Nombre de más de 100 caracteres: "_cp437 + Name(100) + "...";
+}
+
 class GenericXML : public ::testing::TestWithParam<Case> {};
 TEST_P(GenericXML, Reads) { EXPECT_EQ(DumpXML(GetParam().document), GetParam().tokens); }
 
@@ -102,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MixedContent", "<R><A>1<B/></A></R>", "{ R\n! 750 Open/close tag mismatch (<A></B>)"},
         Case{"CloseMismatch", "<R><B></A></R>", "{ R\n{ B\n! 750 Open/Close mismatch (<B></A>)"},
         Case{"TextWhereATagBelongs", "<R><B/>x</R>", "{ R\n{ B\n} B\n! 750 Unexpected text token (x after R)"},
+        // Names up to a token's limit are kept whole (also as the names of open levels); a longer
+        // one is refused, never cut.
+        Case{"LongNames", "<" + Name(100) + "><" + Name(99) + ">1</" + Name(99) + "></" + Name(100) + ">",
+             "{ " + Name(100) + "\n" + Name(99) + "=1\n} " + Name(100) + "\n" + XML_END},
+        Case{"NameTooLong", "<Cmd><" + Name(101) + ">1</" + Name(101) + "></Cmd>", "{ Cmd\n" + NameTooLong(759)},
         Case{"CutShort", "<Cmd><A>1</A>", "{ Cmd\nA=1\n" + XML_CUT},
         Case{"CutInsideAValue", "<Cmd><A>1", "{ Cmd\n" + XML_CUT},
         Case{"Empty", "", XML_END},
@@ -141,6 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CutInsideAValue", R"({"Cmd":{"A":"1)", JSON_CUT},  // an object is known once its first member is read
         Case{"CutAfterPairsInTheRoot", R"({"a":"1",)", "a=1\n" + JSON_CUT},
         Case{"TrailingBrace", R"({"Cmd":{}}})", "{ Cmd\n} Cmd\n! 1001 Cierre de objeto inesperado"},
+        Case{"ClassNameTooLong", R"({"L":[{"className":")" + Name(101) + "\"}]}", "[ L\n" + NameTooLong(1001)},
         Case{"Empty", "", "! 1002 bool Sorn::JSON::Reader::Parse(Sorn::JSON::Reader::Token&)"}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
@@ -288,6 +300,7 @@ TEST(GenericWriter, MisuseFailsWithAnError) {
   GDF::JSON::Writer jsonWriter(jsonFormat);
   for (GDF::Writer* w : {static_cast<GDF::Writer*>(&xmlWriter), static_cast<GDF::Writer*>(&jsonWriter)}) {
     SCOPED_TRACE(w->ToString());
+    EXPECT_FALSE(w->OpenObject(Name(101).c_str()));  // a name no reader takes back
     EXPECT_FALSE(w->ArrayElement("x"));
     EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::IO_PARAM_ERROR);
     EXPECT_FALSE(w->CloseObject());

@@ -134,14 +134,23 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(JSONReaderLimits, LongNamesAndValuesAreCut) {
-  const std::string name(150, 'n');
-  const std::string value(3000, 'v');
-  EXPECT_EQ(DumpText("{\"" + name + "\":\"" + value + "\"}"),
-            "{ \n" + name.substr(0, 100) + "=" + value.substr(0, 2048) + " STRING\n}\n! 1000");
-  // An escape beyond the limit is dropped like a plain character.
-  EXPECT_EQ(DumpText("[\"" + std::string(2048, 'v') + "\\u00e9\\n\"]"),
-            "[ \n=" + std::string(2048, 'v') + " STRING\n]\n! 1000");
+TEST(JSONReaderLimits, ValuesPassWholeAndLongNamesFailNamingThemselves) {
+  // Plain runs, escapes and two-byte characters, across many buffer refills.
+  for (std::size_t n : {3000u, 70000u}) {
+    std::string document, local;
+    while (local.size() < n) {
+      document += "value \\u00e9\\n\\\"é ";
+      local += "value "s + "é"_cp437 + "\n\"" + "é"_cp437 + " ";
+    }
+    const std::string name(100, 'n');
+    EXPECT_EQ(DumpText("{\"" + name + "\":\"" + document + "\"}"), "{ \n" + name + "=" + local + " STRING\n}\n! 1000")
+        << n;
+  }
+  const std::string tooLong =
+      "! 1001 "s + "Nombre de más de 100 caracteres: \""_cp437 + std::string(100, 'n') + "...\"";
+  EXPECT_EQ(DumpText("{\"" + std::string(101, 'n') + "\":1}"), "{ \n" + tooLong);
+  // An escape that would pass the limit fails the same way.
+  EXPECT_EQ(DumpText("{\"" + std::string(100, 'n') + "\\t\":1}"), "{ \n" + tooLong);
 }
 
 TEST(JSONReaderEncoding, EscapesFollowTheTargetSet) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include <sorn/cp437.h>
@@ -278,6 +279,89 @@ TEST(EncodedReader, ResetDropsLookAheadAndPendingBytes) {
   EXPECT_FALSE(reader.GetEntity(c));
   reader.Reset();
   EXPECT_EQ(ReadAll(reader), "Z");
+}
+
+// Every byte but NUL, a few times over (so that runs cross the reader's refills), with UTF-8
+// pairs, a lead byte before a plain one and an entity among them.
+std::string AllBytes() {
+  std::string bytes;
+  for (int round = 0; round < 6; ++round) {
+    for (int b = 1; b < 256; ++b) bytes += static_cast<char>(b);
+    bytes += "\xC3\xA9\xC2\xA0\xC3z&amp;";
+  }
+  return bytes;
+}
+
+const Charsets SETS[] = {NO_CHARSET, CP437, UTF8, LATIN1};
+
+// Taken in runs through a window, the characters are those that GetChar delivers one by one,
+// for every pair of sets; also when the input set changes halfway, as an XML declaration
+// changes it.
+TEST(EncodedReader, RunsThroughAWindowGiveWhatGetCharGives) {
+  const std::string input = AllBytes();
+  for (Charsets from : SETS) {
+    for (Charsets to : SETS) {
+      for (Entities entities : {NO_ENTITIES, XML_ENTITIES}) {
+        SCOPED_TRACE(std::to_string(from) + " " + std::to_string(to) + " " + std::to_string(entities));
+        // One by one; through a window, by Get and by runs; through a window with the input set
+        // changed after 700 characters, and the same one by one.
+        std::string one, runs, switched, switchedOne;
+        for (int way = 0; way < 4; ++way) {
+          ScriptedSource source({input});
+          EncodedCharReaderFromGeneric reader(&source, from, to, entities);
+          Sorn::Driver::CharWindow w(&reader);
+          std::string& out = way == 0 ? one : way == 1 ? runs : way == 2 ? switched : switchedOne;
+          const bool window = way == 1 || way == 2;
+          char c;
+          while (window ? w.Get(c) : reader.GetChar(c)) {
+            out += c;
+            if (way >= 2 && out.size() == 700) {
+              w.Sync();
+              reader.SetCharsetFrom(from == LATIN1 ? UTF8 : LATIN1);
+            }
+            if (way == 1 && c == 'z') {
+              unsigned n;
+              const char* run = w.TakeWhile([](char k) { return k != 'a'; }, n);
+              out.append(run, n);
+            }
+          }
+        }
+        EXPECT_EQ(switched, switchedOne);
+        EXPECT_EQ(runs, one);
+      }
+    }
+  }
+}
+
+// Printed by table, every character comes out as the whole-text conversions make it, for every
+// set and escaping mode, across the writer's conversion buffer.
+TEST(EncodedWriter, TablesGiveWhatTheTextConversionsGive) {
+  std::string text;
+  while (text.size() < 40000)
+    for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
+  for (Charsets from : {NO_CHARSET, CP437}) {
+    for (Charsets to : SETS) {
+      for (Entities entities : {NO_ENTITIES, HTML_ENTITIES, XML_ENTITIES, JSON_ENTITIES}) {
+        std::string expected;
+        for (char c : text) {
+          const char one[2] = {c, '\0'};
+          char out[16];
+          if (from == to)
+            ToStringWithEntities(one, out, sizeof out, entities);
+          else if (to == UTF8 || to == LATIN1)
+            ToCharset(one, out, sizeof out, to, entities);
+          else
+            std::snprintf(out, sizeof out, "%s", one);  // from the local set to the local set
+          expected += out;
+        }
+        Sink sink;
+        EncodedStringWriterFromGeneric writer(&sink, from, to, entities);
+        EXPECT_TRUE(writer.Print(text.c_str()));
+        EXPECT_TRUE(writer.Flush(FOREVER));
+        EXPECT_EQ(sink.Data, expected) << from << " " << to << " " << entities;
+      }
+    }
+  }
 }
 
 // A reader subclass that reads its source itself, byte by byte.

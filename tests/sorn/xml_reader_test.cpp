@@ -118,25 +118,39 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NulEndsTheInput", "<a>x\0y</a>"s, "OPEN a\n! 751 " + PARSE}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-TEST(XMLReaderLimits, TokensThatDoNotFitFail) {
-  const std::string max(Sorn::XML::TOKEN_BUFFER, 'x');
-  EXPECT_EQ(DumpUTF8("<a>" + max + "x</a>"), "OPEN a\n! 753 "s + "Texto de más de 16384 caracteres"_cp437);
-  EXPECT_EQ(DumpUTF8("<a k='" + max + "'/>"), "! 753 "s + "Texto de más de 16384 caracteres"_cp437);
+// A text of about n characters as a document carries it (UTF-8, with entities) and as the reader
+// delivers it.
+struct LongText {
+  std::string Document, Local;
+};
+LongText Long(std::size_t n) {
+  LongText t;
+  while (t.Local.size() < n) {
+    t.Document += "text &amp; &bogus é ";
+    t.Local += "text & &bogus "s + "é"_cp437 + " ";
+  }
+  return t;
+}
 
-  // The parser holds the whole text; a token holds 3072 characters and refuses more.
-  const std::string fits(Sorn::XML::MAX_TEXT, 'y');
-  EXPECT_EQ(DumpUTF8("<a>" + fits + "</a>"), "OPEN a\nTEXT " + fits + "\nCLOSE a\n" + END);
-  EXPECT_EQ(DumpUTF8("<a>" + fits + "y</a>"), "OPEN a\n! 753 "s + "Texto de más de 3072 caracteres"_cp437);
-
-  // A text that fills the parser's buffer exactly is still parsed.
-  ScriptedSource source({"<a>" + max + "</a>"});
-  Reader reader(&source);
-  Sorn::XML::XML_TOKEN kind;
-  ASSERT_TRUE(reader.Parse(kind));
-  ASSERT_TRUE(reader.Parse(kind));
-  EXPECT_EQ(kind, Sorn::XML::TEXT);
-  ASSERT_TRUE(reader.Parse(kind));
-  EXPECT_EQ(kind, Sorn::XML::CLOSE);
+TEST(XMLReaderLimits, TextsAndAttributeValuesOfAnyLengthPassWhole) {
+  for (std::size_t n : {3000u, 16385u, 70000u}) {
+    const LongText t = Long(n);
+    EXPECT_EQ(DumpUTF8("<a k='" + t.Document + "'>" + t.Document + "</a>"),
+              "OPEN a k=" + t.Local + "\nTEXT " + t.Local + "\nCLOSE a\n" + END)
+        << n;
+  }
+  // GetField delivers the whole value too.
+  const LongText t = Long(70000);
+  ScriptedSource source({"<r><v>" + t.Document + "</v></r>"});
+  Sorn::Driver::EncodedCharReaderFromGeneric decoder(&source, Sorn::ASCII::UTF8, Sorn::ASCII::CP437,
+                                                     Sorn::ASCII::NO_ENTITIES);
+  Reader reader(&decoder);
+  const char* name;
+  const char* value;
+  const Sorn::XML::Attribute* attributes;
+  ASSERT_TRUE(reader.GetOpenTag(name, attributes));
+  ASSERT_TRUE(reader.GetField(name, value));
+  EXPECT_EQ(value, t.Local);
 }
 
 TEST(XMLReaderTokens, ParseGivesEmptyElementsWhole) {
@@ -240,7 +254,8 @@ TEST(XMLReaderFields, DeepOrEndlessInputEndsSoundly) {
   ScriptedSource longName({"<" + std::string(80, 'n') + ">v</" + std::string(80, 'n') + ">"});
   Reader second(&longName);
   EXPECT_FALSE(second.GetField(name, value));
-  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Texto de más de 79 caracteres"_cp437);
+  EXPECT_EQ(Sorn::Error::GetLastError().Context,
+            "Nombre de más de 79 caracteres: "_cp437 + std::string(79, 'n') + "...");
 }
 
 }  // namespace

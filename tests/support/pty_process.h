@@ -144,6 +144,13 @@ class PtyProcess {
     screenOpen = false;
   }
 
+  // A hang-up, as when the terminal's window is closed: the terminal goes and the child gets
+  // SIGHUP, which a terminal sends to the processes it controls.
+  void HangUp() {
+    CloseTerminal();
+    if (pid > 0) kill(pid, SIGHUP);
+  }
+
   // The terminal's settings as the child has them now (or left them).
   termios Settings() const {
     termios t{};

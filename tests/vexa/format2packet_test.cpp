@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <sorn/cp437.h>
 #include <sorn/error.h>
 #include <sorn/generic_data_format.h>
 
@@ -16,6 +17,7 @@
 #include "support/memory_drivers.h"
 #include "support/trace_capture.h"
 
+using namespace std::string_literals;
 namespace GDF = Sorn::GenericDataFormat;
 namespace RG = Vexa::Argentina::RG3561;
 using TestSupport::ScriptedSource;
@@ -32,7 +34,10 @@ class Document {
   Document(Format format, const std::string& text)
       : Source({text}), Decoder(&Source, Sorn::ASCII::NO_CHARSET, Sorn::ASCII::CP437, Sorn::ASCII::NO_ENTITIES),
         XMLFormat(&Decoder), JSONFormat(&Decoder), XMLReader(XMLFormat), JSONReader(JSONFormat),
-        Reader(format == XML ? static_cast<GDF::Reader*>(&XMLReader) : &JSONReader) {}
+        Reader(format == XML ? static_cast<GDF::Reader*>(&XMLReader) : &JSONReader) {
+    // Both readers set up the one decoder; the format read decides its escapes.
+    Decoder.SetEntities(format == XML ? Sorn::ASCII::XML_ENTITIES : Sorn::ASCII::NO_ENTITIES);
+  }
 
   ScriptedSource Source;
   Sorn::Driver::EncodedCharReaderFromGeneric Decoder;
@@ -159,6 +164,42 @@ TEST(FormatToPacket, ReadsCommandsOneAfterAnother) {
   }
 }
 
+// A long text as a request carries it in each format (UTF-8, escaped) and as a container holds it.
+struct LongValue {
+  std::string Json, Xml, Local;
+};
+LongValue Long(std::size_t n) {
+  LongValue v;
+  while (v.Local.size() < n) {
+    v.Json += "bloque \\\"x\\\" & <y> \\\\ é ";
+    v.Xml += "bloque &quot;x&quot; &amp; &lt;y&gt; \\ é ";
+    v.Local += "bloque \"x\" & <y> \\ "s + "é"_cp437 + " ";
+  }
+  return v;
+}
+
+// Field i whole (GetField gives a copy from a ring of limited size).
+std::string Whole(const Vexa::TrelkDataContainer& c, unsigned i) {
+  std::string s(c.GetData().GetFieldSize(i), '\0');
+  c.GetData().CopyBinaryField(i, reinterpret_cast<unsigned char*>(s.data()), static_cast<unsigned>(s.size()));
+  return s;
+}
+
+TEST(FormatToPacket, LongValuesReachTheContainerWhole) {
+  for (Format f : {JSON, XML}) {
+    for (std::size_t n : {3000u, 70000u}) {
+      const LongValue v = Long(n);
+      Document d(f, f == JSON ? R"({"ImprimirTextoFiscal": {"Texto": ")" + v.Json + "\"}}"
+                              : "<ImprimirTextoFiscal><Texto>" + v.Xml + "</Texto></ImprimirTextoFiscal>");
+      Vexa::TrelkDataContainer c;
+      unsigned sequence = 1;
+      ASSERT_TRUE(Vexa::FormatToPacket(d.Reader, c, sequence, nullptr)) << Sorn::Error::GetLastError().Context;
+      ASSERT_EQ(c.GetNumberOfFields(), 2u);
+      EXPECT_EQ(Whole(c, 1), v.Local) << f << " " << n;
+    }
+  }
+}
+
 TEST(FormatToPacket, TracesFieldsAndMasksThePassword) {
   TraceCapture capture({Vexa::Debug::PROTOCOL});
   Sorn::Debug::Debugger debugger(Vexa::Debug::PROTOCOL, "test");
@@ -260,6 +301,34 @@ TEST(FormatFromPacket, FailsWhenTheWriterFails) {
     EXPECT_FALSE(Vexa::FormatFromPacket(doc.Writer, answer, RG::Estado::Impresora(1), RG::Estado::Fiscal(0), nullptr))
         << room;
     EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::IO_WRITE_ERROR) << room;
+  }
+}
+
+// A block download answer (Registro, Informacion): the block comes back whole from the document.
+TEST(FormatFromPacket, LongFieldsReachTheDocumentWhole) {
+  for (Format f : {JSON, XML}) {
+    for (std::size_t n : {3000u, 70000u}) {
+      const std::string block = Long(n).Local;
+      AnswersDocument doc(f);
+      ASSERT_TRUE(doc.Writer->OpenObject("ObtenerSiguienteBloqueDocumento"));
+      // The answer's fields split from the packet's text, as the packet protocol splits them.
+      const std::string packet = "1\x1C" + block;
+      Sorn::FieldsBySeparators split(packet.c_str());
+      split.ResetSeparators();
+      split.AddSeparator(Sorn::ASCII::FS);
+      split.SetConsecutiveSeparatorsIsField(true);
+      split.Split();
+      const Vexa::TrelkDataContainer answer(Vexa::TrelkDataContainer(0xAC, split));
+      ASSERT_TRUE(Vexa::FormatFromPacket(doc.Writer, answer, RG::Estado::Impresora(0), RG::Estado::Fiscal(0), nullptr));
+      ASSERT_TRUE(doc.Writer->CloseObject());
+
+      Document back(f, doc.Output.Data);
+      GDF::Token token;
+      std::string read;
+      while (back.Reader->GetToken(token))
+        if (token.Type == GDF::NAME_VALUE && std::string(token.Name) == "Informacion") read = token.Value;
+      EXPECT_EQ(read, block) << f << " " << n;
+    }
   }
 }
 

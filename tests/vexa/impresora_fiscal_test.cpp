@@ -47,6 +47,14 @@ std::string Hex(unsigned word) {
   return text;
 }
 
+// The words of the last answer as the status word functions give them, with their result.
+std::string Words(const Vexa::TrelkProtocol& protocol) {
+  std::uint16_t printer = 1;
+  std::uint16_t fiscal = 1;
+  const bool found = Vexa::Argentina::RG3561::PalabrasDeEstado(protocol, printer, fiscal);
+  return Hex(printer) + "/" + Hex(fiscal) + (found ? "" : " missing");
+}
+
 // The printer's answer with its two status words and fields; the host acknowledges it.
 Script Answer(Byte sequence, Byte command, unsigned printer, unsigned fiscal, std::vector<std::string> fields = {}) {
   fields.insert(fields.begin(), {Hex(printer), Hex(fiscal)});
@@ -140,9 +148,11 @@ TEST_F(PrinterInterface, StatusWordsGiveFlagsAndTexts) {
     EXPECT_STREQ(e.Fiscal.ToString(EstadoFiscal::TODO), c.all);
     EXPECT_EQ(e.Fiscal.ComandoRechazado, (c.fiscal & 0x8000) != 0);
     EXPECT_EQ(e.Impresora.CajonAbierto, (c.printer & 0x4000) != 0);
+    EXPECT_EQ(Hex(c.printer) + "/" + Hex(c.fiscal), Words(p.Protocol));
   }
   EXPECT_TRUE(p.Peer->Finish()) << p.Peer->Describe();
 }
+
 
 TEST(StatusTexts, ComeFromARingOfFivePerThread) {
   EstadoImpresora printer;
@@ -292,9 +302,12 @@ TEST_F(PrinterInterface, HttpStatusComesFromTheNamedSets) {
   EXPECT_STREQ(printer.ObtenerEstado().Impresora.ToString(), "Tapa abierta");
   EXPECT_STREQ(printer.ObtenerEstado().Fiscal.ToString(EstadoFiscal::ESTADO),
             "Memoria fiscal inicializada; Comprobante abierto");
+  EXPECT_EQ("0100/2200", Words(protocol));
+  // A set the answer lacks reads as 0.
   EXPECT_FALSE(printer.EnviarComando(Container(STATUS)));
   EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::INTERFACE_MISSING_FIELD);
   EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Falta estado \"Fiscal\"");
+  EXPECT_EQ("0000/0000 missing", Words(protocol));
   EXPECT_TRUE(peer.Finish()) << peer.Describe();
 }
 
@@ -321,6 +334,7 @@ TEST_F(PrinterInterface, UnknownProtocolHasNoStatus) {
   EXPECT_FALSE(printer.EnviarComando(Container(STATUS)));
   EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::INTERFACE_UNKNOWN_PROTOCOL);
   EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Actualizando estados");
+  EXPECT_EQ("0000/0000 missing", Words(other));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class HttpProtocol : public ::testing::Test {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Requests, byte for byte
+// Requests, byte for byte, in one write
 
 struct RequestCase {
   const char* name;
@@ -82,6 +82,7 @@ class HttpRequests : public HttpProtocol, public ::testing::WithParamInterface<R
 
 TEST_P(HttpRequests, AreWrittenExactly) {
   const RequestCase& c = GetParam();
+  TraceCapture capture({Vexa::Debug::PROTOCOL});
   Protocol p(c.format);
   const bool xml = c.format == Protocol::XML;
   const char* root = Vexa::Argentina::RG3561::ToString(static_cast<Vexa::Argentina::RG3561::Comandos>(c.command));
@@ -90,11 +91,16 @@ TEST_P(HttpRequests, AreWrittenExactly) {
                                  : Json(root, "\"Secuencia\": 1");
   std::string credentials;
   if (!c.credentials.empty()) credentials = "YW5hOnB3";  // "ana:pw"
-  auto peer = Play(p, {Exchange(HttpRequest(xml ? "xml" : "json", HOST, c.body, credentials),
-                                HttpResponse(answer, xml ? "text/xml" : "application/json"))});
+  const std::string request = HttpRequest(xml ? "xml" : "json", HOST, c.body, credentials);
+  auto peer = Play(p, {Exchange(request, HttpResponse(answer, xml ? "text/xml" : "application/json"))});
   if (!c.credentials.empty()) p.SetUserPassword("ana", "pw");
   EXPECT_TRUE(p.SendCommand(Command(c.command, c.fields))) << Sorn::Error::GetLastError().Context;
   EXPECT_TRUE(peer->Finish()) << peer->Describe();
+  // Request line, headers and document go out in one write.
+  std::vector<std::string> writes;
+  for (const std::string& m : TraceCapture::Messages())
+    if (m.find(" chars written)") != std::string::npos) writes.push_back(m);
+  EXPECT_EQ(writes, std::vector<std::string>{"(" + std::to_string(request.size()) + " chars written)"});
 }
 
 const RequestCase RequestCases[] = {
@@ -373,6 +379,57 @@ TEST_F(HttpProtocol, SilentPrinterTimesOut) {
     EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::IO_TIMEOUT_ERROR) << Sorn::Error::GetLastError().Context;
     EXPECT_TRUE(peer->Finish()) << peer->Describe();
   }
+}
+
+// The writer, the reader and the connection's wrapper serve one command after another: nothing
+// that one command leaves behind (a time-out in the body, a syntax error, a document half written,
+// an abort between commands) may reach the next.
+TEST_F(HttpProtocol, AFailedCommandLeavesNothingForTheNext) {
+  const std::string status = "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}";
+  const std::string response = HttpResponse(GOOD_BODY);
+  Protocol p(Protocol::JSON);
+  auto peer = Play(p,
+                   {Stall(HttpRequest("json", HOST, status), response.substr(0, response.find("\"Secuencia\""))),
+                    Exchange(HttpRequest("json", HOST, status), HttpResponse("{\"ConsultarEstado\": {\"Secuencia\" 1}}")),
+                    Probe(), Exchange(HttpRequest("json", HOST, status), response)},
+                   400);
+  struct Step {
+    Vexa::TrelkDataContainer command;
+    Sorn::Error::ErrNo error;
+  } steps[] = {
+      {Command(0x2A), Sorn::Error::IO_TIMEOUT_ERROR},
+      {Command(0x2A), Sorn::Error::JSON_SYNTAX_ERROR},
+      {Command(0x2A, {"0", "x"}), Vexa::Error::INTERFACE_UNRECOGNIZED_FIELD},
+  };
+  for (const Step& step : steps) {
+    EXPECT_FALSE(p.SendCommand(step.command));
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, step.error) << Sorn::Error::GetLastError().Context;
+  }
+  p.Abort();
+  EXPECT_TRUE(p.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
+  EXPECT_EQ(Fields(p.GetAnswer()), "|2|||12");
+  EXPECT_EQ(p.GetNextSequence(), 2u);
+  EXPECT_TRUE(peer->Finish()) << peer->Describe();
+}
+
+// An XML answer's declaration names its character set for that answer only.
+TEST_F(HttpProtocol, AnAnswersDeclarationHoldsForItAlone) {
+  const std::string request =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConsultarEstado>\n\t<Secuencia>1</Secuencia>\n</ConsultarEstado>";
+  const std::string plain = "<ConsultarEstado><NumeroUltimoComprobante>\xd1</NumeroUltimoComprobante></ConsultarEstado>";
+  const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + plain;
+  Protocol fresh(Protocol::XML);
+  auto one = Play(fresh, {Exchange(HttpRequest("xml", HOST, request), HttpResponse(plain, "text/xml"))});
+  ASSERT_TRUE(fresh.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
+  Protocol reused(Protocol::XML);
+  auto two = Play(reused, {Exchange(HttpRequest("xml", HOST, request), HttpResponse(latin, "text/xml")),
+                           Exchange(HttpRequest("xml", HOST, request), HttpResponse(plain, "text/xml"))});
+  ASSERT_TRUE(reused.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
+  EXPECT_EQ(Fields(reused.GetAnswer()), "||||\xa5");
+  ASSERT_TRUE(reused.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
+  EXPECT_EQ(Fields(reused.GetAnswer()), Fields(fresh.GetAnswer()));
+  EXPECT_TRUE(one->Finish()) << one->Describe();
+  EXPECT_TRUE(two->Finish()) << two->Describe();
 }
 
 Protocol* Aborting = nullptr;

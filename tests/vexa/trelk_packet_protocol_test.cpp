@@ -46,12 +46,22 @@ constexpr Byte WAITING = TrelkPacketProtocol::CMD_QUERY_BUSY_STATE;
 
 // Events other than IDLE, in order: how many IDLE events a wait brings is a matter of timing.
 std::vector<Events> events;
+// The operator's Escape: the handler aborts on abortOn once abortArmedBy has been seen.
 CommunicationsProtocol* abortTarget = nullptr;
 int abortOn = -1;
+int abortArmedBy = -1;
+bool abortArmed = false;
+
+void NoAbort() {
+  abortTarget = nullptr;
+  abortOn = abortArmedBy = -1;
+  abortArmed = false;
+}
 
 void Record(Events e) {
   if (e != CommunicationsProtocol::IDLE) events.push_back(e);
-  if (abortTarget != nullptr && static_cast<int>(e) == abortOn) abortTarget->Abort();
+  if (static_cast<int>(e) == abortArmedBy) abortArmed = true;
+  if (abortTarget != nullptr && abortArmed && static_cast<int>(e) == abortOn) abortTarget->Abort();
 }
 
 std::string Bytes(std::initializer_list<int> bytes) {
@@ -154,8 +164,7 @@ class PacketProtocol : public ::testing::Test {
   }
   void SetUp() override {
     events.clear();
-    abortTarget = nullptr;
-    abortOn = -1;
+    NoAbort();
     TraceCapture::Clear();
   }
   TraceCapture traces{Vexa::Debug::PROTOCOL};
@@ -399,6 +408,7 @@ struct Scenario {
   unsigned Timeout = 2000;
   TrelkDataContainer Command = Container(STATUS);
   std::string Waiting = {};  // in the host's input before the command
+  bool LeftUnread = false;   // the printer's last bytes come after the command has given up
   std::function<void(TrelkPacketProtocol&)> Setup = nullptr;
   std::function<void(const TrelkPacketProtocol&)> Check = nullptr;
 };
@@ -413,7 +423,7 @@ void Play(const Scenario& s) {
   Sorn::Error::OK();
   const bool ok = link.Protocol.SendCommand(s.Command);
   const Sorn::Error::ErrInfo error = Sorn::Error::GetLastError();
-  abortTarget = nullptr;
+  NoAbort();
   EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
   EXPECT_EQ(Visible(link.Peer->Extra()), "");
   EXPECT_EQ(ok, s.Ok) << error.Description << ": " << error.Context;
@@ -425,6 +435,9 @@ void Play(const Scenario& s) {
   std::string missing;
   EXPECT_TRUE(TraceCapture::InOrder(s.Traces, &missing)) << "missing \"" << missing << "\" in\n" << TraceCapture::Dump();
   EXPECT_EQ(link.Protocol.GetNextSequence(), s.NextSequence);
+  if (s.LeftUnread) {
+    EXPECT_NE(link.Host->Peek(), 0u);
+  }
   if (s.Check) s.Check(link.Protocol);
 }
 
@@ -432,7 +445,34 @@ std::function<void(TrelkPacketProtocol&)> AbortOn(Events e) {
   return [e](TrelkPacketProtocol& p) {
     abortTarget = &p;
     abortOn = static_cast<int>(e);
+    abortArmed = true;
   };
+}
+
+// Escape while the protocol waits: on the first empty read slice after the event.
+std::function<void(TrelkPacketProtocol&)> AbortWaitingAfter(Events e) {
+  return [e](TrelkPacketProtocol& p) {
+    abortTarget = &p;
+    abortOn = CommunicationsProtocol::IDLE;
+    abortArmedBy = static_cast<int>(e);
+  };
+}
+
+// A noise byte every 100 ms for a second, after the given steps.
+Script Trickle(Script steps) {
+  for (int i = 0; i < 10; ++i) {
+    steps.push_back(Send("n"));
+    steps.push_back(Pause(100));
+  }
+  return steps;
+}
+
+// The count of the trace "%u bytes descartados esperando ACK"; 0 without one.
+unsigned NoiseDropped() {
+  static const std::string tail = " bytes descartados esperando ACK";
+  for (const std::string& m : TraceCapture::Messages())
+    if (m.size() > tail.size() && m.compare(m.size() - tail.size(), tail.size(), tail) == 0) return static_cast<unsigned>(std::stoul(m));
+  return 0;
 }
 
 TEST_F(PacketProtocol, AcknowledgementLoop) {
@@ -512,13 +552,37 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
        .Traces = {"Llega paquete con número especial por anomalía comunicaciones"_cp437,
                   "Anomalía de comunicaciones: Número de secuencia 7f recibido"_cp437},
        .NextSequence = 32, .Retries = 2},
-      {.Name = "line noise while waiting for the ACK uses up the tries",
-       .Steps = {ExpectFrame(32, STATUS), Send("xyz"), ExpectFrame(32, STATUS), ExpectFrame(32, STATUS)},
-       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 3 veces"_cp437,
-       .Fired = {},
-       .Traces = {"Byte 78h inesperado esperando ACK, reintento 1/3", "Byte 79h inesperado esperando ACK, reintento 2/3",
-                  "Byte 7ah inesperado esperando ACK, reintento 3/3"},
-       .NextSequence = 32},
+      {.Name = "a few noise bytes while waiting for the ACK use no try; each sends the frame again",
+       .Steps = {ExpectFrame(32, STATUS), Send("xyz"), ExpectFrame(32, STATUS), ExpectFrame(32, STATUS),
+                 ExpectFrame(32, STATUS), SendAck(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"3 bytes descartados esperando ACK", "ACK recibido", "Comando OK"},
+       .Retries = 1},
+      {.Name = "noise after a DC2 sends nothing again",
+       .Steps = {ExpectFrame(32, STATUS), SendDC2(), Send("xyz"), SendAck(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {BUSY, ACKNOWLEDGED},
+       .Traces = {"DC2 (#1)", "3 bytes descartados esperando ACK", "ACK recibido", "Comando OK"}, .Retries = 1},
+      {.Name = "a flood of noise while waiting for the ACK uses up a try every 4096 bytes",
+       .Steps = {ExpectFrame(32, STATUS), SendDC2(), Send(std::string(4096, 'n'))},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 1 veces"_cp437,
+       .Fired = {BUSY, RETRYING},
+       .Traces = {"4096 bytes descartados esperando ACK", "Ruido en la línea, reintento 1/1"_cp437},
+       // Time enough to read the flood byte by byte on a slow machine.
+       .NextSequence = 32, .Retries = 1, .Timeout = 10000},
+      {.Name = "a trickle of noise does not keep the wait for the ACK alive",
+       .Steps = Trickle({ExpectFrame(32, STATUS), SendDC2()}),
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 1 veces"_cp437,
+       .Fired = {BUSY, RETRYING}, .Traces = {"Timeout (400ms), reintento 1/1"}, .NextSequence = 32, .Retries = 1,
+       .Timeout = 400,
+       // The wait ends 400 ms after the frame, about when the fifth of the ten bytes comes.
+       .Check = [](const TrelkPacketProtocol&) { EXPECT_LE(NoiseDropped(), 5u); }},
+      {.Name = "Escape while waiting for the ACK ends the command without announcing a retry",
+       .Steps = {ExpectFrame(32, STATUS)},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_ABORTED, .Context = "SendCommand", .Fired = {}, .NextSequence = 32,
+       .Timeout = 400, .Setup = AbortOn(CommunicationsProtocol::IDLE)},
+      {.Name = "Escape while waiting for the answer ends the command without announcing a retry",
+       .Steps = {ExpectFrame(32, STATUS), SendAck()},
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_ABORTED, .Context = "WaitAnswer", .Fired = {ACKNOWLEDGED},
+       .NextSequence = 32, .Timeout = 400, .Setup = AbortWaitingAfter(ACKNOWLEDGED)},
       {.Name = "a stray byte before the command is dropped without waiting",
        .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32), ExpectAck()},
        .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"3 bytes descartados", "Write: [STX] [ESC]*[ETX]006a", "Comando OK"},
@@ -551,6 +615,52 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
        .Timeout = 400, .Setup = [](TrelkPacketProtocol& p) { p.CheckCommAnomalyBug(true); }},
   };
   for (const Scenario& s : scenarios) Play(s);
+}
+
+// A command gives up after its ACK; its answer comes late, before the next command, which has the
+// same code. The next frame must not carry the number that the late answer has used up: the
+// printer would take it for a repeat and answer it with the old answer, which would pass for the
+// new command's.
+TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
+  struct Case {
+    const char* Name;
+    std::string Late;  // arrives after the first command has failed
+    unsigned Number;   // of the second command's frame
+  };
+  const std::vector<std::string> old = {"0000", "0000", "old"};
+  const Case cases[] = {
+      {"the late answer of the same command", AnswerFrame(32, STATUS, old), 33},
+      {"a late answer numbered as the next frame, of another command", AnswerFrame(32, 0x2B, old), 33},
+      {"an older command's late answer leaves the number", AnswerFrame(31, STATUS, old), 32},
+      {"no answer at all: the command is sent again with its number", "", 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Endpoints e = MakeSocketPair();
+    const int printer = ::dup(e.Printer);
+    TrelkPacketProtocol protocol(true);
+    protocol.SetDriver(new FdDriver(e.Host, "socket pair"), true);
+    protocol.Configure(1, 400);
+    {
+      PrinterPeer first(e.Printer, {ExpectFrame(32, STATUS), SendAck()});
+      EXPECT_FALSE(protocol.SendCommand(Container(STATUS)));
+      EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Se intentó esperar la respuesta 1 veces"_cp437);
+      EXPECT_TRUE(first.Finish()) << first.Describe();
+    }
+    EXPECT_EQ(protocol.GetNextSequence(), 32u);
+    ASSERT_EQ(::write(printer, c.Late.data(), c.Late.size()), ssize_t(c.Late.size()));
+    Script second;
+    if (!c.Late.empty()) second.push_back(ExpectAck());
+    for (Step step : {ExpectFrame(c.Number, STATUS), SendAck(), Answer(c.Number, STATUS, {"0000", "0000", "new"}),
+                      ExpectAck()})
+      second.push_back(step);
+    PrinterPeer peer(printer, second);
+    EXPECT_TRUE(protocol.SendCommand(Container(STATUS))) << Sorn::Error::GetLastError().Context;
+    EXPECT_STREQ(protocol.GetAnswer().GetField(0), "new");
+    EXPECT_EQ(protocol.GetNextSequence(), c.Number + 1);
+    EXPECT_TRUE(peer.Finish()) << peer.Describe();
+    EXPECT_EQ(Visible(peer.Extra()), "");
+  }
 }
 
 TEST_F(PacketProtocol, AnswerReception) {
@@ -595,6 +705,11 @@ TEST_F(PacketProtocol, AnswerReception) {
        .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó esperar la respuesta 1 veces"_cp437,
        .Fired = {ACKNOWLEDGED, RETRYING}, .Traces = {"Ruido en la línea, reintento 1/1"_cp437}, .NextSequence = 32,
        .Retries = 1},
+      {.Name = "a trickle of noise does not keep the wait for the answer alive",
+       .Steps = Trickle({ExpectFrame(32, STATUS), SendAck()}),
+       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó esperar la respuesta 1 veces"_cp437,
+       .Fired = {ACKNOWLEDGED, RETRYING}, .Traces = {"Timeout. Reintento 1/1"}, .NextSequence = 32, .Retries = 1,
+       .Timeout = 400, .LeftUnread = true},
       {.Name = "the longest answer is taken whole",
        .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32, STATUS, {"0000", "0000", longField}), ExpectAck()},
        .Ok = true, .Fired = {ACKNOWLEDGED},

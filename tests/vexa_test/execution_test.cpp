@@ -255,11 +255,15 @@ TEST_F(ExecutionTest, WaitingStatePolled) {
     for (const auto& r : sim.Commands()) codes.push_back(r.Code);
     EXPECT_EQ((std::vector<unsigned>{0x2A, 0x2A, 0x7F, 0xAD, 0x59, 0xA1, 0xA1, 0xA1}), codes) << transport;
 
-    // Escape at the prompt gives the wait up.
+    // The last command is the one that waited, not the query; Escape at the prompt gives the wait
+    // up.
     p.Type("x");
-    ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
-    ASSERT_TRUE(p.Answer(prompt, ESC));
-    ASSERT_TRUE(p.Expect("Operación cancelada por el usuario.\n" + std::string(BACK_TO_MENU)));
+    ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+    ASSERT_TRUE(p.Answer(prompt, ESC)) << transport << p.Since();
+    ASSERT_TRUE(p.Expect("Operación cancelada por el usuario.\nRepeticiones canceladas por error en iteración 1." +
+                         std::string(BACK_TO_MENU)));
+    EXPECT_EQ(0x59, sim.Commands().back().Code) << transport;
     Leave(p);
   }
 }

@@ -104,6 +104,8 @@ class Program {
   std::string Since() const { return Process->Screen().substr(std::min(Mark, Process->Screen().size())); }
   std::size_t GetMark() const { return Mark; }
   void Type(const std::string& keys) { Process->Type(keys); }
+  // The terminal hangs up under the program.
+  void HangUp() { Process->HangUp(); }
   int Wait() { return Process->Wait(); }
   const std::string& Screen() const { return Process->Screen(); }
   const std::string& Errors() const { return Process->Errors(); }

@@ -34,6 +34,27 @@ void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// A fresh working folder for the program holding the files (names relative to it), removed with
+// everything in it at the end of its scope.
+using Files = std::map<std::string, std::string>;
+
+class WorkFolder {
+ public:
+  explicit WorkFolder(const Files& files = {}) {
+    for (const auto& [name, text] : files) WriteFile(Path + "/" + name, text);
+    Options.Dir = Path;
+  }
+  ~WorkFolder() { std::system(("rm -rf '" + Path + "'").c_str()); }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  std::string Read(const std::string& name) const { return ProgramTest::ReadFile(Path + "/" + name); }
+  bool Has(const std::string& name) const { return ::access((Path + "/" + name).c_str(), F_OK) == 0; }
+
+  const std::string Path = ProgramTest::MakeWorkDir();
+  ProgramTest::Options Options;
+};
+
 class SequenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -113,6 +134,10 @@ TEST_F(SequenceTest, RunsFromTheCommandLine) {
        {"s@1: Comando \"sleep\" con tiempo de espera inválido: -1.\n"}, ""},
       {"unknown directive", {{"s", "..jump  far\n"}}, "s", false, 1, 0, {"s@1: Comando no reconocido: jump  far.\n"}, ""},
       {"long line is read whole", {{"s", CMD + "\n" + longLine + "\n" + CMD + "\n"}}, "s", false, 0, 3, {}, "-"},
+      // A line past the bound stops the file before anything runs; memory stays bounded.
+      {"line over the bound", {{"s", CMD + "\n" + std::string((1 << 20) + 1, 'x') + "\n" + CMD + "\n"}}, "s", false, 1,
+       0, {"s@2: línea de más de 1048576 caracteres.\n", "Error ejecutando secuencia en \"s\".\n"}, ""},
+      {"endless line", {}, "/dev/zero", false, 1, 0, {"/dev/zero@1: línea de más de 1048576 caracteres.\n"}, ""},
       {"rejected command stops",
        {{"s", CMD + "\n" + CMD + "\n"}}, "s", true, 1, 1,
        {"s@1: secuencia se detiene por error en comando ConsultarSubtotal\n"}, "-"},
@@ -134,21 +159,16 @@ TEST_F(SequenceTest, RunsFromTheCommandLine) {
     } else {
       Sim.SetAnswer(SUBTOTAL, {0, 0, {"7"}});
     }
-    const std::string folder = ProgramTest::MakeWorkDir();
-    for (const auto& [name, text] : c.Files) WriteFile(folder + "/" + name, text);
-    ProgramTest::Options options;
-    options.Dir = folder;
-    options.NoTerminal = true;
+    const WorkFolder folder(c.Files);
     {
-      Program p(Args(c.Script), options);
+      Program p(Args(c.Script), folder.Options);
       EXPECT_EQ(c.Exit, p.Wait()) << p.Screen();
       for (const std::string& text : c.Shown) EXPECT_TRUE(p.Expect(text)) << text << "\n---\n" << p.Screen();
     }
     EXPECT_EQ(c.Sent, Sent() - before);
     if (c.Answers != "-") {
-      EXPECT_EQ(c.Answers, ProgramTest::ReadFile(folder + "/answer"));
+      EXPECT_EQ(c.Answers, folder.Read("answer"));
     }
-    std::system(("rm -rf '" + folder + "'").c_str());
   }
 }
 
@@ -166,9 +186,13 @@ const std::string JSON_ANSWER = R"(
 				},
 				"CantidadItems": "7"
 			})";
-const std::string JSON_ANSWERS = "{\n\t\"Pedido\":\n\t{\n\t\t\"Respuestas\":\n\t\t[" +
-                                 std::string(JSON_ANSWER).insert(5, "\n\t\t\t\t\"className\": \"ConsultarSubtotal\",") +
-                                 "," + JSON_ANSWER + "\n\t\t]\n\t}\n}";
+// The JSON answers document of n such answers.
+std::string JsonAnswers(int n) {
+  std::string answers = std::string(JSON_ANSWER).insert(5, "\n\t\t\t\t\"className\": \"ConsultarSubtotal\",");
+  for (int i = 1; i < n; ++i) answers += "," + JSON_ANSWER;
+  return "{\n\t\"Pedido\":\n\t{\n\t\t\"Respuestas\":\n\t\t[" + answers + "\n\t\t]\n\t}\n}";
+}
+const std::string JSON_ANSWERS = JsonAnswers(2);
 const std::string XML_ANSWER = R"(
 		<ConsultarSubtotal>
 			<Estado>
@@ -214,54 +238,126 @@ TEST_F(SequenceTest, RequestDocuments) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::size_t before = Sent();
-    const std::string folder = ProgramTest::MakeWorkDir();
-    WriteFile(folder + "/" + c.File, c.Text);
-    ProgramTest::Options options;
-    options.Dir = folder;
-    options.NoTerminal = true;
+    const WorkFolder folder(Files{{c.File, c.Text}});
     {
-      Program p(Args(c.File), options);
+      Program p(Args(c.File), folder.Options);
       EXPECT_EQ(c.Exit, p.Wait()) << p.Screen();
       EXPECT_TRUE(p.Expect(c.Shown)) << p.Screen();
     }
     EXPECT_EQ(c.Sent, Sent() - before);
     if (!c.Document.empty()) {
       EXPECT_EQ(c.Document == "answer.xml" ? XML_ANSWERS : JSON_ANSWERS,
-                ProgramTest::ReadFile(folder + "/" + c.Document));
+                folder.Read(c.Document));
       // The raw answers and the temporary sequence are gone.
-      EXPECT_NE(0, ::access((folder + "/answer").c_str(), F_OK));
-      EXPECT_NE(0, ::access((folder + "/command.from" + c.Document.substr(7)).c_str(), F_OK));
+      EXPECT_FALSE(folder.Has("answer"));
+      EXPECT_FALSE(folder.Has("command.from" + c.Document.substr(7)));
     } else {
-      EXPECT_NE(0, ::access((folder + "/answer").c_str(), F_OK)) << "a failed conversion opens no answers file";
+      EXPECT_FALSE(folder.Has("answer")) << "a failed conversion opens no answers file";
     }
-    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+}
+
+// A request is never changed by its own run; answers that cannot be stored fail the run, and the
+// raw answers file stays.
+TEST_F(SequenceTest, FilesOfARunAreNeverLost) {
+  const std::string json = R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}]}})";
+  const std::string xml = "<Pedido><Comandos type=\"list\"><ConsultarSubtotal/></Comandos></Pedido>\n";
+  const struct {
+    const char* Name;
+    std::string Script;
+    std::map<std::string, std::string> Files;
+    std::string Folder;                 // made in the working folder
+    std::map<std::string, std::string> Links;  // name -> target
+    std::size_t Sent;
+    std::string Shown;
+    bool RawKept;  // "answer" holds the answer
+  } cases[] = {
+      {"request named like its answers document", "answer.json", {{"answer.json", json}}, "", {}, 0,
+       "El archivo de secuencia no puede llamarse \"answer.json\": es el archivo de respuestas.\n", false},
+      {"the same through a path", "./answer.xml", {{"answer.xml", xml}}, "", {}, 0,
+       "El archivo de secuencia no puede llamarse \"answer.xml\": es el archivo de respuestas.\n", false},
+      {"the same through a link", "req.json", {{"answer.json", json}}, "", {{"req.json", "answer.json"}}, 0,
+       "El archivo de secuencia no puede llamarse \"answer.json\": es el archivo de respuestas.\n", false},
+      {"request named like its temporary file", "command.fromjson", {{"command.fromjson", json}}, "", {}, 0,
+       "El archivo de secuencia no puede llamarse \"command.fromjson\": es el archivo temporal de la conversión.\n",
+       false},
+      {"the same through a path", "sub/../command.fromxml", {{"command.fromxml", xml}}, "sub", {}, 0,
+       "El archivo de secuencia no puede llamarse \"command.fromxml\": es el archivo temporal de la conversión.\n",
+       false},
+      {"answers document is a folder", "req.json", {{"req.json", json}}, "answer.json", {}, 1,
+       "No se pudo escribir \"answer.json\": ", true},
+      {"answers document on a full disk", "req.json", {{"req.json", json}}, "", {{"answer.json", "/dev/full"}}, 1,
+       "No se pudo escribir \"answer.json\": ", true},
+      {"answers file on a full disk", "s", {{"s", CMD + "\n"}}, "", {{"answer", "/dev/full"}}, 1,
+       "No se pudo escribir \"answer\": ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::size_t before = Sent();
+    const WorkFolder folder(c.Files);
+    if (!c.Folder.empty()) ::mkdir((folder.Path + "/" + c.Folder).c_str(), 0777);
+    for (const auto& [name, target] : c.Links)
+      ASSERT_EQ(0, ::symlink(target.c_str(), (folder.Path + "/" + name).c_str()));
+    {
+      Program p(Args(c.Script), folder.Options);
+      EXPECT_EQ(1, p.Wait()) << p.Screen();
+      EXPECT_TRUE(p.Expect(c.Shown)) << p.Screen();
+      EXPECT_TRUE(p.Expect("Error ejecutando secuencia en \"" + c.Script + "\".\n")) << p.Screen();
+    }
+    EXPECT_EQ(c.Sent, Sent() - before);
+    for (const auto& [name, text] : c.Files) EXPECT_EQ(text, folder.Read(name)) << name;
+    if (c.RawKept) {
+      EXPECT_EQ(ANSWER_LINE, folder.Read("answer"));
+    }
+  }
+}
+
+// A hang-up under a running sequence ends the run as Escape does: the temporary file goes, the
+// answers so far stay, and nothing is left half-written.
+TEST_F(SequenceTest, HangUpEndsTheRunAsEscape) {
+  const struct {
+    const char* File;
+    std::string Text;
+    const char* Kept;
+    std::string Answers;
+  } cases[] = {
+      {"s", CMD + "\n..pause\n" + CMD + "\n", "answer", ANSWER_LINE},
+      {"req.json",
+       R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}, "pause", {"className": "ConsultarSubtotal"}]}})",
+       "answer.json", JsonAnswers(1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::size_t before = Sent();
+    const WorkFolder folder(Files{{c.File, c.Text}});
+    {
+      Program p(Args(c.File), folder.Options);
+      ASSERT_TRUE(p.Expect("Presione una tecla para continuar la reproducción...\n")) << p.Screen();
+      p.HangUp();
+      EXPECT_EQ(1, p.Wait());
+    }
+    EXPECT_EQ(1u, Sent() - before);
+    EXPECT_EQ(c.Answers, folder.Read(c.Kept));
+    EXPECT_FALSE(folder.Has("command.fromjson"));
   }
 }
 
 // A line end inside an answer field would split the answers-file line: it becomes a blank.
 TEST_F(SequenceTest, AnswerFieldLineEndsBecomeBlanks) {
   Sim.SetAnswer(SUBTOTAL, {0, 0, {"a\rb\nc"}});
-  const std::string folder = ProgramTest::MakeWorkDir();
-  WriteFile(folder + "/s", CMD + "\n");
-  ProgramTest::Options options;
-  options.Dir = folder;
-  options.NoTerminal = true;
+  const WorkFolder folder({{"s", CMD + "\n"}});
   {
-    Program p(Args("s"), options);
+    Program p(Args("s"), folder.Options);
     EXPECT_EQ(0, p.Wait()) << p.Screen();
   }
-  EXPECT_EQ(CMD + FS + "0000" + FS + "0000" + FS + "a b c\n", ProgramTest::ReadFile(folder + "/answer"));
-  std::system(("rm -rf '" + folder + "'").c_str());
+  EXPECT_EQ(CMD + FS + "0000" + FS + "0000" + FS + "a b c\n", folder.Read("answer"));
 }
 
 // A pause waits for a key typed at the terminal; Escape cancels an endless loop.
 TEST_F(SequenceTest, PauseAndEscape) {
-  const std::string folder = ProgramTest::MakeWorkDir();
-  WriteFile(folder + "/s", CMD + "\n..pause\n..beginloop\n" + CMD + "\n..endloop 0\n");
-  ProgramTest::Options options;
-  options.Dir = folder;
+  const WorkFolder folder({{"s", CMD + "\n..pause\n..beginloop\n" + CMD + "\n..endloop 0\n"}});
   {
-    Program p(Args("s"), options);
+    Program p(Args("s"), folder.Options);
     ASSERT_TRUE(p.Expect("Presione una tecla para continuar la reproducción...\n"));
     EXPECT_EQ(1u, Sent());
     p.Type("x");
@@ -275,21 +371,17 @@ TEST_F(SequenceTest, PauseAndEscape) {
         << rest;
     EXPECT_NE(std::string::npos, rest.find("Error ejecutando secuencia en \"s\".\n")) << rest;
   }
-  std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 // Commands chosen while recording are saved, not sent; the saved file plays back with S, each
 // repetition reported and the summary counting the failed ones.
 TEST_F(SequenceTest, RecordAndPlay) {
   using ProgramTest::ENTER;
-  const std::string folder = ProgramTest::MakeWorkDir();
-  WriteFile(folder + "/rec", "old contents\n");
-  ProgramTest::Options options;
-  options.Dir = folder;
+  const WorkFolder folder(Files{{"rec", "old contents\n"}});
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
   {
-    Program p({"ethernet", "127.0.0.1:" + Port}, options);
+    Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
     // Started and stopped at once: nothing to save.
     ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
     ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
@@ -308,7 +400,7 @@ TEST_F(SequenceTest, RecordAndPlay) {
     ASSERT_TRUE(p.Answer("Secuencia grabada en \"rec\".\n" + BACK, "x"));
     EXPECT_EQ(0u, Sent());
     EXPECT_EQ(CMD + FS + "ImprimeSubtotal" + FS + "DisplaySi\n" + CMD + FS + "ImprimeSubtotal" + FS + "DisplayNo\n",
-              ProgramTest::ReadFile(folder + "/rec"));
+              folder.Read("rec"));
 
     // Letters are refused at the count.
     ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
@@ -346,20 +438,17 @@ TEST_F(SequenceTest, RecordAndPlay) {
     ASSERT_TRUE(p.Answer("Opción: ", ESC));
     EXPECT_EQ(0, p.Wait());
   }
-  std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 // $ sends the last command again, stopping at the first failure; L sends the trace to a file, and
 // a second L to another file.
 TEST_F(SequenceTest, RepeatAndLog) {
   using ProgramTest::ENTER;
-  const std::string folder = ProgramTest::MakeWorkDir();
-  ProgramTest::Options options;
-  options.Dir = folder;
+  const WorkFolder folder;
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
   {
-    Program p({"ethernet", "127.0.0.1:" + Port}, options);
+    Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
     ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
     ASSERT_TRUE(p.Answer("No hay último comando recordado" + BACK, "x"));
 
@@ -387,34 +476,54 @@ TEST_F(SequenceTest, RepeatAndLog) {
       ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
       ASSERT_TRUE(p.Answer("Archivo: ", log + ENTER));
       ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"" + std::string(log) + "\".\n" + BACK, "x"));
-      const std::string before = ProgramTest::ReadFile(folder + "/log1");
+      const std::string before = folder.Read("log1");
       ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
       ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
       ASSERT_TRUE(p.Answer(BACK, "x"));
-      EXPECT_FALSE(ProgramTest::ReadFile(folder + "/" + log).empty()) << log;
+      EXPECT_FALSE(folder.Read(log).empty()) << log;
       if (std::string(log) == "log2") {
-        EXPECT_EQ(before, ProgramTest::ReadFile(folder + "/log1"));
+        EXPECT_EQ(before, folder.Read("log1"));
       }
     }
     ASSERT_TRUE(p.Answer("Opción: ", ESC));
     EXPECT_EQ(0, p.Wait());
   }
-  std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// $ after a sequence repeats the last command that the sequence sent, also when it came from an
+// included file.
+TEST_F(SequenceTest, RepeatAfterASequenceSendsItsLastCommand) {
+  using ProgramTest::ENTER;
+  const WorkFolder folder(Files{{"inner", CMD + FS + "B\n"},
+                                {"included last", CMD + FS + "A\n..include inner\n"},
+                                {"own last", "..include inner\n" + CMD + FS + "A\n"}});
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
+  for (const auto& [file, last] : {std::pair{"included last", "B"}, std::pair{"own last", "A"}}) {
+    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", file + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(p.Answer(BACK, "x"));
+    ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+    ASSERT_TRUE(p.Answer(BACK, "x"));
+    EXPECT_EQ(std::vector<std::string>{last}, Sim.Commands().back().Fields) << file;
+  }
+  ASSERT_TRUE(p.Answer("Opción: ", ESC));
+  EXPECT_EQ(0, p.Wait());
 }
 
 // The mail password played from a sequence reaches the printer but never the operations log.
 // Disabled while the packet protocol still traces the frames it writes in the clear.
 TEST_F(SequenceTest, LogKeepsTheMailPasswordSecret) {
   using ProgramTest::ENTER;
-  const std::string folder = ProgramTest::MakeWorkDir();
   const std::string line = std::string(1, '\xB2') + FS + "10.0.0.1" + FS + "25" + FS + "caja@example.com" + FS +
                            "caja" + FS + "s3cr3tPW\n";
-  WriteFile(folder + "/mail", line);
-  ProgramTest::Options options;
-  options.Dir = folder;
+  const WorkFolder folder({{"mail", line}});
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   {
-    Program p({"ethernet", "127.0.0.1:" + Port}, options);
+    Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
     ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
     ASSERT_TRUE(p.Answer("Archivo: ", "ops.log" + ENTER));
     ASSERT_TRUE(p.Answer(BACK, "x"));
@@ -429,11 +538,10 @@ TEST_F(SequenceTest, LogKeepsTheMailPasswordSecret) {
   }
   ASSERT_FALSE(Sim.Commands().empty());
   EXPECT_EQ("s3cr3tPW", Sim.Commands().back().Fields.at(4));
-  const std::string log = ProgramTest::ReadFile(folder + "/ops.log");
+  const std::string log = folder.Read("ops.log");
   EXPECT_FALSE(log.empty());
   EXPECT_EQ(std::string::npos, log.find("s3cr3tPW")) << log;
-  EXPECT_EQ(line, ProgramTest::ReadFile(folder + "/mail"));
-  std::system(("rm -rf '" + folder + "'").c_str());
+  EXPECT_EQ(line, folder.Read("mail"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -57,11 +59,16 @@ TEST(InformationQueries, AnswerWithoutAPrinter) {
     std::string Word;
     std::string Output;
   } cases[] = {{"v", version}, {"Version", version}, {"verbose", version}, {"R", revision}, {"revision", revision}};
+  // Neither needs a terminal.
+  ProgramTest::Options noTerminal;
+  noTerminal.NoTerminal = true;
   for (const auto& c : cases) {
-    Program p({c.Word});
-    EXPECT_EQ(0, p.Wait()) << c.Word;
-    EXPECT_EQ(c.Output, p.Screen()) << c.Word;
-    EXPECT_EQ("", p.Errors()) << c.Word;
+    for (const ProgramTest::Options& options : {ProgramTest::Options{}, noTerminal}) {
+      Program p({c.Word}, options);
+      EXPECT_EQ(0, p.Wait()) << c.Word;
+      EXPECT_EQ(c.Output, p.Screen()) << c.Word;
+      EXPECT_EQ("", p.Errors()) << c.Word;
+    }
   }
 }
 
@@ -249,15 +256,29 @@ TEST(StartUp, ForceSteersTheMenuAndFields) {
   }
 }
 
-// Without a terminal on standard input the menu cannot be laid out.
-TEST(StartUp, NoConsoleEndsWithOne) {
+// Without a terminal on standard input nobody could press Escape: the program ends before it
+// sends anything, a sequence given or not.
+TEST(StartUp, NoTerminalEndsBeforeAnythingIsSent) {
   PrinterSim sim;
-  ProgramTest::Options options;
-  options.NoTerminal = true;
-  Program p({"ethernet", "127.0.0.1:" + std::to_string(sim.ListenTcp())}, options);
-  EXPECT_EQ(1, p.Wait());
-  EXPECT_EQ("Error de consola\n", p.Errors());
-  EXPECT_EQ(4u, sim.Commands().size());
+  const std::string port = std::to_string(sim.ListenTcp());
+  for (const std::string script : {"", "s"}) {
+    const std::string folder = ProgramTest::MakeWorkDir();
+    std::ofstream(folder + "/s", std::ios::binary) << "C\n..pause\nC\n";
+    ProgramTest::Options options;
+    options.Dir = folder;
+    options.NoTerminal = true;
+    std::vector<std::string> args = {"ethernet", "127.0.0.1:" + port};
+    if (!script.empty()) args.push_back(script);
+    {
+      Program p(args, options);
+      EXPECT_EQ(1, p.Wait()) << script;
+      EXPECT_EQ("tcgetattr: ", p.Errors().substr(0, 11)) << script;
+      EXPECT_EQ("", p.Screen()) << script;
+    }
+    EXPECT_TRUE(sim.Commands().empty()) << script;
+    EXPECT_NE(0, ::access((folder + "/answer").c_str(), F_OK)) << script;
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
 }
 
 }  // namespace

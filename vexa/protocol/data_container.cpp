@@ -50,17 +50,34 @@ TrelkDataContainer& TrelkDataContainer::operator=(const TrelkDataContainer& othe
 
 void PacketFields::CopyWhole(const Sorn::Fields& other) {
   NewString();
-  const char separator = Sorn::ASCII::FS;
   std::string bytes;
   for (unsigned i = 0; i < other.GetNumberOfFields(); ++i) {
-    if (i > 0) Append(&separator, 1, false);
-    const unsigned begin = TextLength();
     bytes.resize(other.GetFieldSize(i));
     other.CopyBinaryField(i, reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
-    for (std::size_t done = 0; done < bytes.size(); done += BLOCK)
-      Append(bytes.data() + done, std::min<std::size_t>(BLOCK, bytes.size() - done), false);
-    AddField(begin, TextLength());
+    AddWhole(bytes.data(), bytes.size());
   }
+}
+
+void PacketFields::Take(const unsigned char* text, unsigned length) {
+  NewString();
+  for (unsigned done = 0; done < length; done += BLOCK) Append(text + done, std::min(BLOCK, length - done), false);
+  unsigned begin = 0;
+  for (unsigned i = 0; i < length; ++i) {
+    if (text[i] == Sorn::ASCII::FS) {
+      AddField(begin, i);
+      begin = i + 1;
+    }
+  }
+  AddField(begin, length);
+}
+
+void PacketFields::AddWhole(const char* data, std::size_t n) {
+  const char separator = Sorn::ASCII::FS;
+  if (GetNumberOfFields() > 0) Append(&separator, 1, false);
+  const unsigned begin = TextLength();
+  for (std::size_t done = 0; done < n; done += BLOCK)
+    Append(data + done, static_cast<unsigned>(std::min<std::size_t>(BLOCK, n - done)), false);
+  AddField(begin, TextLength());
 }
 
 // The copy owns its bytes and keeps long fields whole (formatting each field again would cut it).

@@ -1,8 +1,12 @@
-// Command documents to command containers, and answer containers to answer documents.
+// Command documents to command containers, and answer containers to answer documents. Values
+// of any length pass whole both ways.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <sorn/ascii.h>
 #include <sorn/error.h>
+#include <sorn/text_buffer.h>
 
 #include <vexa/errno.h>
 #include <vexa/translations.h>
@@ -47,7 +51,7 @@ bool Truncated(const char* command) {
 // One bit-field input given as an array of bit names; value receives the word in the printer's
 // form (hexadecimal of the word's width).
 bool ReadBitArray(GDF::Reader* reader, const char* command, const char* field, const char* typeName,
-                  char* value, unsigned size) {
+                  std::string& value) {
   std::unique_ptr<BitFieldInterface> bits(RG::GetBitField(typeName));
   if (!bits)
     return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR, "Tipo %s para %s::%s es desconocido",
@@ -62,17 +66,16 @@ bool ReadBitArray(GDF::Reader* reader, const char* command, const char* field, c
     // Unknown names are passed over.
     if (const BitFieldInterface::MaxType bit = bits->FromStringBit(token.Value)) bits->Set(bit, true);
   }
-  Copy(value, bits->ToString(false), size);
+  value = bits->ToString(false);
   return true;
 }
 
-// The fields of the command object, up to its close.
-bool ReadFields(GDF::Reader* reader, TrelkDataContainer& container, unsigned& sequence,
-                Sorn::Debug::Debugger* debugger, const char* command) {
-  const RG::Comandos cmd = static_cast<RG::Comandos>(container.Command);
+// The fields of the command object, up to its close, by number (a field not given is empty).
+bool ReadFields(GDF::Reader* reader, RG::Comandos cmd, std::vector<std::string>& fields,
+                unsigned& sequence, Sorn::Debug::Debugger* debugger, const char* command) {
   GDF::Token token;
   char field[MAX_NAME + 1];
-  char value[GDF::Token::MAX_VALUE + 1];
+  std::string value;
   for (;;) {
     if (!reader->GetToken(token)) return Truncated(command);
     switch (token.Type) {
@@ -85,7 +88,7 @@ bool ReadFields(GDF::Reader* reader, TrelkDataContainer& container, unsigned& se
         if (token.Type != GDF::CLOSE_OBJECT)
           return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR,
                                              "Objeto %s inesperado leyendo campos de %s", field, command);
-        value[0] = '\0';
+        value.clear();
         break;
       case GDF::OPEN_ARRAY: {
         Copy(field, token.Name, sizeof field);
@@ -99,12 +102,12 @@ bool ReadFields(GDF::Reader* reader, TrelkDataContainer& container, unsigned& se
         if (RG::TipoCampoIn(cmd, n, typeName, sizeof typeName) != BITFIELD)
           return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR, "Campo de lista inesperado (%s::%s)",
                                              command, field);
-        if (!ReadBitArray(reader, command, field, typeName, value, sizeof value)) return false;
+        if (!ReadBitArray(reader, command, field, typeName, value)) return false;
         break;
       }
       case GDF::NAME_VALUE:
         Copy(field, token.Name, sizeof field);
-        Copy(value, token.Value, sizeof value);
+        value.assign(token.Value, token.ValueLength());
         break;
       default:
         return Sorn::Error::SetWithContext(Error::INTERFACE_SYNTAX_ERROR, "Token inesperado leyendo campos de %s",
@@ -112,7 +115,7 @@ bool ReadFields(GDF::Reader* reader, TrelkDataContainer& container, unsigned& se
     }
 
     if (RG::Detalle::MismoNombre(field, Translations::Get(Tr::SEQUENCE_NUMBER))) {
-      sequence = Sorn::ASCII::FromDecimalUnsigned(value);
+      sequence = Sorn::ASCII::FromDecimalUnsigned(value.c_str());
       continue;
     }
     std::uint32_t n;
@@ -120,14 +123,15 @@ bool ReadFields(GDF::Reader* reader, TrelkDataContainer& container, unsigned& se
       if (debugger != nullptr) debugger->Print("Campo %s desconocido para comando %s", field, command);
       continue;
     }
+    if (n >= fields.size()) fields.resize(n + 1);
     // An empty value of a field with a default asks the printer for its default.
-    if (value[0] == '\0' && RG::ValorPorDefectoCampoIn(cmd, n, true) != nullptr)
-      container.SetField(n, "%s", "");
+    if (value.empty() && RG::ValorPorDefectoCampoIn(cmd, n, true) != nullptr)
+      fields[n].clear();
     else
-      container.SetField(n, "%s", RG::ValorCampoIn(cmd, n, value, false));
+      fields[n] = RG::ValorCampoIn(cmd, n, value.c_str(), false);
     if (debugger != nullptr)
       debugger->Print("\t%s: [%s]", field,
-                      Secretos::Mostrable(container.Command, false, n, container.GetField(n)));
+                      Secretos::Mostrable(static_cast<unsigned char>(cmd), false, n, fields[n].c_str()));
   }
 }
 
@@ -153,7 +157,10 @@ bool ReadCommand(GDF::Reader* reader, TrelkDataContainer& container, unsigned& s
   }
   container = TrelkDataContainer(static_cast<TrelkDataContainer::Byte>(cmd));
   container.SetEncoding(Sorn::ASCII::CP437);
-  return ReadFields(reader, container, sequence, debugger, command);
+  std::vector<std::string> fields;
+  if (!ReadFields(reader, cmd, fields, sequence, debugger, command)) return false;
+  for (const std::string& f : fields) container.Data.AddWhole(f.data(), f.size());
+  return true;
 }
 
 // One status word as an array of the names of its set bits.
@@ -198,15 +205,18 @@ bool FormatFromPacket(GDF::Writer* writer, const TrelkDataContainer& answer,
   if (!writer->CloseObject()) return false;
 
   const unsigned count = answer.GetNumberOfFields();
+  Sorn::TextBuffer text;
   for (unsigned i = 0; i < count; ++i) {
     const char* name = RG::NombreCampoOut(answer, i);
     if (name == nullptr) continue;
-    char text[GDF::Token::MAX_VALUE + 1];
-    Copy(text, answer.GetField(i), sizeof text);
+    // The field whole: the container's own texts stop at the size of its ring of copies.
+    const Sorn::Fields& data = answer.GetData();
+    if (!text.Resize(data.GetFieldSize(i))) return false;
+    data.CopyBinaryField(i, reinterpret_cast<unsigned char*>(text.data()), text.size());
     char typeName[MAX_TYPE_NAME + 1] = "";
     const char* value;
     if (RG::TipoCampoOut(answer, i, typeName, sizeof typeName) == BITFIELD) {
-      value = RG::ValorCampoOut(answer, i, text, false);
+      value = RG::ValorCampoOut(answer, i, text.c_str(), false);
       std::unique_ptr<BitFieldInterface> bits(RG::GetBitField(typeName));
       if (bits) {
         bits->FromString(value);
@@ -218,7 +228,7 @@ bool FormatFromPacket(GDF::Writer* writer, const TrelkDataContainer& answer,
         if (!writer->CloseArray()) return false;
       }
     } else {
-      value = RG::ValorCampoOut(answer, i, text, true);
+      value = RG::ValorCampoOut(answer, i, text.c_str(), true);
       if (!writer->NameValue(name, value)) return false;
     }
     if (debugger != nullptr)

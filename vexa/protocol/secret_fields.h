@@ -1,46 +1,4 @@
-// Fields that carry a secret in the clear (the printer's format wants them so). Traces show such
-// a value masked, never as it stands.
+// Kept for the sources that still include the secret fields by this name.
 #pragma once
 
-#include <cstdint>
-
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
-
-namespace Vexa::Secretos {
-
-struct CampoSecreto {
-  unsigned char Comando;
-  bool Respuesta;  // an answer field (else an input field)
-  std::uint32_t Campo;
-};
-
-inline constexpr CampoSecreto Campos[] = {
-    {Argentina::RG3561::CMD_CONFIGURAR_SERVIDOR_CORREO, false,
-     Argentina::RG3561::ConfigurarServidorCorreo::IN_CLAVE},
-    {Argentina::RG3561::CMD_CONSULTAR_CONFIGURACION_SERVIDOR_CORREO, true,
-     Argentina::RG3561::ConsultarConfiguracionServidorCorreo::OUT_CLAVE},
-};
-
-// What a trace shows in place of a secret.
-inline constexpr const char* MASCARA = "********";
-
-inline bool EsSecreto(unsigned char comando, bool respuesta, std::uint32_t campo) {
-  for (const CampoSecreto& c : Campos)
-    if (c.Comando == comando && c.Respuesta == respuesta && c.Campo == campo) return true;
-  return false;
-}
-
-// The command's input (respuesta false) or answer carries a secret field.
-inline bool LlevaSecreto(unsigned char comando, bool respuesta) {
-  for (const CampoSecreto& c : Campos)
-    if (c.Comando == comando && c.Respuesta == respuesta) return true;
-  return false;
-}
-
-// The value as a trace may show it.
-inline const char* Mostrable(unsigned char comando, bool respuesta, std::uint32_t campo,
-                             const char* valor) {
-  return EsSecreto(comando, respuesta, campo) && valor != nullptr && *valor != '\0' ? MASCARA : valor;
-}
-
-}  // namespace Vexa::Secretos
+#include <vexa/argentina/campos_secretos_RG3561.h>

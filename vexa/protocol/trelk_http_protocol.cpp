@@ -19,7 +19,7 @@
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
 
-#include "secret_fields.h"
+#include <vexa/argentina/campos_secretos_RG3561.h>
 
 namespace Vexa {
 
@@ -135,20 +135,26 @@ class TrelkHTTPProtocol::BodySource : public Sorn::Driver::Generic {
 // ---------------------------------------------------------------------------------------------
 // StringKey and StringStatus
 
-TrelkHTTPProtocol::StringKey::StringKey(const char* text) : Key(Duplicate(text)) {}
+TrelkHTTPProtocol::StringKey::StringKey(const char* text) : StringKey(text, true) {}
 
-TrelkHTTPProtocol::StringKey::StringKey(const StringKey& other) : Key(Duplicate(other.Key)) {}
+TrelkHTTPProtocol::StringKey::StringKey(const char* text, bool owned)
+    : Key(owned ? Duplicate(text) : text), Owned(owned) {}
+
+TrelkHTTPProtocol::StringKey::StringKey(const StringKey& other) : StringKey(other.Key, true) {}
 
 TrelkHTTPProtocol::StringKey& TrelkHTTPProtocol::StringKey::operator=(const StringKey& other) {
   if (this != &other) {
-    char* copy = Duplicate(other.Key);
-    delete[] Key;
+    const char* copy = Duplicate(other.Key);
+    if (Owned) delete[] Key;
     Key = copy;
+    Owned = true;
   }
   return *this;
 }
 
-TrelkHTTPProtocol::StringKey::~StringKey() { delete[] Key; }
+TrelkHTTPProtocol::StringKey::~StringKey() {
+  if (Owned) delete[] Key;
+}
 
 bool TrelkHTTPProtocol::StringKey::operator<(const StringKey& other) const {
   if (Key == nullptr) return false;
@@ -175,12 +181,12 @@ void TrelkHTTPProtocol::StringStatus::Reset() {
 
 bool TrelkHTTPProtocol::StringStatus::Add(const char* name) {
   if (name == nullptr) return false;
-  Status[StringKey(name)] = true;
+  Status[StringKey::Refer(name)] = true;
   return true;
 }
 
 bool TrelkHTTPProtocol::StringStatus::Test(const char* name) const {
-  return name != nullptr && Status.find(StringKey(name)) != nullptr;
+  return name != nullptr && Status.find(StringKey::Refer(name)) != nullptr;
 }
 
 const char* TrelkHTTPProtocol::StringStatus::GetFirst() { return iter.first() ? iter.key().Get() : nullptr; }
@@ -199,11 +205,12 @@ TrelkHTTPProtocol::TrelkHTTPProtocol(Formats format)
     : TrelkProtocol("TrelkHTTPProtocol"), DataBuffer(MAX_DATA_SIZE), AnswerData(0), pInBuf(InBuf), Format(format) {
   Timeout = DEFAULT_TIMEOUT;
   TextProtocol = true;
-  OutBuf[0] = InBuf[0] = Line[0] = UserPassword[0] = '\0';
+  Request[0] = InBuf[0] = Line[0] = UserPassword[0] = '\0';
 }
 
 TrelkHTTPProtocol::~TrelkHTTPProtocol() {
   Stop();
+  DestroyFormat();
   RemoveDriver();
   delete[] IP;
 }
@@ -266,23 +273,40 @@ bool TrelkHTTPProtocol::Start() {
                                        static_cast<unsigned>(Format));
   }
   if (!TryConnect(IP, Port, ConnectTimeout)) return false;
-  CommunicationsProtocol::SetDriver(&HTTPSocket);
-  DataBuffer.Reset();
+  if (Driver == nullptr || &Driver->GetTarget() != &HTTPSocket) CommunicationsProtocol::SetDriver(&HTTPSocket);
+  NewTransaction();
   SizeInBuf = 0;
   pInBuf = InBuf;
-  Body = new BodySource(*this);
-  if (Format == XML) {
-    xmlw = new Sorn::XML::Writer(static_cast<Sorn::Driver::Generic*>(&DataBuffer));
-    w = new GDF::XML::Writer(*xmlw);
-    xmlr = new Sorn::XML::Reader(static_cast<Sorn::Driver::Generic*>(Body));
-    r = new GDF::XML::Reader(*xmlr);
-  } else {
-    jsonw = new Sorn::JSON::Writer(static_cast<Sorn::Driver::Generic*>(&DataBuffer));
-    w = new GDF::JSON::Writer(*jsonw);
-    jsonr = new Sorn::JSON::Reader(static_cast<Sorn::Driver::Generic*>(Body));
-    r = new GDF::JSON::Reader(*jsonr);
-  }
+  PrepareDocuments();
   return true;
+}
+
+// The writer, the reader and their buffers are made once and reset for every command.
+void TrelkHTTPProtocol::PrepareDocuments() {
+  if (w == nullptr) {
+    Body = new BodySource(*this);
+    if (Format == XML) {
+      xmlw = new Sorn::XML::Writer(static_cast<Sorn::Driver::Generic*>(&DataBuffer));
+      w = new GDF::XML::Writer(*xmlw);
+      xmlr = new Sorn::XML::Reader(static_cast<Sorn::Driver::Generic*>(Body));
+      r = new GDF::XML::Reader(*xmlr);
+    } else {
+      jsonw = new Sorn::JSON::Writer(static_cast<Sorn::Driver::Generic*>(&DataBuffer));
+      w = new GDF::JSON::Writer(*jsonw);
+      jsonr = new Sorn::JSON::Reader(static_cast<Sorn::Driver::Generic*>(Body));
+      r = new GDF::JSON::Reader(*jsonr);
+    }
+    AnswerCharsetFrom = r->GetDriver()->GetCharsetFrom();
+  } else {
+    // What a document left half written still holds goes into the buffer, which is emptied below.
+    w->Reset();
+    w->GetDriver()->Flush(0);
+    r->Reset();
+    // The last answer's declaration may have named another set.
+    r->GetDriver()->SetCharsetFrom(AnswerCharsetFrom);
+    Body->Failed = false;
+  }
+  DataBuffer.Reset();
 }
 
 void TrelkHTTPProtocol::DestroyFormat() {
@@ -304,7 +328,6 @@ void TrelkHTTPProtocol::DestroyFormat() {
 
 void TrelkHTTPProtocol::Stop() {
   if (HTTPSocket.IsOpen()) HTTPSocket.Close();
-  DestroyFormat();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -393,35 +416,6 @@ const char* TrelkHTTPProtocol::ReadLine() {
 // ---------------------------------------------------------------------------------------------
 // Request
 
-bool TrelkHTTPProtocol::Send(const char* format, ...) {
-  if (!HTTPSocket.IsOpen()) return Sorn::Error::SetWithContext(Sorn::Error::IO_OPEN_ERROR, "Send: Socket not opened");
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(OutBuf, sizeof OutBuf, format, args);
-  va_end(args);
-  if (n < 0) return Sorn::Error::SetWithContext(Sorn::Error::IO_FORMAT_ERROR, "Send");
-  const unsigned length = static_cast<unsigned>(n) < MAX_BUFFER ? static_cast<unsigned>(n) : MAX_BUFFER;
-  return Write(reinterpret_cast<const Byte*>(OutBuf), length);
-}
-
-// Writes bytes that hold a secret: the trace shows the given text in their place.
-bool TrelkHTTPProtocol::WriteHidden(const Byte* data, unsigned count, const char* shown) {
-  if (!HTTPSocket.IsOpen()) return Sorn::Error::SetWithContext(Sorn::Error::IO_OPEN_ERROR, "Send: Socket not opened");
-  const bool tracing = Debugger.IsEnabled();
-  if (tracing) {
-    Debugger.Print("%s", RULE);
-    Debugger.PrintMultipleLines(shown);
-    Debugger.Print("%s", RULE);
-  }
-  bool ok;
-  {
-    Silence quiet(Debugger, true);
-    ok = Write(data, count);
-  }
-  if (tracing && ok) Debugger.Print("(%u chars written)", count);
-  return ok;
-}
-
 bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContainer& command, const char* name,
                                       bool mask) {
   const RG::Comandos cmd = static_cast<RG::Comandos>(command.Command);
@@ -461,30 +455,51 @@ bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContai
   return writer->CloseObject();
 }
 
+// The request line and the header lines, up to the empty line that ends them; credentials, when
+// not empty, go in an Authorization header. Their length, or 0 when they do not fit in size bytes.
+unsigned TrelkHTTPProtocol::ComposeHeaders(char* out, unsigned size, const char* credentials,
+                                           unsigned contentLength) const {
+  const bool authorize = credentials[0] != '\0';
+  const int n = std::snprintf(out, size,
+                              "POST /fiscal.%s HTTP/1.1\n%s%s%sUser-Agent: VEXA HTTP Client\nHost: %s\nAccept: */*\n"
+                              "Content-Type: %s\nContent-Length: %u\n\n",
+                              Extension(), authorize ? "Authorization: Basic " : "", credentials,
+                              authorize ? "\n" : "", IP, Sorn::MIME::ToString(w->GetMIMEType()), contentLength);
+  return n > 0 && static_cast<unsigned>(n) < size ? static_cast<unsigned>(n) : 0;
+}
+
+// Request line, headers and document go out in one write: one segment, not one per line.
 bool TrelkHTTPProtocol::SendRequest(const TrelkDataContainer& command, const char* name) {
+  if (!HTTPSocket.IsOpen()) return Sorn::Error::SetWithContext(Sorn::Error::IO_OPEN_ERROR, "Send: Socket not opened");
   unsigned length;
   const Byte* body = DataBuffer.GetBuffer(length);
-  const char* extension = Format == XML ? "xml" : "json";
+  const unsigned headers = ComposeHeaders(Request, MAX_REQUEST - length, UserPassword, length);
+  if (headers == 0)
+    return Sorn::Error::SetWithContext(Error::PROTOCOL_SIZE, "Pedido HTTP demasiado grande (máximo %u bytes)"_cp437,
+                                       MAX_REQUEST);
+  std::memcpy(Request + headers, body, length);
+  length += headers;
 
   Debugger.Print("Sending HTTP headers...");
-  if (!Send("POST /fiscal.%s HTTP/1.1\n", extension)) return false;
-  if (UserPassword[0] != '\0') {
-    char header[MAX_USER_PASSWORD + 32];
-    const int n = std::snprintf(header, sizeof header, "Authorization: Basic %s\n", UserPassword);
-    const bool ok = WriteHidden(reinterpret_cast<const Byte*>(header), static_cast<unsigned>(n),
-                                "Authorization: Basic ********\n");
-    std::memset(header, 0, sizeof header);
-    if (!ok) return false;
-  }
-  if (!Send("User-Agent: VEXA HTTP Client\n")) return false;
-  if (!Send("Host: %s\n", IP)) return false;
-  if (!Send("Accept: */*\n")) return false;
-  if (!Send("Content-Type: %s\n", Sorn::MIME::ToString(w->GetMIMEType()))) return false;
-  if (!Send("Content-Length: %u\n\n", length)) return false;
+  const bool secret = UserPassword[0] != '\0' || Secretos::LlevaSecreto(command.Command, false);
+  const bool ok = secret && Debugger.IsEnabled() ? WriteMasked(command, name, length)
+                                                 : Write(reinterpret_cast<const Byte*>(Request), length);
+  // The credentials are a secret: leave no copy of them in the clear behind.
+  if (secret) std::memset(Request, 0, length);
+  if (!ok) return false;
+  Debugger.Print("Request sent");
+  return true;
+}
 
-  if (Secretos::LlevaSecreto(command.Command, false) && Debugger.IsEnabled()) {
-    // The trace gets the same document with the secret masked.
-    Sorn::Driver::ToBuffer shown(MAX_DATA_SIZE);
+// Writes the request (length bytes) while the trace shows it with its secrets masked: the
+// credentials and, in the document, the secret fields.
+bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const char* name, unsigned length) {
+  unsigned contentLength;
+  const Byte* body = DataBuffer.GetBuffer(contentLength);
+  unsigned bodyLength = contentLength;
+  // The same document with the secret fields masked, when the command has any.
+  Sorn::Driver::ToBuffer shown(MAX_DATA_SIZE);
+  if (Secretos::LlevaSecreto(command.Command, false)) {
     std::unique_ptr<Sorn::XML::Writer> xml;
     std::unique_ptr<Sorn::JSON::Writer> json;
     std::unique_ptr<GDF::Writer> writer;
@@ -498,16 +513,25 @@ bool TrelkHTTPProtocol::SendRequest(const TrelkDataContainer& command, const cha
     writer->GetDriver()->SetCharsetFrom(w->GetDriver()->GetCharsetFrom());
     writer->SetEncoding(w->GetEncoding());
     const Sorn::Error::ErrInfo saved = Sorn::Error::GetLastError();
-    unsigned n = 0;
-    const Byte* text = WriteDocument(writer.get(), command, name, true) ? shown.GetBuffer(n) : nullptr;
+    if (!WriteDocument(writer.get(), command, name, true)) shown.Reset();
     Sorn::Error::Set(saved);
-    const std::string masked(reinterpret_cast<const char*>(text), text != nullptr ? n : 0);
-    if (!WriteHidden(body, length, masked.c_str())) return false;
-  } else if (!Write(body, length)) {
-    return false;
+    body = shown.GetBuffer(bodyLength);
   }
-  Debugger.Print("Request sent");
-  return true;
+  char headers[MAX_BUFFER];
+  const unsigned n = ComposeHeaders(headers, sizeof headers, UserPassword[0] != '\0' ? Secretos::MASCARA : "",
+                                    contentLength);
+  std::string masked(headers, n);
+  masked.append(reinterpret_cast<const char*>(body), bodyLength);
+  Debugger.Print("%s", RULE);
+  Debugger.PrintMultipleLines(masked.c_str());
+  Debugger.Print("%s", RULE);
+  bool ok;
+  {
+    Silence quiet(Debugger, true);
+    ok = Write(reinterpret_cast<const Byte*>(Request), length);
+  }
+  if (ok) Debugger.Print("(%u chars written)", length);
+  return ok;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -617,6 +641,19 @@ bool TrelkHTTPProtocol::ReadError() {
   }
 }
 
+struct TrelkHTTPProtocol::Answer {
+  Answer(const TrelkDataContainer& command, const char* name) : Command(command), Name(name) {}
+
+  const TrelkDataContainer& Command;
+  const char* Name;  // the command's, which the root object must have
+  bool RootSeen = false;
+  bool InStatus = false;                         // inside "Estado"
+  StringStatus Working;                          // the status set being read
+  char Array[GDF::Token::MAX_NAME + 1] = "";     // the array being read
+  std::unique_ptr<BitFieldInterface> Bits;       // the bit field being read, while in one
+  std::uint32_t BitFieldNumber = 0;              // and its answer field
+};
+
 bool TrelkHTTPProtocol::ReadAnswer(const TrelkDataContainer& command, const char* name) {
   const Sorn::ASCII::Charsets cs = command.GetEncoding();
   Debugger.Print("Reading answer...");
@@ -625,170 +662,180 @@ bool TrelkHTTPProtocol::ReadAnswer(const TrelkDataContainer& command, const char
   Status.clear();
   r->GetDriver()->SetCharsetTo(cs);
 
-  const bool query = command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA;
-
-  bool rootSeen = false, inStatus = false, inBitField = false;
-  StringStatus working;
-  char array[GDF::Token::MAX_NAME + 1] = "";
-  std::uint32_t bitFieldNumber = 0;
-  std::unique_ptr<BitFieldInterface> bits;
-  GDF::Token token;
+  Answer a(command, name);
+  Token token;
   for (;;) {
     if (!NextToken(token)) return Incomplete(name);
+    bool goOn = true;
     switch (token.Type) {
       case GDF::OPEN_OBJECT:
-        if (!rootSeen) {
-          if (Same(token.Name, name)) {
-            Debugger.Print("Tag \"%s\" OK, waiting fields...", token.Name);
-            AnswerData.Command = command.Command;
-            rootSeen = true;
-          } else if (Same(token.Name, Keyword(Tr::ERROR))) {
-            Debugger.Print("Error on answer");
-            return ReadError();
-          } else if (Same(token.Name, Keyword(Tr::BUSY_STATE))) {
-            Debugger.Print("Busy state detected");
-            WasBusy = true;
-            rootSeen = true;
-          } else if (query) {
-            Debugger.Print("Busy state recovered");
-            WasBusy = false;
-            RG::Comandos original;
-            if (!RG::FromString(token.Name, original)) {
-              Debugger.Print("Original command tag after busy state [%s] not recognized", token.Name);
-              return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Comando repuesto \"%s\" no reconocido",
-                                                 token.Name);
-            }
-            AnswerData.Command = static_cast<Byte>(original);
-            rootSeen = true;
-          } else {
-            Debugger.Print("Tag \"%s\" mismatch with \"%s\"", token.Name, name);
-            return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Se esperaba objeto \"%s\", llegó \"%s\""_cp437,
-                                               name, token.Name);
-          }
-        } else if (!inStatus && Same(token.Name, Keyword(Tr::STATUS))) {
-          Debugger.Print("Status collection detected");
-          inStatus = true;
-        } else if (Same(token.Name, Keyword(Tr::ERROR))) {
-          Debugger.Print("Error on answer");
-          return ReadError();
-        } else {
-          char object[GDF::Token::MAX_NAME + 1];
-          Copy(object, token.Name, sizeof object);
-          if (!PeekNext(token)) return Incomplete(name);
-          if (token.Type == GDF::CLOSE_OBJECT) {
-            NextToken(token);
-            std::uint32_t n;
-            if (RG::NumeroCampoOut(AnswerData, object, n))
-              AnswerData.SetField(n, "%s", "");
-            else
-              Debugger.Print("Unrecognized (empty) field \"%s\", ignored", object);
-          } else {
-            Debugger.Print("Object \"%s\" unexpected, discarded", object);
-            if (!SkipLevel()) return Incomplete(name);
-          }
-        }
+        goOn = a.RootSeen ? OpenObject(a, token) : OpenRoot(a, token);
         break;
-
       case GDF::CLOSE_OBJECT:
-        if (inStatus) {
-          inStatus = false;
+        if (a.InStatus) {
+          a.InStatus = false;
           break;
         }
         Debugger.Print("Object closed.");
         return true;
-
-      case GDF::NAME_VALUE: {
-        if (!rootSeen) {
-          Debugger.Print("Fields with no root tag");
-          return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR,
-                                             "Se esperaba objeto \"%s\", llegaron campos (\"%s\"...)", name, token.Name);
-        }
-        std::uint32_t n;
-        if (RG::NumeroCampoOut(AnswerData, token.Name, n)) {
-          AnswerData.SetField(n, "%s", token.Value);
-        } else if (Same(token.Name, Keyword(Tr::SEQUENCE_NUMBER))) {
-          const unsigned received = Sorn::ASCII::FromDecimalUnsigned(token.Value);
-          AnswerPacketNumber = static_cast<Byte>(received);
-          if (received != CommandPacketNumber) {
-            Debugger.Print("Sequence mismatch (received: %u; expected: %u)", received, CommandPacketNumber);
-            return Sorn::Error::SetWithContext(Error::PROTOCOL_SEQUENCE_MISMATCH,
-                                               "Secuencia recibida: %u, secuencia esperada: %u", received,
-                                               CommandPacketNumber);
-          }
-          Debugger.Print("Sequence %u OK", received);
-          IncrementSequence();
-        } else {
-          Debugger.Print("Unrecognized field \"%s\", ignored", token.Name);
-        }
+      case GDF::NAME_VALUE:
+        goOn = a.RootSeen ? NameValue(token) : FieldsBeforeRoot(a, token);
         break;
-      }
-
-      case GDF::OPEN_ARRAY: {
-        if (!rootSeen) {
-          Debugger.Print("Fields with no root tag");
-          return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR,
-                                             "Se esperaba objeto \"%s\", llegaron campos (\"%s\"...)", name, token.Name);
-        }
-        Copy(array, token.Name, sizeof array);
-        if (inStatus) {
-          Debugger.Print("Open status \"%s\"", array);
-          working.Reset();
-          break;
-        }
-        std::uint32_t n;
-        char typeName[MAX_TYPE_NAME + 1] = "";
-        bool take = false;
-        if (!RG::NumeroCampoOut(AnswerData, array, n)) {
-          Debugger.Print("Unrecognized array \"%s\", discarded", array);
-        } else if (RG::TipoCampoOut(AnswerData, n, typeName, sizeof typeName) != BITFIELD) {
-          Debugger.Print("Field \"%s\" should be a name=value field", array);
-        } else {
-          bits.reset(RG::GetBitField(typeName));
-          if (!bits) Debugger.Print("BitField type \"%s\" not found", typeName);
-          take = bits != nullptr;
-        }
-        if (!take) {
-          if (!SkipLevel()) return Incomplete(name);
-          break;
-        }
-        Debugger.Print("Begin BitField \"%s\"", array);
-        inBitField = true;
-        bitFieldNumber = n;
+      case GDF::OPEN_ARRAY:
+        goOn = a.RootSeen ? OpenArray(a, token) : FieldsBeforeRoot(a, token);
         break;
-      }
-
       case GDF::ARRAY_ELEMENT:
-        if (inStatus) {
-          Debugger.Print("Add %s to %s", token.Value, array);
-          working.Add(token.Value);
-        } else if (inBitField) {
-          if (const BitFieldInterface::MaxType bit = bits->FromStringBit(token.Value)) {
-            bits->Set(bit, true);
-            Debugger.Print("Add %s to %s", token.Value, array);
-          } else {
-            Debugger.Print("Bit \"%s\" not recognized in \"%s\"", token.Value, array);
-          }
-        }
+        ArrayElement(a, token);
         break;
-
       case GDF::CLOSE_ARRAY:
-        if (inStatus) {
-          Status[StringKey(array)] = working;
-          Debugger.Print("Status \"%s\" added.", array);
-        } else if (inBitField) {
-          AnswerData.SetField(bitFieldNumber, "%s", bits->ToString(true));
-          Debugger.Print("BitField \"%s\" added.", array);
-          inBitField = false;
-          bits.reset();
-        }
+        CloseArray(a);
         break;
+    }
+    if (!goOn) return false;
+  }
+}
+
+// The root object: the command's, the waiting state, the waited command's after a waiting-state
+// query, or the printer's error.
+bool TrelkHTTPProtocol::OpenRoot(Answer& a, const Token& token) {
+  if (Same(token.Name, a.Name)) {
+    Debugger.Print("Tag \"%s\" OK, waiting fields...", token.Name);
+    AnswerData.Command = a.Command.Command;
+  } else if (Same(token.Name, Keyword(Tr::ERROR))) {
+    Debugger.Print("Error on answer");
+    return ReadError();
+  } else if (Same(token.Name, Keyword(Tr::BUSY_STATE))) {
+    Debugger.Print("Busy state detected");
+    WasBusy = true;
+  } else if (a.Command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA) {
+    Debugger.Print("Busy state recovered");
+    WasBusy = false;
+    RG::Comandos original;
+    if (!RG::FromString(token.Name, original)) {
+      Debugger.Print("Original command tag after busy state [%s] not recognized", token.Name);
+      return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Comando repuesto \"%s\" no reconocido",
+                                         token.Name);
+    }
+    AnswerData.Command = static_cast<Byte>(original);
+  } else {
+    Debugger.Print("Tag \"%s\" mismatch with \"%s\"", token.Name, a.Name);
+    return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Se esperaba objeto \"%s\", llegó \"%s\""_cp437,
+                                       a.Name, token.Name);
+  }
+  a.RootSeen = true;
+  return true;
+}
+
+// An object inside the root: "Estado", an "Error", an answer field given as an empty object, or
+// something unknown, which is skipped whole.
+bool TrelkHTTPProtocol::OpenObject(Answer& a, Token& token) {
+  if (!a.InStatus && Same(token.Name, Keyword(Tr::STATUS))) {
+    Debugger.Print("Status collection detected");
+    a.InStatus = true;
+    return true;
+  }
+  if (Same(token.Name, Keyword(Tr::ERROR))) {
+    Debugger.Print("Error on answer");
+    return ReadError();
+  }
+  char object[GDF::Token::MAX_NAME + 1];
+  Copy(object, token.Name, sizeof object);
+  if (!PeekNext(token)) return Incomplete(a.Name);
+  if (token.Type != GDF::CLOSE_OBJECT) {
+    Debugger.Print("Object \"%s\" unexpected, discarded", object);
+    return SkipLevel() || Incomplete(a.Name);
+  }
+  NextToken(token);
+  std::uint32_t n;
+  if (RG::NumeroCampoOut(AnswerData, object, n))
+    AnswerData.SetField(n, "%s", "");
+  else
+    Debugger.Print("Unrecognized (empty) field \"%s\", ignored", object);
+  return true;
+}
+
+// A pair inside the root: an answer field, or the sequence number, which must be the request's.
+bool TrelkHTTPProtocol::NameValue(const Token& token) {
+  std::uint32_t n;
+  if (RG::NumeroCampoOut(AnswerData, token.Name, n)) {
+    AnswerData.SetField(n, "%s", token.Value);
+  } else if (Same(token.Name, Keyword(Tr::SEQUENCE_NUMBER))) {
+    const unsigned received = Sorn::ASCII::FromDecimalUnsigned(token.Value);
+    AnswerPacketNumber = static_cast<Byte>(received);
+    if (received != CommandPacketNumber) {
+      Debugger.Print("Sequence mismatch (received: %u; expected: %u)", received, CommandPacketNumber);
+      return Sorn::Error::SetWithContext(Error::PROTOCOL_SEQUENCE_MISMATCH,
+                                         "Secuencia recibida: %u, secuencia esperada: %u", received,
+                                         CommandPacketNumber);
+    }
+    Debugger.Print("Sequence %u OK", received);
+    IncrementSequence();
+  } else {
+    Debugger.Print("Unrecognized field \"%s\", ignored", token.Name);
+  }
+  return true;
+}
+
+// An array inside the root: a status set inside "Estado", or a bit-field answer field; any other
+// is skipped whole.
+bool TrelkHTTPProtocol::OpenArray(Answer& a, const Token& token) {
+  Copy(a.Array, token.Name, sizeof a.Array);
+  if (a.InStatus) {
+    Debugger.Print("Open status \"%s\"", a.Array);
+    a.Working.Reset();
+    return true;
+  }
+  a.Bits.reset();
+  std::uint32_t n;
+  char typeName[MAX_TYPE_NAME + 1] = "";
+  if (!RG::NumeroCampoOut(AnswerData, a.Array, n)) {
+    Debugger.Print("Unrecognized array \"%s\", discarded", a.Array);
+  } else if (RG::TipoCampoOut(AnswerData, n, typeName, sizeof typeName) != BITFIELD) {
+    Debugger.Print("Field \"%s\" should be a name=value field", a.Array);
+  } else {
+    a.Bits.reset(RG::GetBitField(typeName));
+    if (!a.Bits) Debugger.Print("BitField type \"%s\" not found", typeName);
+  }
+  if (!a.Bits) return SkipLevel() || Incomplete(a.Name);
+  Debugger.Print("Begin BitField \"%s\"", a.Array);
+  a.BitFieldNumber = n;
+  return true;
+}
+
+void TrelkHTTPProtocol::ArrayElement(Answer& a, const Token& token) {
+  if (a.InStatus) {
+    Debugger.Print("Add %s to %s", token.Value, a.Array);
+    a.Working.Add(token.Value);
+  } else if (a.Bits) {
+    if (const BitFieldInterface::MaxType bit = a.Bits->FromStringBit(token.Value)) {
+      a.Bits->Set(bit, true);
+      Debugger.Print("Add %s to %s", token.Value, a.Array);
+    } else {
+      Debugger.Print("Bit \"%s\" not recognized in \"%s\"", token.Value, a.Array);
     }
   }
 }
 
+void TrelkHTTPProtocol::CloseArray(Answer& a) {
+  if (a.InStatus) {
+    Status[StringKey::Refer(a.Array)] = a.Working;
+    Debugger.Print("Status \"%s\" added.", a.Array);
+  } else if (a.Bits) {
+    AnswerData.SetField(a.BitFieldNumber, "%s", a.Bits->ToString(true));
+    Debugger.Print("BitField \"%s\" added.", a.Array);
+    a.Bits.reset();
+  }
+}
+
+bool TrelkHTTPProtocol::FieldsBeforeRoot(const Answer& a, const Token& token) {
+  Debugger.Print("Fields with no root tag");
+  return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Se esperaba objeto \"%s\", llegaron campos (\"%s\"...)",
+                                     a.Name, token.Name);
+}
+
 bool TrelkHTTPProtocol::GetStringStatusByName(const char* name, StringStatus& set) const {
   if (name == nullptr) return false;
-  const StringStatus* found = Status.find(StringKey(name));
+  const StringStatus* found = Status.find(StringKey::Refer(name));
   if (found == nullptr) return false;
   set = *found;
   return true;

@@ -1,12 +1,13 @@
 // The packet protocol: framing, the acknowledgement loop, and the receive side of answers.
 #include <vexa/trelk_packet_protocol.h>
 
-#include "secret_fields.h"
+#include <vexa/argentina/campos_secretos_RG3561.h>
 
 #include <cstring>
 
 #include <sorn/cp437.h>
 #include <sorn/error.h>
+#include <sorn/system.h>
 
 #include <vexa/errno.h>
 
@@ -26,9 +27,9 @@ constexpr Byte DC4 = Sorn::ASCII::DC4;
 constexpr Byte ESC = Sorn::ASCII::ESC;
 constexpr Byte FS = Sorn::ASCII::FS;
 
-// Bytes read while waiting for an answer that belong to no packet (stray bytes, packets cut
-// short): every so many of them use up one try, so that a line that never stops talking
-// nonsense still ends the wait.
+// Bytes read while waiting for an acknowledgement or an answer that belong to no packet (stray
+// bytes, packets cut short): every so many of them use up one try, so that a line that never
+// stops talking nonsense still ends the wait.
 constexpr unsigned NOISE_LIMIT = CommunicationsProtocol::MAX_BUFFER;
 
 // Bytes that give a frame its structure; a field may not hold them.
@@ -134,35 +135,6 @@ unsigned FromLocal(const Byte* text, unsigned length, Charsets cs, Byte* out, un
   }
   return o.Needed();
 }
-
-// The answer fields as an owned field list. Fields of any length are taken whole (the list's
-// own appends stop at one block per field: block downloads answer with longer fields).
-class AnswerFields : public Sorn::FieldsBySeparators {
- public:
-  AnswerFields() {
-    ResetSeparators();
-    AddSeparator(static_cast<char>(FS));
-    SetConsecutiveSeparatorsIsField(true);
-  }
-
-  // The fields of text, split at every FS; an empty text is one empty field.
-  void Take(const Byte* text, unsigned length) {
-    NewString();
-    for (unsigned done = 0; done < length;) {
-      const unsigned piece = length - done < BLOCK ? length - done : BLOCK;
-      Append(text + done, piece, false);
-      done += piece;
-    }
-    unsigned begin = 0;
-    for (unsigned i = 0; i < length; ++i) {
-      if (text[i] == FS) {
-        AddField(begin, i);
-        begin = i + 1;
-      }
-    }
-    AddField(begin, length);
-  }
-};
 
 // A status word: the field's hexadecimal value, kept in 16 bits.
 std::uint16_t StatusWord(const Byte* text, unsigned length) {
@@ -358,13 +330,70 @@ bool TrelkPacketProtocol::SendCommand(const TrelkDataContainer& command) {
                       Secretos::LlevaSecreto(command.Command, true));
   if (BusyStateProtocol) WasBusy = false;
 
-  // Framed before anything else is written: a command that cannot be framed is refused as is.
-  const unsigned framed = Frame(command, CommandPacketNumber, BufferOut, MAX_BUFFER);
-  if (framed == 0) return false;
-  BufferOutSize = framed;
+  // Framed before anything else is written, so that a command that cannot be framed is refused as
+  // is; framed again when a late answer has used up its number.
+  if (!FrameCommand(command)) return false;
+  if (DrainLostAnswers() && !FrameCommand(command)) return false;
+  if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "SendCommand");
 
-  // An answer that came after its command gave up is collected (and acknowledged) now; any
-  // other byte waiting, such as a late ACK, is dropped.
+  DataEncoding = command.GetEncoding();
+  Transit t{command, Retries, Retries, true};
+  for (;;) {
+    if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "SendCommand");
+    if (t.Tries == 0) {
+      Debugger.Print("Máxima cantidad de reintentos agotada"_cp437);
+      return Sorn::Error::SetWithContext(Error::PROTOCOL_MAX_RETRIES, "Se intentó enviar comando %u veces"_cp437,
+                                         Retries);
+    }
+    if (t.Resend) Write(BufferOut, BufferOutSize);
+    Byte b = 0;
+    switch (ReadReply(b, t.Resend)) {
+      case Reply::FAILED: {
+        const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
+        Debugger.Print("Error esperando ACK (%s: %s)", e.Description, e.Context);
+        return false;
+      }
+      case Reply::SILENCE:
+        --t.Tries;
+        Debugger.Print("Timeout (%s), reintento %u/%u", Sorn::ASCII::Milliseconds(Timeout).ToString(),
+                       Retries - t.Tries, Retries);
+        t.Resend = true;
+        Retrying();
+        break;
+      case Reply::NOISE:
+        NoisyLine(t.Tries);
+        t.Resend = true;
+        break;
+      case Reply::BYTE:
+        if (b == STX) {
+          LostAnswer(t);
+        } else if (b == ACK) {
+          const Step step = Acknowledged(t);
+          if (step != Step::WAIT) return step == Step::DONE;
+        } else if (b == NAK) {
+          Debugger.Print("NAK recibido");
+          --t.Tries;
+          t.Resend = true;
+        } else if (FlowControl(b)) {
+          t.Resend = false;
+        }
+        break;
+    }
+  }
+}
+
+bool TrelkPacketProtocol::FrameCommand(const TrelkDataContainer& command) {
+  BufferOutSize = Frame(command, CommandPacketNumber, BufferOut, MAX_BUFFER);
+  return BufferOutSize != 0;
+}
+
+// Answers that came after their command gave up are collected (and acknowledged) before the frame
+// goes out; any other byte waiting, such as a late ACK, is dropped. True when such an answer
+// carries the number about to be sent: the printer has used it, so it advances as after any
+// answer. Sent again, it would make the printer take the new command for a repeat of the old one
+// and answer it with the old answer.
+bool TrelkPacketProtocol::DrainLostAnswers() {
+  bool advanced = false;
   unsigned dropped = 0;
   while (!Stopped && BytesAhead()) {
     Byte b;
@@ -377,113 +406,135 @@ bool TrelkPacketProtocol::SendCommand(const TrelkDataContainer& command) {
     dropped = 0;
     Debugger.Print("Hay una respuesta perdida");
     if (!WaitAnswer(false)) break;
+    if (AnswerPacketNumber == CommandPacketNumber) {
+      IncrementSequence();
+      advanced = true;
+      Debugger.Print("La respuesta perdida lleva la secuencia %u; se pasa a %u",
+                     static_cast<unsigned>(AnswerPacketNumber), static_cast<unsigned>(CommandPacketNumber));
+    }
   }
   if (dropped != 0) Debugger.Print("%u bytes descartados", dropped);
-  if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "SendCommand");
+  return advanced;
+}
 
-  DataEncoding = command.GetEncoding();
-  unsigned tries = Retries;
-  unsigned mismatches = Retries;
-  bool resend = true;
+// The printer's next control byte for the frame waiting for its ACK. Any other byte is noise: it
+// may be a garbled NAK, so the frame goes again while it is to be resent (not after DC2, DC4 or a
+// lost answer), but noise neither uses a try nor restarts the wait: the try still ends when its
+// time is up (SILENCE) or, on a line that never stops, when its noise budget is spent (NOISE).
+TrelkPacketProtocol::Reply TrelkPacketProtocol::ReadReply(Byte& b, bool resend) {
+  const Sorn::System::TimeMark mark = Sorn::System::MarkTime();
+  unsigned noise = 0;
+  unsigned left = Timeout;
+  Reply reply = Reply::SILENCE;
   for (;;) {
-    if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "SendCommand");
-    if (tries == 0) {
-      Debugger.Print("Máxima cantidad de reintentos agotada"_cp437);
-      return Sorn::Error::SetWithContext(Error::PROTOCOL_MAX_RETRIES, "Se intentó enviar comando %u veces"_cp437,
-                                         Retries);
+    if (Read(&b, 1, left) == 0) {
+      if (Sorn::Error::GetLastError().Error != Sorn::Error::IO_TIMEOUT_ERROR) reply = Reply::FAILED;
+      break;
+    }
+    if (b == STX || b == ACK || b == NAK || b == DC2 || b == DC4) {
+      reply = Reply::BYTE;
+      break;
+    }
+    if (++noise == NOISE_LIMIT) {
+      reply = Reply::NOISE;
+      break;
     }
     if (resend) Write(BufferOut, BufferOutSize);
-    Byte b;
-    if (Read(&b, 1, Timeout) == 0) {
-      const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
-      if (e.Error != Sorn::Error::IO_TIMEOUT_ERROR) {
-        Debugger.Print("Error esperando ACK (%s: %s)", e.Description, e.Context);
-        return false;
-      }
-      --tries;
-      Debugger.Print("Timeout (%s), reintento %u/%u", Sorn::ASCII::Milliseconds(Timeout).ToString(),
-                     Retries - tries, Retries);
-      resend = true;
-      FireEvent(RETRYING);
-      continue;
-    }
-    switch (b) {
-      case STX:
-        // The answer of an earlier frame; this frame still waits for its ACK.
-        Debugger.Print("STX esperando ACK; a levantar respuesta perdida");
-        if (!WaitAnswer(false)) Debugger.Print("Se descarta error de respuesta por STX recibido cuando se esperaba ACK");
-        --tries;
-        resend = false;
-        break;
-      case ACK: {
-        Debugger.Print("ACK recibido");
-        FireEvent(PACKET_ACKNOWLEDGED);
-        if (!WaitAnswer(true)) {
-          const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
-          if (e.Error != Error::PROTOCOL_COMM_ANOMALY) return false;
-          Debugger.Print("%s: %s", e.Description, e.Context);
-          --tries;
-          break;
-        }
-        if (AnswerPacketNumber != CommandPacketNumber) {
-          Debugger.Print("Error de secuencia (enviada: %u, recibida: %u)", static_cast<unsigned>(CommandPacketNumber),
-                         static_cast<unsigned>(AnswerPacketNumber));
-          --tries;
-          resend = true;
-          break;
-        }
-        IncrementSequence();
-        const Byte answered = AnswerData.Command;
-        if (BusyStateProtocol && answered == ANS_BUSY_STATE) {
-          Debugger.Print("Controlador en espera");
-          WasBusy = true;
-        } else if (BusyStateProtocol && command.Command == CMD_QUERY_BUSY_STATE) {
-          // The answer of the command that had been waiting.
-          Debugger.Print("Impresora sale de espera");
-        } else if (answered != command.Command) {
-          --mismatches;
-          Debugger.Print("Comando recibido %02xh no coincide con comando enviado %02xh, reintento %u/%u",
-                         static_cast<unsigned>(answered), static_cast<unsigned>(command.Command), Retries - mismatches,
-                         Retries);
-          if (mismatches == 0) {
-            Debugger.Print("Máxima cantidad de reintentos por comando no coincidente agotada"_cp437);
-            return Sorn::Error::SetWithContext(Error::PROTOCOL_MAX_RETRIES,
-                                               "Se intentó destrabar desaveniencia de comandos %u veces"_cp437,
-                                               Retries);
-          }
-          const unsigned again = Frame(command, CommandPacketNumber, BufferOut, MAX_BUFFER);
-          if (again == 0) return false;
-          BufferOutSize = again;
-          resend = true;
-          FireEvent(RETRYING);
-          break;
-        }
-        Debugger.Print("Comando OK");
-        return true;
-      }
-      case DC2:
-        ++DC2Count;
-        Debugger.Print("DC2 (#%u)", DC2Count);
-        FireEvent(BUSY);
-        resend = false;
-        break;
-      case DC4:
-        Debugger.Print("DC4");
-        FireEvent(OUT_OF_PAPER);
-        resend = false;
-        break;
-      case NAK:
-        Debugger.Print("NAK recibido");
-        --tries;
-        resend = true;
-        break;
-      default:
-        --tries;
-        Debugger.Print("Byte %02xh inesperado esperando ACK, reintento %u/%u", static_cast<unsigned>(b), Retries - tries,
-                       Retries);
-        break;
-    }
+    const unsigned elapsed = Sorn::System::ElapsedMilliSecs(mark);
+    if (elapsed >= Timeout) break;
+    left = Timeout - elapsed;
   }
+  if (noise != 0) Debugger.Print("%u bytes descartados esperando ACK", noise);
+  return reply;
+}
+
+// The ACK has come; the answer follows.
+TrelkPacketProtocol::Step TrelkPacketProtocol::Acknowledged(Transit& t) {
+  Debugger.Print("ACK recibido");
+  FireEvent(PACKET_ACKNOWLEDGED);
+  if (!WaitAnswer(true)) {
+    const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
+    if (e.Error != Error::PROTOCOL_COMM_ANOMALY) return Step::FAILED;
+    Debugger.Print("%s: %s", e.Description, e.Context);
+    --t.Tries;
+    return Step::WAIT;
+  }
+  if (AnswerPacketNumber != CommandPacketNumber) {
+    Debugger.Print("Error de secuencia (enviada: %u, recibida: %u)", static_cast<unsigned>(CommandPacketNumber),
+                   static_cast<unsigned>(AnswerPacketNumber));
+    --t.Tries;
+    t.Resend = true;
+    return Step::WAIT;
+  }
+  IncrementSequence();
+  const Byte answered = AnswerData.Command;
+  if (BusyStateProtocol && answered == ANS_BUSY_STATE) {
+    Debugger.Print("Controlador en espera");
+    WasBusy = true;
+  } else if (BusyStateProtocol && t.Command.Command == CMD_QUERY_BUSY_STATE) {
+    // The answer of the command that had been waiting.
+    Debugger.Print("Impresora sale de espera");
+  } else if (answered != t.Command.Command) {
+    return OtherCommand(t, answered);
+  }
+  Debugger.Print("Comando OK");
+  return Step::DONE;
+}
+
+// The answer, numbered as the frame, is another command's: the command goes again with the next
+// number.
+TrelkPacketProtocol::Step TrelkPacketProtocol::OtherCommand(Transit& t, Byte answered) {
+  --t.Mismatches;
+  Debugger.Print("Comando recibido %02xh no coincide con comando enviado %02xh, reintento %u/%u",
+                 static_cast<unsigned>(answered), static_cast<unsigned>(t.Command.Command), Retries - t.Mismatches,
+                 Retries);
+  if (t.Mismatches == 0) {
+    Debugger.Print("Máxima cantidad de reintentos por comando no coincidente agotada"_cp437);
+    Sorn::Error::SetWithContext(Error::PROTOCOL_MAX_RETRIES,
+                                "Se intentó destrabar desaveniencia de comandos %u veces"_cp437, Retries);
+    return Step::FAILED;
+  }
+  if (!FrameCommand(t.Command)) return Step::FAILED;
+  t.Resend = true;
+  Retrying();
+  return Step::WAIT;
+}
+
+// An answer instead of the ACK: an earlier frame's, collected (and acknowledged) while this frame
+// still waits for its ACK.
+void TrelkPacketProtocol::LostAnswer(Transit& t) {
+  Debugger.Print("STX esperando ACK; a levantar respuesta perdida");
+  if (!WaitAnswer(false)) Debugger.Print("Se descarta error de respuesta por STX recibido cuando se esperaba ACK");
+  --t.Tries;
+  t.Resend = false;
+}
+
+// DC2 (busy) and DC4 (out of paper) may come at any time: they only fire their events.
+bool TrelkPacketProtocol::FlowControl(Byte b) {
+  if (b == DC2) {
+    ++DC2Count;
+    Debugger.Print("DC2 (#%u)", DC2Count);
+    FireEvent(BUSY);
+    return true;
+  }
+  if (b == DC4) {
+    Debugger.Print("DC4");
+    FireEvent(OUT_OF_PAPER);
+    return true;
+  }
+  return false;
+}
+
+// A line that keeps sending bytes that belong to nothing uses up a try per NOISE_LIMIT of them.
+void TrelkPacketProtocol::NoisyLine(unsigned& tries) {
+  --tries;
+  Debugger.Print("Ruido en la línea, reintento %u/%u"_cp437, Retries - tries, Retries);
+  Retrying();
+}
+
+// A stopped command is ending, not retrying: the caller must not announce a retry.
+void TrelkPacketProtocol::Retrying() {
+  if (!Stopped) FireEvent(RETRYING);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -506,6 +557,9 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
   unsigned digitCount = 0;
   unsigned noise = 0;
   unsigned tries = Retries;
+  // Bytes that belong to nothing do not keep the wait alive: the time-out runs from the last byte
+  // that did (or from the start of the try), so a line trickling noise still times out.
+  Sorn::System::TimeMark progress = Sorn::System::MarkTime();
   for (;;) {
     if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "WaitAnswer");
     if (tries == 0) {
@@ -513,8 +567,9 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
       return Sorn::Error::SetWithContext(Error::PROTOCOL_MAX_RETRIES,
                                          "Se intentó esperar la respuesta %u veces"_cp437, Retries);
     }
+    const unsigned elapsed = Sorn::System::ElapsedMilliSecs(progress);
     Byte b;
-    if (Read(&b, 1, Timeout) == 0) {
+    if (Read(&b, 1, elapsed >= Timeout ? 0 : Timeout - elapsed) == 0) {
       const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
       if (e.Error != Sorn::Error::IO_TIMEOUT_ERROR) {
         Debugger.Print("Error de lectura esperando respuesta: %s (%s)", e.Description, e.Context);
@@ -522,8 +577,9 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
       }
       --tries;
       Debugger.Print("Timeout. Reintento %u/%u", Retries - tries, Retries);
-      if (BusyStateProtocol && HaveAnomaly) FixAnomaly();
-      FireEvent(RETRYING);
+      if (BusyStateProtocol && HaveAnomaly && !Stopped) FixAnomaly();
+      Retrying();
+      progress = Sorn::System::MarkTime();
       continue;
     }
     bool junk = false;
@@ -554,13 +610,8 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
         junk = true;
         break;
       case DC2:
-        ++DC2Count;
-        Debugger.Print("DC2 (#%u)", DC2Count);
-        FireEvent(BUSY);
-        break;
       case DC4:
-        Debugger.Print("DC4");
-        FireEvent(OUT_OF_PAPER);
+        FlowControl(b);
         break;
       default:
         if (state == State::WAITING) {
@@ -573,7 +624,7 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
             --tries;
             Debugger.Print("Rebose de memoria, reintento %u/%u", Retries - tries, Retries);
             state = State::WAITING;
-            FireEvent(RETRYING);
+            Retrying();
           }
         } else {
           digits[digitCount++] = static_cast<char>(b);
@@ -583,18 +634,19 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
             --tries;
             Debugger.Print("Checksum inválido, reintento %u/%u"_cp437, Retries - tries, Retries);
             Write(Sorn::ASCII::NAK);
-            FireEvent(RETRYING);
+            Retrying();
             state = State::WAITING;
             digitCount = 0;
           }
         }
         break;
     }
-    if (junk && ++noise == NOISE_LIMIT) {
+    if (!junk) {
+      progress = Sorn::System::MarkTime();
+    } else if (++noise == NOISE_LIMIT) {
       noise = 0;
-      --tries;
-      Debugger.Print("Ruido en la línea, reintento %u/%u"_cp437, Retries - tries, Retries);
-      FireEvent(RETRYING);
+      NoisyLine(tries);
+      progress = Sorn::System::MarkTime();
     }
   }
 }
@@ -655,9 +707,7 @@ bool TrelkPacketProtocol::Accept() {
   if (secondEnd == end) {
     AnswerData.Reset();
   } else {
-    AnswerFields fields;
-    fields.Take(secondEnd + 1, static_cast<unsigned>(end - secondEnd - 1));
-    AnswerData.Data = fields;
+    AnswerData.Data.Take(secondEnd + 1, static_cast<unsigned>(end - secondEnd - 1));
   }
   Debugger.Print("Respuesta procesada; %u campos, estado impresor %.*s, estado fiscal %.*s", count,
                  static_cast<int>(printerLength), reinterpret_cast<const char*>(text), static_cast<int>(fiscalLength),

@@ -2,9 +2,10 @@
 // converted from the local character set to the terminal's, the screen size, and a line editor.
 //
 // On POSIX everything works on the process's standard input, output and error. The first key
-// operation switches the terminal to key-by-key input without echo and without signal keys (Ctrl-C
-// reads as BREAK); the settings found then are restored when the process exits. When standard input
-// ends (the terminal was closed) every key read is ESCAPE, the cancel key.
+// operation (or InitKeyboard) switches the terminal to key-by-key input without echo and without
+// signal keys (Ctrl-C reads as BREAK); the settings found then are restored when the process exits.
+// When standard input ends or the terminal hangs up (SIGHUP no longer ends the process) every key
+// read is ESCAPE, the cancel key.
 //
 // One thread reads keys at a time.
 #pragma once
@@ -38,6 +39,11 @@ enum KeyClass {
 // Longest formatted text of Print and ErrorPrint (the text-object forms are not limited).
 constexpr unsigned PRINT_BUFFER_SIZE = 8192;
 
+// Takes the keyboard now, as the first key operation would, so that a program without one learns
+// it before it starts anything. False when there is none: on POSIX standard input is no terminal,
+// and the system's error text has been printed after "tcgetattr" or "tcsetattr". A platform whose
+// keyboard may be absent (Windows without a console) answers true.
+bool InitKeyboard();
 // Whether a key is waiting; does not wait. A byte found is held for the next GetKey.
 bool KeyPressed();
 // Waits for the next key; c is set for REGULAR_KEY only, to a character of the local set.

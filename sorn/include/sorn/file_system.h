@@ -51,6 +51,9 @@ int mkdir(const char* name, FileSystems fs);
 char* getcwd(char* buffer, unsigned size);
 int getmodtime(const char* name, std::time_t& time, FileSystems fs);
 bool isdir(const char* name, FileSystems fs);
+// Whether both names reach one existing file, whatever the paths, links or directories that lead
+// to it; false when either does not exist.
+bool same_file(const char* a, const char* b, FileSystems fs);
 int getdiskspace(std::uint64_t& total, std::uint64_t& free, FileSystems fs);
 unsigned getblocksize(FileSystems fs);
 bool mounted(FileSystems fs);

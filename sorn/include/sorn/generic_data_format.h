@@ -28,7 +28,9 @@ inline constexpr const char* JSON_OBJECT_NAME = "className";
 
 enum Types { OPEN_OBJECT = 0, CLOSE_OBJECT = 1, OPEN_ARRAY = 2, CLOSE_ARRAY = 3, NAME_VALUE = 4, ARRAY_ELEMENT = 5 };
 
-struct Token {
+// Value holds the whole value, of any length; a name longer than MAX_NAME is refused with an
+// error naming it.
+struct Token : TextValue {
   using Types = GenericDataFormat::Types;
   static constexpr Types OPEN_OBJECT = GenericDataFormat::OPEN_OBJECT;
   static constexpr Types CLOSE_OBJECT = GenericDataFormat::CLOSE_OBJECT;
@@ -37,11 +39,11 @@ struct Token {
   static constexpr Types NAME_VALUE = GenericDataFormat::NAME_VALUE;
   static constexpr Types ARRAY_ELEMENT = GenericDataFormat::ARRAY_ELEMENT;
   static constexpr unsigned MAX_NAME = 100;
-  static constexpr unsigned MAX_VALUE = 2048;
+  // Values up to this length need no allocation.
+  static constexpr unsigned MAX_VALUE = TextBuffer::INLINE_LENGTH;
 
-  Types Type;
-  char Name[MAX_NAME + 1];    // longer names are cut
-  char Value[MAX_VALUE + 1];  // longer values are cut
+  Types Type = OPEN_OBJECT;
+  char Name[MAX_NAME + 1] = "";
 };
 
 class Common {
@@ -110,7 +112,7 @@ namespace XML {
 class Reader : public GenericDataFormat::Reader {
  public:
   struct Structure {
-    char Name[::Sorn::XML::MAX_TAG_LEN + 1];
+    char Name[Token::MAX_NAME + 1];
     bool IsArray;
   };
 
@@ -128,10 +130,9 @@ class Reader : public GenericDataFormat::Reader {
 
  private:
   struct Pending {
-    bool Present;
-    ::Sorn::XML::XML_TOKEN Type;
-    bool IsList;  // a start tag whose first attribute is type="list"
-    char Text[::Sorn::XML::MAX_TEXT + 1];
+    bool Present = false;
+    bool IsList = false;  // a start tag whose first attribute is type="list"
+    ::Sorn::XML::Reader::Token Raw;
   };
 
   bool Next(Pending& token);

@@ -10,6 +10,7 @@
 #include <sorn/big_number.h>
 #include <sorn/fixed.h>
 #include <sorn/huge_number.h>
+#include <sorn/text_buffer.h>
 #include <sorn/text_driver.h>
 
 namespace Sorn::JSON {
@@ -33,13 +34,14 @@ class Reader {
   };
 
   static constexpr unsigned MAX_NAME = 100;
-  static constexpr unsigned MAX_VALUE = 2048;
+  // Values of any length are read whole; up to this length they need no allocation.
+  static constexpr unsigned MAX_VALUE = TextBuffer::INLINE_LENGTH;
 
-  struct Token {
-    Tokens Type;
-    char Name[MAX_NAME + 1];    // longer names are cut
-    char Value[MAX_VALUE + 1];  // longer values are cut
-    ValueTypes ValueType;
+  // Value holds the whole value; a name longer than MAX_NAME fails with an error naming it.
+  struct Token : TextValue {
+    Tokens Type = OPEN_OBJECT;
+    char Name[MAX_NAME + 1] = "";
+    ValueTypes ValueType = EMPTY;
   };
 
   // Uses the source without owning it; its input becomes UTF-8, without escaping.
@@ -67,22 +69,38 @@ class Reader {
   unsigned GetDepth() const { return Nesting.nElements(); }
 
  private:
-  bool Syntax(const char* format, ...) SORN_TEXT_PRINTF(2, 3);
-  bool Open(Token& token, Tokens kind);
-  bool Close(Token& token, Tokens kind);
-  bool Literal(Token& token, const char* rest, bool value, ValueTypes type);
-  bool Escaped(char e, char* target, unsigned& length, unsigned limit);
+  // What one character did to the token being read.
+  enum Step { MORE, DONE, FAILED };
+
+  bool Read(Token& token);
+  bool Next();
+  bool EndOfInput();
+  Step Syntax(const char* format, ...) SORN_TEXT_PRINTF(2, 3);  // JSON_SYNTAX_ERROR
+  // The states, one function each (the two inside quotes share one), given the character c.
+  Step ValueType(Token& token);
+  Step QuotesForName(Token& token);
+  Step Quoted(Token& token);
+  Step Colon();
+  Step Number(Token& token);
+  Step Comma(Token& token);
+  Step Escape(Token& token);
+  Step Open(Token& token, Tokens kind);
+  Step Close(Token& token, Tokens kind);
+  Step Literal(Token& token, const char* rest, bool value, ValueTypes type);
+  Step Store(Token& token, bool inName, const char* text, unsigned n);
   bool InArray();
-  void Finish(Token& token, ValueTypes type);
+  Step Finish(Token& token, ValueTypes type);
 
   States State;
   States PreviousState;
   Driver::EncodedCharReader* r;
+  Driver::CharWindow Input;
   bool GotChar;
   char c;
   bool First;
   Stack<Tokens, MAX_NESTING> Nesting;
   bool DeAllocateDriver;
+  unsigned NameLength;
   // The number being read.
   bool NumberDigits;
   bool NumberPoint;
@@ -154,15 +172,17 @@ class Writer {
 
  private:
   ContextInfo& Current() { return Context[Nesting]; }
-  bool Print(const char* text);
-  bool PrintString(const char* text);  // quoted and escaped
-  bool Separator();
-  bool NewLine();
-  bool PrintTab();
+  // Each operation gathers its text in a block and prints it in one piece.
+  void AddString(Driver::PrintBlock& out, const char* text);  // quoted and escaped
+  void Separator(Driver::PrintBlock& out);
+  void ElementSeparator(Driver::PrintBlock& out);
+  void NewLine(Driver::PrintBlock& out);
+  void PrintTab(Driver::PrintBlock& out);
+  void PairName(Driver::PrintBlock& out, const char* name);
   bool OpenContainer(const char* name, ContextInfo::Types type);
   bool CloseContainer(ContextInfo::Types type);
   bool PairWithNonStringValue(const char* name, const char* text);
-  bool StringValue(const char* text, bool asElement);
+  bool StringValue(Driver::PrintBlock& out, const char* text, bool asElement);
   bool NonStringValue(const char* text);
   bool PairUnsigned(const char* name, std::uint64_t value);
   bool PairSigned(const char* name, std::int64_t value);

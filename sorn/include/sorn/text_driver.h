@@ -6,10 +6,13 @@
 //   CharReader            read side, one character at a time, optionally through a buffer;
 //   EncodedCharReader     a CharReader that decodes UTF-8 or Latin-1 into the local set,
 //                         re-encodes for its target set and decodes entities on request;
-//   ...FromGeneric        the encoded reader and writer on top of any other driver.
+//   ...FromGeneric        the encoded reader and writer on top of any other driver;
+//   PrintBlock, CharWindow  the parsers' and writers' bulk paths: pieces of text printed in one
+//                         call, and runs of characters taken straight from the reader's buffer.
 #pragma once
 
 #include <cstdarg>
+#include <cstring>
 
 #include <sorn/ascii.h>
 #include <sorn/driver.h>
@@ -69,8 +72,11 @@ class StringWriter : public Generic {
  protected:
   bool WriteStringImplementation(const char* text, unsigned timeout) override;
   unsigned ReadBufferImplementation(Byte* data, unsigned count, unsigned timeout) override;
+  // n bytes as WriteString writes a text (swallowed when disabled); no NUL needed.
+  bool WriteText(const char* text, unsigned n);
 
  private:
+  bool Write(const char* text, unsigned n, unsigned timeout);
   void SetUpBuffer(unsigned size);
 
   unsigned BUFFER_SIZE;
@@ -79,6 +85,8 @@ class StringWriter : public Generic {
   char* pBuffer;       // end of the buffered text
   unsigned Avail;      // free bytes in Buffer
 };
+
+struct EncodingTable;  // what each local character becomes in a target set
 
 class EncodedStringWriter : public StringWriter, public EncodedDriver {
  public:
@@ -98,14 +106,68 @@ class EncodedStringWriter : public StringWriter, public EncodedDriver {
   // Converts the text from CharsetFrom to CharsetTo, escaping by Entities, and writes it. Long
   // texts are converted piece by piece: nothing is cut.
   bool Print(const char* text) override;
+  // The same for the first length characters of text.
+  bool Print(const char* text, unsigned length);
 
  private:
+  // Local text into the target set (NO_CHARSET: escaped only), by table.
+  bool PrintByTable(const char* text, unsigned n, ASCII::Charsets target);
+  bool PrintFromOtherSet(const char* text, unsigned n);
   bool PrintChunk(const char* chunk);
 
   bool Conversion;
   char* BufConversion1;
   char* BufConversion2;
   char* Chunk;  // one piece of the text being converted
+  // The last table used, and for what.
+  const EncodingTable* Table = nullptr;
+  ASCII::Charsets TableTarget = ASCII::NO_CHARSET;
+  ASCII::Entities TableEntities = ASCII::NO_ENTITIES;
+};
+
+// Pieces of text gathered and printed through an encoded writer in one call, so that a line of
+// markup is converted once instead of piece by piece. Print() prints what is gathered (a piece
+// too long for the block is printed on its own, in its turn); the writer's settings when it is
+// called are those the text is printed with.
+class PrintBlock {
+ public:
+  explicit PrintBlock(EncodedStringWriter* target) : Target(target) {}
+
+  void Add(const char* text, unsigned n) {
+    if (n <= sizeof Block - Used) {
+      std::memcpy(Block + Used, text, n);
+      Used += n;
+    } else {
+      Spill(text, n);
+    }
+  }
+  void Add(const char* text) { Add(text, static_cast<unsigned>(std::strlen(text))); }
+  // The text with each character replaced by its escape: escape(c, out) writes it into out (at
+  // most 7 bytes) and gives its length, 0 for a character that stands for itself. The runs
+  // between escapes are added as they stand.
+  template <class Escape>
+  void AddEscaped(const char* text, Escape escape) {
+    char replacement[8];
+    for (;;) {
+      const char* p = text;
+      unsigned n = 0;
+      while (*p && (n = escape(*p, replacement)) == 0) ++p;
+      Add(text, static_cast<unsigned>(p - text));
+      if (*p == '\0') return;
+      Add(replacement, n);
+      text = p + 1;
+    }
+  }
+  // False, with the writer's error, when anything failed to print.
+  bool Print();
+
+ private:
+  void Spill(const char* text, unsigned n);
+
+  EncodedStringWriter* Target;
+  bool Failed = false;
+  unsigned Used = 0;
+  char Block[1024];
 };
 
 class CharReader : public Generic {
@@ -127,11 +189,15 @@ class CharReader : public Generic {
  protected:
   unsigned WriteBufferImplementation(const Byte* data, unsigned count, unsigned timeout) override;
 
- private:
-  bool Buffered;
+  // The buffer, for a derived reader that takes bytes in bulk: Buffer[BufPtr, BufSize) are read
+  // and not yet delivered; Fills changes whenever the buffer is refilled or emptied.
   char* Buffer;
   unsigned BufPtr;
   unsigned BufSize;
+  unsigned Fills;
+
+ private:
+  bool Buffered;
 };
 
 class EncodedCharReader : public CharReader, public EncodedDriver {
@@ -153,6 +219,15 @@ class EncodedCharReader : public CharReader, public EncodedDriver {
   // look-ahead (at most 20 characters). False leaves every character looked at unread.
   bool GetEntity(char& c);
 
+  // The next characters as GetChar would deliver them, taken in bulk: the buffered bytes that
+  // the current sets turn into one character each (converted by table), up to the first that
+  // needs more (a multi-byte sequence, a character that becomes two bytes, a NUL). n receives
+  // their number; 0 when nothing is buffered or the look-ahead or a pending byte comes first
+  // (GetChar then delivers the next character). The characters stay valid until the reader is
+  // used otherwise; Take(k) consumes the first k of them.
+  const char* PlainRun(unsigned& n);
+  void Take(unsigned k) { BufPtr += k; }
+
  private:
   bool DoGetChar(char& c);
   bool ReadFromCircularBuffer(char& c);
@@ -161,6 +236,7 @@ class EncodedCharReader : public CharReader, public EncodedDriver {
     return (pos + 1) % MAX_CIRCULAR_BUFFER;
   }
   bool Deliver(char local, char& c);
+  void BuildRunTable();
 
   char CircularBuffer[MAX_CIRCULAR_BUFFER + 1];
   unsigned BufLastPos;   // where the next character from the source is stored
@@ -170,6 +246,58 @@ class EncodedCharReader : public CharReader, public EncodedDriver {
   char NextUTF8Byte;
   bool RawBytePending;  // a byte read after a UTF-8 lead byte that did not continue it
   char RawByte;
+
+  // Bulk taking: for the sets the table was built for, the character each byte gives alone
+  // (Single) or -1 when it needs GetChar; the run found so far in the current buffer fill, and
+  // its characters converted (only when some byte changes).
+  struct RunTable {
+    ASCII::Charsets From = ASCII::NO_CHARSET, To = ASCII::NO_CHARSET;
+    bool Passthrough = false;
+    bool Built = false;
+    // Every byte but NUL gives itself; the bytes 1 to 127 give themselves and no other byte
+    // gives one character; or neither (some bytes change).
+    enum Kinds { ALL_BUT_NUL, ASCII_ONLY, CONVERTED } Kind = CONVERTED;
+    short Single[256];
+  } Table;
+  unsigned RunFill;
+  unsigned RunEnd;
+  char Converted[BUFFER_SIZE];
+};
+
+// A parser's window onto the plain runs of an encoded reader: most characters are taken from it
+// with no call at all, the others through GetChar. Sync() hands the position back to the reader:
+// call it before anything else reads from the reader, changes its sets or resets it.
+class CharWindow {
+ public:
+  explicit CharWindow(EncodedCharReader* source) : Source(source) {}
+
+  bool Get(char& c) {
+    if (Pos != End) {
+      c = *Pos++;
+      return true;
+    }
+    return Refill(c);
+  }
+
+  // Takes the characters of the window for which keep holds, up to the first for which it does
+  // not (which stays) or the window's end; returns where they begin, n their number.
+  template <class Keep>
+  const char* TakeWhile(Keep keep, unsigned& n) {
+    const char* const from = Pos;
+    while (Pos != End && keep(*Pos)) ++Pos;
+    n = static_cast<unsigned>(Pos - from);
+    return from;
+  }
+
+  void Sync();
+
+ private:
+  bool Refill(char& c);
+
+  EncodedCharReader* Source;
+  const char* Start = nullptr;
+  const char* Pos = nullptr;
+  const char* End = nullptr;
 };
 
 // The encoded reader on top of any driver, which it does not own.

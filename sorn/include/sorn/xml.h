@@ -7,6 +7,8 @@
 #include <cstdarg>
 
 #include <sorn/ascii.h>
+#include <sorn/errno.h>
+#include <sorn/text_buffer.h>
 #include <sorn/text_driver.h>
 
 namespace Sorn::XML {
@@ -16,11 +18,10 @@ enum XML_TOKEN { NONE = 0, OPEN = 1, TEXT = 2, CLOSE = 3, EMPTY = 4 };
 // "NONE", "OPEN", "TEXT", "CLOSE", "EMPTY"; "?" for any other value.
 const char* ToString(XML_TOKEN token);
 
-inline constexpr unsigned MAX_TEXT = 3072;      // characters of a token's text
 inline constexpr unsigned MAX_TAG_LEN = 80;     // tag-name slots of the writer, with the NUL
 inline constexpr unsigned MAX_ATTRS = 50;       // attributes of one tag
 inline constexpr unsigned MAX_TAGS = 30;        // tag slots of the writer: 29 open at once
-inline constexpr unsigned TOKEN_BUFFER = 16384; // a text, or a tag with everything in it
+inline constexpr unsigned TOKEN_BUFFER = 16384; // the longest attribute name the writer takes
 
 // A name and its value; a table of them ends with a pair whose name is null.
 struct Attribute {
@@ -38,10 +39,21 @@ bool IsName(const char* text, unsigned maxLength);
 
 class Reader {
  public:
+  // The text is the token's own copy, whole.
   struct Token {
-    XML_TOKEN Type;
-    char Text[MAX_TEXT + 1];       // the tag name (OPEN, CLOSE) or the character data (TEXT)
-    const Attribute* Attributes;  // OPEN only: the reader's table, valid until the next read
+    Token() { Text = Storage.c_str(); }
+    Token(const Token& other) : Type(other.Type), Attributes(other.Attributes), Storage(other.Storage) {
+      Text = Storage.c_str();
+    }
+    Token& operator=(const Token& other);
+
+    XML_TOKEN Type = NONE;
+    const char* Text;                       // the tag name (OPEN, CLOSE) or the character data (TEXT)
+    const Attribute* Attributes = nullptr;  // OPEN only: the reader's table, valid until the next read
+
+   private:
+    friend class Reader;
+    TextBuffer Storage;
   };
 
   // Uses the source without owning it: input UTF-8 unless it names another set, XML entities.
@@ -58,7 +70,8 @@ class Reader {
   void Reset();
 
   // Reads characters until one token is complete. The end of the input between documents fails
-  // with XML_EMPTY; anywhere else with XML_EOF. A token that does not fit its buffer fails.
+  // with XML_EMPTY; anywhere else with XML_EOF. Texts and attribute values of any length are
+  // read whole.
   bool Parse(XML_TOKEN& token);
   // The pending token or the next one; an empty-element tag reads as OPEN then CLOSE.
   bool GetToken(Token& token);
@@ -69,7 +82,7 @@ class Reader {
   bool GetCloseTag(const char*& name);
   bool GetText(const char*& text);
   // The next leaf element as a name/value pair, passing over containers; both texts are the
-  // reader's own, valid until the next GetField.
+  // reader's own, valid until the next GetField. A name longer than MAX_TAG_LEN - 1 fails.
   bool GetField(const char*& name, const char*& value);
 
   ASCII::Charsets GetEncoding() const { return Source->GetCharsetFrom(); }
@@ -85,30 +98,58 @@ class Reader {
     DECLARATION_END, MARKUP_DECLARATION, COMMENT_OPEN, COMMENT, COMMENT_DASH, COMMENT_END,
     SKIP_DECLARATION, HEADER_X, HEADER_M, HEADER_L, HEADER_SPACE, EMPTY_END,
   };
+  // What one character did: more to read, a token complete, or a failure (the error is set).
+  enum Step { MORE, DONE, FAILED };
+
+  // The token being read: its characters (the tag name, each attribute's name and value, each
+  // ended by a NUL; or the text), and where the attributes begin in them. The attribute table
+  // points into the characters once the tag is whole.
+  struct Scan {
+    TextBuffer Chars;
+    unsigned NAttrs = 0;
+    bool NameEnded = false;
+    unsigned AttributeName = 0;   // where the current attribute's name starts
+    unsigned AttributeValue = 0;  // where its value starts
+    unsigned Offsets[MAX_ATTRS][2] = {};
+  };
 
   void Init();
   bool ReadByteOrderMark(char& c, bool& have);
-  bool Store(char c);
-  bool EndMark();
-  bool Invalid(const char* format, unsigned char c);
-  bool ApplyDeclaration();
+  bool ParseToken(XML_TOKEN& token);
+  // One character in the current state, by the function of its group.
+  Step Dispatch(char c, XML_TOKEN& token);
+  Step Content(char c, XML_TOKEN& token);
+  Step Markup(char c);       // after '<': comments, document types
+  Step Declaration(char c);  // <?xml ... ?>
+  Step StartTag(char c, XML_TOKEN& token);
+  Step AttributeList(char c, XML_TOKEN& token);
+  Step EndTag(char c, XML_TOKEN& token);
+  // The character an entity beginning at c stands for (c itself when none).
+  unsigned char Entity(char& c);
+  Step Store(char c);
+  // Store c and the characters that follow it up to the first that is not of the class.
+  template <class Keep>
+  Step StoreRun(char c, Keep keep);
+  Step EndMark();
+  Step Fail(Error::ErrNo code, const char* format, ...) SORN_TEXT_PRINTF(3, 4);
+  Step Invalid(const char* format, unsigned char c);  // XML_INVALID_CHAR
+  void EndAttributes();
+  Step StartTagDone(XML_TOKEN& token);
+  Step ApplyDeclaration();
   bool Fetch();  // parses a token into Pending when none is pending
+  const char* Text() const { return Current.Chars.c_str(); }
 
   Driver::EncodedCharReader* Source;
+  Driver::CharWindow Input;
   bool OwnsSource;
   States State;
   unsigned Depth;
   bool Header;
   XML_TOKEN Pending;
-  unsigned NAttrs;
-  unsigned W;  // write position in Buffer
-  bool NameEnded;
-  unsigned AttributeName;   // where the current attribute's name starts
-  unsigned AttributeValue;  // where its value starts
+  Scan Current;
   Attribute Attrs[MAX_ATTRS + 1];
-  char Buffer[TOKEN_BUFFER + 1];
   char FieldName[MAX_TAG_LEN + 1];
-  char FieldValue[MAX_TEXT + 1];
+  TextBuffer FieldValue;
 };
 
 class Writer {
@@ -157,11 +198,9 @@ class Writer {
 
  private:
   bool PutToken(const Token& token);
-  bool PrintTab();
-  bool NewLine();
+  void PrintTab(Driver::PrintBlock& out);
+  void NewLine(Driver::PrintBlock& out);
   void InitTags();
-  bool Print(const char* text);
-  bool PrintEscaped(const char* text);
   bool Declaration();
   bool CheckName(const char* name, const Attribute* attributes);
 

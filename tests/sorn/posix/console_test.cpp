@@ -188,6 +188,47 @@ TEST(ConsoleExit, EndOfInputReadsAsEscapeWithoutWaiting) {
   EXPECT_EQ("", p.Errors()) << "a closed terminal has nothing to restore";
 }
 
+// A hang-up sends SIGHUP, which would end the process: the reads end instead, as on Escape, and
+// the waiting read returns.
+TEST(ConsoleExit, HangUpReadsAsEscapeAndTheProgramGoesOn) {
+  PtyProcess p([](PtyProcess& self) {
+    Ready(self);
+    char c = '\0';
+    self.Report(Describe(C::GetKey(c), c));
+    self.Report(C::KeyPressed() ? "waiting" : "none");
+    return 3;
+  });
+  ASSERT_TRUE(p.WaitReports(1));
+  p.HangUp();
+  EXPECT_EQ(3, p.Wait());
+  EXPECT_EQ((std::vector<std::string>{"ready", "ESCAPE", "waiting"}), p.Reports());
+  EXPECT_EQ("", p.Errors()) << "a hung-up terminal has nothing to restore";
+}
+
+// InitKeyboard takes the terminal at once; without one it says so and the program decides.
+TEST(ConsoleKeyboard, InitKeyboardTellsWhetherThereIsATerminal) {
+  for (const bool terminal : {true, false}) {
+    PtyProcess p([terminal](PtyProcess& self) {
+      if (!terminal) dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+      self.Report(C::InitKeyboard() ? "taken" : "none");
+      if (terminal) C::WaitAnyKey();
+      return 0;
+    });
+    ASSERT_TRUE(p.WaitReports(1));
+    EXPECT_EQ(terminal ? "taken" : "none", p.Reports()[0]);
+    if (terminal) {
+      EXPECT_EQ(0u, p.Settings().c_lflag & KeyModes);
+      p.Type("k");
+    }
+    EXPECT_EQ(0, p.Wait());
+    if (terminal) {
+      EXPECT_EQ("", p.Errors());
+    } else {
+      EXPECT_EQ("tcgetattr: ", p.Errors().substr(0, 11));
+    }
+  }
+}
+
 TEST(ConsoleExit, NoTerminalEndsTheProgramOnTheFirstKey) {
   struct Case {
     const char* what;

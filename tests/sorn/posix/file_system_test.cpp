@@ -66,6 +66,24 @@ TEST_F(FileSystemTest, MkdirCreatesMissingParents) {
   EXPECT_EQ("after multiple mkdir link/sub: No such file or directory", Context());
 }
 
+TEST_F(FileSystemTest, SameFileWhateverTheName) {
+  Touch("a");
+  Touch("b");
+  ASSERT_EQ(0, ::mkdir("d", 0777));
+  ASSERT_EQ(0, ::symlink("a", "link"));
+  ASSERT_EQ(0, ::link("a", "hard"));
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"a", "a", true},          {"a", "./a", true},         {"a", "d/../a", true},
+      {"a", "link", true},       {"hard", "a", true},        {"a", "b", false},
+      {"a", "missing", false},   {"missing", "missing", false}, {"d", "d/.", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.same, FS::same_file(c.a, c.b, FS::PRIMARY)) << c.a << " " << c.b;
+}
+
 TEST_F(FileSystemTest, PathPartsAndPatterns) {
   struct Parts {
     const char* path;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <direct.h>
+#include <windows.h>
+#undef Yield
 #include <io.h>
 
 #include <algorithm>
@@ -132,6 +134,25 @@ TEST_F(WindowsFileSystem, ListsAFolderAndMatchesItsNames) {
 
   EXPECT_EQ(nullptr, FS::get_first_file("missing", FS::PRIMARY));
   EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+}
+
+TEST_F(WindowsFileSystem, SameFileWhateverThePathThatLeadsThere) {
+  Write("a", "1");
+  Write("b", "2");
+  fs::create_directory("d");
+  ASSERT_TRUE(CreateHardLinkA("hard", "a", nullptr));
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"a", "a", true},      {"a", ".\\a", true},        {"a", "d\\..\\a", true}, {"a", "d/../a", true},
+      {"A", "a", true},      {"hard", "a", true},         {"a", "b", false},         {"a", "missing", false},
+      {"missing", "missing", false}, {"d", "d\\.", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.same, FS::same_file(c.a, c.b, FS::PRIMARY)) << c.a << " " << c.b;
+  const std::string full = Here() + "\\a";
+  EXPECT_TRUE(FS::same_file(full.c_str(), "a", FS::PRIMARY));
 }
 
 TEST_F(WindowsFileSystem, FilesKeepTheirBytesAndTheirTimes) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 
 #include <sorn/ascii.h>
@@ -67,6 +68,11 @@ class PacketFields : public Sorn::FieldsBySeparators {
   using Sorn::FieldsBySeparators::operator=;
   // This list becomes an owned, packed copy of every field of other, FS between them.
   void CopyWhole(const Sorn::Fields& other);
+  // This list becomes an owned copy of a packet's field text, split at every FS (an empty text
+  // is one empty field).
+  void Take(const unsigned char* text, unsigned length);
+  // Appends one field of n bytes, after an FS when the list has fields.
+  void AddWhole(const char* data, std::size_t n);
 };
 
 class TrelkDataContainer : public TextFieldsByNumberContainer {

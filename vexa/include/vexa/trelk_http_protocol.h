@@ -33,6 +33,7 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   enum Formats { XML = 0, JSON = 1 };
 
   static constexpr unsigned MAX_DATA_SIZE = 16384;     // request document
+  static constexpr unsigned MAX_REQUEST = MAX_BUFFER + MAX_DATA_SIZE;  // request line, headers, document
   static constexpr unsigned MAX_LINE = 256;            // one response header line
   static constexpr unsigned MAX_USER_PASSWORD = 256;   // Base64 credentials
   static constexpr unsigned MAX_DATA = 1024;
@@ -51,11 +52,18 @@ class TrelkHTTPProtocol : public TrelkProtocol {
     StringKey& operator=(const StringKey& other);
     ~StringKey();
 
+    // A key that only refers to text, for looking a name up without copying it; a copy of it
+    // owns its text.
+    static StringKey Refer(const char* text) { return StringKey(text, false); }
+
     bool operator<(const StringKey& other) const;
     const char* Get() const { return Key; }
 
    private:
-    char* Key = nullptr;
+    StringKey(const char* text, bool owned);
+
+    const char* Key = nullptr;
+    bool Owned = true;
   };
 
   // A set of names. Copies are deep: each set owns its own tree.
@@ -119,9 +127,11 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   // a line longer than MAX_LINE is cut and the rest of it up to its LF discarded. Null when the
   // line cannot be read or holds a NUL byte. Bytes read ahead beyond the headers go to the body.
   const char* ReadLine();
-  bool Send(const char* format, ...) __attribute__((format(printf, 2, 3)));
   bool TryConnect(const char* host, unsigned port, unsigned timeout);
+  // Connects for one command and readies the document writer and reader, which serve one
+  // command after another.
   bool Start();
+  // Closes the command's connection.
   void Stop();
   // Reads the rest of an "Error" object; always false, with the printer's error (or a syntax
   // error) current.
@@ -131,13 +141,15 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   Sorn::Driver::ToBuffer DataBuffer;
   TrelkDataContainer AnswerData;
   Sorn::Map<StringKey, StringStatus> Status;
+  // Made by the first command, kept until the protocol goes.
   Sorn::GenericDataFormat::Writer* w = nullptr;
   Sorn::GenericDataFormat::Reader* r = nullptr;
   Sorn::XML::Writer* xmlw = nullptr;
   Sorn::JSON::Writer* jsonw = nullptr;
   Sorn::XML::Reader* xmlr = nullptr;
   Sorn::JSON::Reader* jsonr = nullptr;
-  char OutBuf[MAX_BUFFER + 1];
+  // The whole request, kept from one command to the next.
+  char Request[MAX_REQUEST];
   char InBuf[MAX_BUFFER + 1];
   char* pInBuf;
   unsigned SizeInBuf = 0;
@@ -154,21 +166,37 @@ class TrelkHTTPProtocol : public TrelkProtocol {
 
  private:
   class BodySource;
+  // What reading one answer document keeps from one token to the next.
+  struct Answer;
+  using Token = Sorn::GenericDataFormat::Token;
 
+  const char* Extension() const { return Format == XML ? "xml" : "json"; }
+  void PrepareDocuments();
+  void DestroyFormat();
   bool WriteDocument(Sorn::GenericDataFormat::Writer* writer, const TrelkDataContainer& command,
                      const char* name, bool mask);
+  unsigned ComposeHeaders(char* out, unsigned size, const char* credentials, unsigned contentLength) const;
   bool SendRequest(const TrelkDataContainer& command, const char* name);
-  bool WriteHidden(const Byte* data, unsigned count, const char* shown);
+  bool WriteMasked(const TrelkDataContainer& command, const char* name, unsigned length);
   bool ReadHeaders();
   bool ReadAnswer(const TrelkDataContainer& command, const char* name);
+  // The token handlers of ReadAnswer: false ends the command with the current error.
+  bool OpenRoot(Answer& a, const Token& token);
+  bool OpenObject(Answer& a, Token& token);
+  bool NameValue(const Token& token);
+  bool OpenArray(Answer& a, const Token& token);
+  void ArrayElement(Answer& a, const Token& token);
+  void CloseArray(Answer& a);
+  bool FieldsBeforeRoot(const Answer& a, const Token& token);
   bool Incomplete(const char* root);
-  bool NextToken(Sorn::GenericDataFormat::Token& token);
-  bool PeekNext(Sorn::GenericDataFormat::Token& token);
+  bool NextToken(Token& token);
+  bool PeekNext(Token& token);
   bool SkipLevel();
-  void DestroyFormat();
 
   // Feeds the document reader from the connection, each read bounded by the answer time-out.
   BodySource* Body = nullptr;
+  // The character set the reader takes its input in before a document says otherwise.
+  Sorn::ASCII::Charsets AnswerCharsetFrom = Sorn::ASCII::NO_CHARSET;
   // The answer may carry a secret: its raw bytes are not traced.
   bool HideBody = false;
 };

@@ -83,6 +83,27 @@ class TrelkPacketProtocol : public TrelkProtocol {
   Sorn::Driver::BufferedReader* BufferedDriver;
 
  private:
+  // One command in transit: what the acknowledgement loop keeps from one reply to the next.
+  struct Transit {
+    const TrelkDataContainer& Command;
+    unsigned Tries;       // left for writing the frame
+    unsigned Mismatches;  // left for answers to another command
+    bool Resend;          // every pass writes the frame until a DC2, a DC4 or an answer after STX
+  };
+  // What the printer sent while a frame waited for its acknowledgement.
+  enum class Reply { BYTE, SILENCE, NOISE, FAILED };
+  // How the acknowledgement loop goes on.
+  enum class Step { WAIT, DONE, FAILED };
+
+  bool FrameCommand(const TrelkDataContainer& command);
+  bool DrainLostAnswers();
+  Reply ReadReply(Byte& b, bool resend);
+  Step Acknowledged(Transit& t);
+  Step OtherCommand(Transit& t, Byte answered);
+  void LostAnswer(Transit& t);
+  bool FlowControl(Byte b);
+  void NoisyLine(unsigned& tries);
+  void Retrying();
   bool Accept();
   bool CheckFields(const TrelkDataContainer& command, const Byte* text, unsigned length);
 };

@@ -1,0 +1,24 @@
+#include "report.h"
+
+#include <sorn/console.h>
+#include <sorn/cp437.h>
+#include <sorn/error.h>
+
+#include "state.h"
+
+namespace VexaTest {
+
+void Error() {
+  const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
+  Sorn::Console::Print("%s: %s\n", e.Description, e.Context);
+}
+
+void SequenceOutcome(const std::string& Filename, bool ok) {
+  if (ok)
+    Sorn::Console::Print("Secuencia en \"%s\" ejecutada con éxito %s.\n"_cp437, Filename.c_str(),
+                         State().ThereWereErrors ? "parcial (hubo errores)" : "total");
+  else
+    Sorn::Console::Print("Error ejecutando secuencia en \"%s\".\n", Filename.c_str());
+}
+
+}  // namespace VexaTest

@@ -1,0 +1,14 @@
+// Messages that several parts of the program print alike.
+#pragma once
+
+#include <string>
+
+namespace VexaTest {
+
+// The calling thread's current error as "text: context" and a line end.
+void Error();
+
+// The end of a sequence run: its success, total or partial (ThereWereErrors), or its failure.
+void SequenceOutcome(const std::string& Filename, bool ok);
+
+}  // namespace VexaTest

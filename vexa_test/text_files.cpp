@@ -1,0 +1,53 @@
+#include "text_files.h"
+
+#include <fcntl.h>
+
+#include <cstring>
+
+#include <sorn/file_system.h>
+
+namespace VexaTest {
+
+// Bytes read from a file at a time.
+constexpr std::size_t BLOCK = 65536;
+
+bool LineReader::Open(const std::string& name) {
+  Buffer.resize(BLOCK);
+  Begin = End = 0;
+  return File.open(Sorn::FileSystem::PRIMARY, name.c_str(), O_RDONLY);
+}
+
+LineReader::Result LineReader::Next(std::string& line) {
+  line.clear();
+  for (;;) {
+    const char* data = Buffer.data();
+    const void* lf = std::memchr(data + Begin, '\n', End - Begin);
+    const std::size_t end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : End;
+    if (line.size() + (end - Begin) > MAX_LINE) return TOO_LONG;
+    line.append(data + Begin, end - Begin);
+    if (end < End) {
+      Begin = end + 1;
+      return LINE;
+    }
+    unsigned count = static_cast<unsigned>(Buffer.size());
+    if (!File.read(Buffer.data(), count)) return FAILED;
+    Begin = 0;
+    End = count;
+    // The last line may lack its line feed.
+    if (count == 0) return line.empty() ? END : LINE;
+  }
+}
+
+bool LineWriter::Create(const std::string& name) {
+  return File.open(Sorn::FileSystem::PRIMARY, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+bool LineWriter::Write(std::string_view line) {
+  Pending.assign(line);
+  Pending += '\n';
+  return File.write(Pending.data(), static_cast<unsigned>(Pending.size()));
+}
+
+bool LineWriter::Close() { return File.close(); }
+
+}  // namespace VexaTest

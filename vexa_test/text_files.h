@@ -1,0 +1,51 @@
+// The program's own text files (sequences, recordings, the answers file, the temporary file of a
+// request), all through the system library's files on the PRIMARY file system, so that they land
+// where the library puts every other file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sorn/file.h>
+
+namespace VexaTest {
+
+// The lines of a file, each without its line feed. A line is never longer than MAX_LINE: a file
+// without line ends (or a device that never ends) cannot fill the memory.
+class LineReader {
+ public:
+  static constexpr std::size_t MAX_LINE = 1 << 20;
+
+  enum Result { LINE, END, TOO_LONG, FAILED };
+
+  // False, with the current error set, when the file cannot be opened.
+  bool Open(const std::string& name);
+  // The next line; after TOO_LONG and FAILED (current error set) no more lines come.
+  Result Next(std::string& line);
+
+ private:
+  Sorn::File File;
+  std::vector<char> Buffer;
+  std::size_t Begin = 0;  // unread part of Buffer
+  std::size_t End = 0;
+};
+
+// A file written line by line, each line in one write, so that what was written is in the file.
+class LineWriter {
+ public:
+  // Creates or empties the file; false, with the current error set, when it cannot.
+  bool Create(const std::string& name);
+  bool IsOpen() const { return File.is_open(); }
+  // Writes the line and a line feed; false, with the current error set, when the file did not
+  // take them whole.
+  bool Write(std::string_view line);
+  bool Close();
+
+ private:
+  Sorn::File File;
+  std::string Pending;
+};
+
+}  // namespace VexaTest
