@@ -30,8 +30,7 @@ unsigned nPointers = 0;
 std::uint32_t UsedMemory = 0;
 SRWLOCK TableLock = SRWLOCK_INIT;
 
-// Set while this thread is inside the accounting: what the thread registry allocates on the way is
-// handed out plainly, so the registry never re-enters itself.
+// Set while this thread updates its counter in the thread registry.
 thread_local bool Accounting = false;
 
 bool AddPointer(void* pointer, std::size_t size) {
@@ -67,22 +66,28 @@ std::size_t RemovePointer(void* pointer) {
   return size;
 }
 
+// The calling thread's counter in the registry. What the registry allocates on the way is counted
+// in the total only, so that it never enters itself again.
+void CountForThread(std::size_t size, bool added) {
+  if (Accounting) return;
+  Accounting = true;
+  if (added)
+    Sorn::ThreadState::AddMemoryUsage(size);
+  else
+    Sorn::ThreadState::RemMemoryUsage(size);
+  Accounting = false;
+}
+
 void* Allocate(std::size_t size) noexcept {
   void* block = std::malloc(size != 0 ? size : 1);
-  if (block == nullptr || Accounting || !Sorn::System::MainAlreadyStarted()) return block;
-  Accounting = true;
-  if (AddPointer(block, size)) Sorn::ThreadState::AddMemoryUsage(size);
-  Accounting = false;
+  if (block != nullptr && Sorn::System::MainAlreadyStarted() && AddPointer(block, size)) CountForThread(size, true);
   return block;
 }
 
 void Release(void* block) noexcept {
   if (block == nullptr) return;
-  if (!Accounting && Sorn::System::MainAlreadyStarted()) {
-    Accounting = true;
-    if (const std::size_t size = RemovePointer(block)) Sorn::ThreadState::RemMemoryUsage(size);
-    Accounting = false;
-  }
+  if (Sorn::System::MainAlreadyStarted())
+    if (const std::size_t size = RemovePointer(block)) CountForThread(size, false);
   std::free(block);
 }
 
