@@ -44,10 +44,10 @@ bool SameFile(const char* a, const char* b);
 DirectoryListing* OpenListing(const char* path);
 const char* ReadListing(DirectoryListing* listing);
 void CloseListing(DirectoryListing* listing);
-// A character that separates the parts of a path, and a path that does not start from the
-// working directory.
+// A character that separates the parts of a path, and the length of the part that names where a
+// path starts (its root): 0 for a path relative to the working directory.
 bool IsSeparator(char c);
-bool IsAbsolute(const char* path);
+std::size_t RootLength(const char* path);
 
 // Process-wide data-directory state: written by Init, read afterwards.
 struct State {
@@ -173,7 +173,7 @@ bool Init(bool use, const char* text) {
   // The base path is fixed by the first configuration for the life of the process.
   if (s.BasePath[0] == '\0') {
     char basePath[MAX_PATH_LENGTH];
-    fits = IsAbsolute(dataPath) ? FormatPath(basePath, "%s", dataPath)
+    fits = RootLength(dataPath) > 0 ? FormatPath(basePath, "%s", dataPath)
                                 : FormatPath(basePath, "%s%c%s", startingPath, slash(), dataPath);
     if (!fits)
       return Error::SetWithContext(Error::IO_FS_ERROR, "Base path too long: %s%c%s", startingPath, slash(), dataPath);
@@ -287,7 +287,7 @@ int mkdir(const char* name, FileSystems fs) {
   const Debug::Debugger& debugger = FsDebugger();
   debugger.Print("Creating parent path for %s", path);
 
-  // Create every parent, walking the name as given. A leading "/" names the root, which exists.
+  // Create every parent, walking the name as given, after its root, which exists.
   const std::size_t length = std::strlen(name);
   char prefix[MAX_PATH_LENGTH];
   if (length >= sizeof prefix) {
@@ -295,8 +295,8 @@ int mkdir(const char* name, FileSystems fs) {
     return -1;
   }
   int result = 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (name[i] != '/') continue;
+  for (std::size_t i = RootLength(name) + 1; i < length; ++i) {
+    if (!IsSeparator(name[i])) continue;
     std::memcpy(prefix, name, i);
     prefix[i] = '\0';
     const char* parent = GetFilename(prefix, fs);

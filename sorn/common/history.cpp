@@ -99,7 +99,8 @@ void Save(const std::string& fileName, const Histories& histories, std::uint32_t
     ok = ok && writer.CloseObject();  // flushes
   }
   if (ok) {
-    const int fd = FileSystem::open(temporary.c_str(), O_RDONLY, 0, FileSystem::PRIMARY);
+    // Open for writing: some systems flush only a file they may write.
+    const int fd = FileSystem::open(temporary.c_str(), O_WRONLY, 0, FileSystem::PRIMARY);
     ok = fd >= 0 && FileSystem::sync(fd) == 0;
     if (fd >= 0) FileSystem::close(fd);
   }

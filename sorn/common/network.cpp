@@ -48,7 +48,11 @@ constexpr const char* MULTIPLE_ACCEPT =
     "Sorn::Network::INADDR&, Sorn::Network::PORT&, unsigned int, Sorn::StreamSocket&)";
 
 const Debug::Debugger& Trace() {
+#if defined(_WIN32)
+  static const Debug::Debugger d(Debug::IO, "Network");
+#else
   static const Debug::Debugger d(Debug::IO, "Socket");
+#endif
   return d;
 }
 
@@ -132,6 +136,8 @@ INADDR FromString(const char* text) {
   }
   return ResolveHost(text, address) ? address : 0;
 }
+
+const char* Detail::SocketErrorText(unsigned code) { return Sorn::SocketErrorText(code); }
 
 }  // namespace Network
 

@@ -29,7 +29,8 @@ struct SemaphoreData {
 
 namespace {
 
-// Operating-system part. The name is the entry's, where the platform shares counts by name.
+// Operating-system part. A name (null for an unnamed semaphore) is the entry's, for platforms that
+// share counts by name.
 SemaphoreCount* NewCount(const char* name, unsigned initial);
 // Releases the waiters (their wait answers false) and frees the count once they have left.
 void DeleteCount(SemaphoreCount* count);
@@ -71,7 +72,7 @@ Semaphore::Semaphore(const char* name, unsigned count) : data(new SemaphoreData)
     if (candidate < MAX_SEMAPHORES) {
       SemInfo* info = new SemInfo;
       std::memcpy(info->Name, key, sizeof key);
-      info->Count = NewCount(info->Name, count);
+      info->Count = NewCount(name != nullptr ? info->Name : nullptr, count);
       Semaphores[candidate] = info;
       data->Slot = candidate;
       data->Info = info;

@@ -28,6 +28,7 @@ std::tm LocalNow();
 // The start-up before main: marks the program started and initialises the library with default
 // parameters, without a data directory.
 bool StartUp() {
+  ThreadState::Prepare();
   Started.store(true);
   Params params;
   params.UseDataDirectory = false;

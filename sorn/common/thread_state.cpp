@@ -2,6 +2,7 @@
 #include <sorn/mutex.h>
 #include <sorn/system.h>
 #include <sorn/thread.h>
+#include <sorn/thread_local_storage.h>
 
 #include <atomic>
 #include <cstdio>
@@ -16,18 +17,21 @@ ThreadInfo Threads[MAX_THREADS] = {};
 unsigned nThreads = 0;  // slots ever handed out
 unsigned ThreadInfoIndex = 0;
 
-// The calling thread's record; given back when the thread ends, however it was started.
-struct Holder {
-  ThreadInfo* Record = nullptr;
-  ~Holder();
-};
-thread_local Holder ThreadStorage;
-
 // Guards the whole registry: slot allocation, the records and the walk cursor. Records are read by
 // other threads (DebugState), so they are written under it too.
 RawMutex& Mut() {
   static RawMutex* m = new RawMutex;
   return *m;
+}
+
+void Forget(void* record);
+
+// The calling thread's record; given back when the thread ends, however it was started. A slot
+// of the library's own (not a thread_local object), so that it is given back before the runtime
+// tears down the thread's other per-thread data.
+ThreadLocalStorage& ThreadStorage() {
+  static ThreadLocalStorage* s = new ThreadLocalStorage(Forget);
+  return *s;
 }
 
 const Debug::Debugger& RegistryDebugger() {
@@ -45,30 +49,39 @@ void CopyText(char (&to)[32], const char* from, std::size_t max) {
 
 unsigned LowBits(unsigned long id) { return static_cast<unsigned>(id & 0xFFFFFFFFul); }
 
-// The calling thread's own record, or null. Called under Mut.
-ThreadInfo* Own() {
-  ThreadInfo* r = ThreadStorage.Record;
+// The record if the calling thread owns it, or null. Called under Mut.
+ThreadInfo* OwnRecord(ThreadInfo* r) {
   if (r == nullptr || r->ID == FREE_ID || r->Owner != Thread::GetCurrentThreadID()) return nullptr;
   return r;
 }
+
+// The calling thread's own record, or null. Called under Mut.
+ThreadInfo* Own() { return OwnRecord(static_cast<ThreadInfo*>(ThreadStorage().GetPointer())); }
 
 // Runs f on the calling thread's record under the lock; creates the record when asked.
 template <typename F>
 void WithRecord(bool create, F f) {
   if (!System::MainAlreadyStarted()) return;
+  // A thread that never had a record needs no lock to know it (the allocation functions of some
+  // platforms ask on every block).
+  if (!create && ThreadStorage().GetPointer() == nullptr) return;
   Lock<RawMutex> lock(Mut());
   ThreadInfo* r = create ? GetThread(false) : Own();
   if (r != nullptr) f(*r);
 }
 
-Holder::~Holder() {
-  if (Record == nullptr) return;
+// Runs when a thread that holds a record ends.
+void Forget(void* record) {
   Lock<RawMutex> lock(Mut());
-  if (Own() != nullptr) Record->ID = FREE_ID;
-  Record = nullptr;
+  if (ThreadInfo* r = OwnRecord(static_cast<ThreadInfo*>(record))) r->ID = FREE_ID;
 }
 
 }  // namespace
+
+void Prepare() {
+  Mut();
+  ThreadStorage();
+}
 
 ThreadInfo* NewThread(unsigned slot) {
   if (!System::MainAlreadyStarted()) return nullptr;
@@ -101,7 +114,7 @@ ThreadInfo* NewThread(unsigned slot) {
   r.Text[0] = '\0';
   r.Parameter = 0;
   r.Owner = self;
-  ThreadStorage.Record = &r;
+  ThreadStorage().SetPointer(&r);
   return &r;
 }
 
@@ -157,7 +170,14 @@ unsigned long GetCurrentThreadStackUse() {
 
 void Remove() {
   WithRecord(false, [](ThreadInfo& r) { r.ID = FREE_ID; });
-  ThreadStorage.Record = nullptr;
+  if (System::MainAlreadyStarted()) ThreadStorage().SetPointer(nullptr);
+}
+
+void RemoveThread(unsigned long id) {
+  if (!System::MainAlreadyStarted()) return;
+  Lock<RawMutex> lock(Mut());
+  for (unsigned i = 0; i < nThreads; ++i)
+    if (Threads[i].ID != FREE_ID && Threads[i].Owner == id) Threads[i].ID = FREE_ID;
 }
 
 ThreadInfo* GetThreadInfoNext() {

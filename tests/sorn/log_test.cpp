@@ -169,6 +169,7 @@ TEST_F(LogTest, ResumesInTheFileWithTheNewestLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    L::SetFilename("log");  // closes the last case's file: an open file cannot be removed everywhere
     fs::remove("log1.log");
     fs::remove("log2.log");
     std::string content1, content2;
@@ -226,6 +227,7 @@ TEST_F(LogTest, ReadsBackOlderFileFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    L::SetFilename("log");  // closes the last case's file: an open file cannot be removed everywhere
     fs::remove("log1.log");
     fs::remove("log2.log");
     if (c.one != nullptr) Put("log1.log", c.one), Age("log1.log", c.age1);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -32,11 +33,18 @@ TEST(Mutex, TryEnterIsRecursiveForTheOwnerOnly) {
   EXPECT_TRUE(TryFromAnotherThread(m));
 }
 
-TEST(Mutex, SameNameGivesIndependentLocks) {
-  Sorn::Mutex a("Shared");
-  Sorn::Mutex b("Shared");
+// A name is the system's lock of that name where the platform has named locks (Windows); elsewhere
+// it has no effect.
+TEST(Mutex, SameNameSharesTheLockOnlyWhereThePlatformNamesLocks) {
+  const std::string name = "MutexTest-" + std::to_string(Sorn::System::GetCurrentProcessID());
+  Sorn::Mutex a(name.c_str());
+  Sorn::Mutex b(name.c_str());
   a.Enter();
+#if defined(_WIN32)
+  EXPECT_FALSE(TryFromAnotherThread(b));
+#else
   EXPECT_TRUE(TryFromAnotherThread(b));
+#endif
   a.Leave();
 }
 

@@ -154,6 +154,34 @@ TEST(Thread, DestructorCancelsABodyThatNeverReturns) {
   EXPECT_EQ(TS::RUNNING, TS::GetThreadInfo()->State);
 }
 
+// A body that never reaches a blocking call cannot be cancelled on POSIX systems: the destructor
+// must still return, leaving the thread what it shares with it. The body reads nothing of the
+// object once it runs, so it may outlive it.
+class Spinner : public Sorn::Thread {
+ public:
+  explicit Spinner(const std::atomic<bool>& stop) : Thread("Spinner", 10), Stop(stop) {}
+  void ThreadBody() override {
+    const std::atomic<bool>& stop = Stop;
+    Started = true;
+    while (!stop.load()) {
+    }
+  }
+  const std::atomic<bool>& Stop;
+  std::atomic<bool> Started{false};
+};
+
+TEST(Thread, DestructorReturnsFromABodyWithoutBlockingCalls) {
+  std::atomic<bool> stop{false};
+  auto* spinner = new Spinner(stop);
+  ASSERT_TRUE(spinner->Run());
+  ASSERT_TRUE(WaitFor([&] { return spinner->Started.load(); }));
+  auto destroyed = std::async(std::launch::async, [spinner] { delete spinner; });
+  const bool returned = destroyed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  stop = true;  // lets the thread end, where it still runs
+  ASSERT_TRUE(returned) << "the destructor waits for ever";
+  ASSERT_TRUE(WaitFor([] { return RecordsNamed("Spinner").empty(); }));
+}
+
 TEST(Thread, CancelEndsASemaphoreWait) {
   Sorn::Semaphore never("CancelEndsASemaphoreWait", 0);
   Event waiting;

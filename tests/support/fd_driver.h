@@ -1,29 +1,24 @@
-// A stream driver over a POSIX descriptor (one end of a socket pair, a pseudo-terminal's slave, a
-// TCP socket), for handing a real byte stream to the protocols in tests. A read waits for data
-// with poll() and takes what one read() gives; a write is one write() call. It closes the
-// descriptor when destroyed.
+// A stream driver over a fixture's stream handle (one end of a socket pair, a pseudo-terminal's
+// slave, a TCP socket; a socket on Windows), for handing a real byte stream to the protocols in
+// tests. A read waits for data and takes what one read gives; a write is one write call. It closes
+// the handle when destroyed.
 #pragma once
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include <sorn/driver.h>
 #include <sorn/error.h>
 #include <sorn/types.h>
 
+#include "support/socket_io.h"
+
 namespace TestSupport {
 
 class FdDriver : public Sorn::Driver::Generic {
  public:
   explicit FdDriver(int fd, const char* name = "fd") : Generic(name), Fd(fd) {}
-  ~FdDriver() override {
-    if (Fd >= 0) ::close(Fd);
-  }
+  ~FdDriver() override { Io::Close(Fd); }
 
   bool OK() const override { return Fd >= 0; }
   int GetDescriptor() const { return Fd; }
@@ -36,13 +31,13 @@ class FdDriver : public Sorn::Driver::Generic {
 
  protected:
   unsigned WriteBufferImplementation(const Sorn::Byte* data, unsigned count, unsigned) override {
-    ssize_t n;
+    long n;
     do {
-      n = ::write(Fd, data, count);
-    } while (n < 0 && errno == EINTR);
+      n = Io::Write(Fd, data, count);
+    } while (n < 0 && Io::Interrupted());
     ++WriteCalls;
     if (n <= 0) {
-      Sorn::Error::SetWithContext(Sorn::Error::IO_WRITE_ERROR, "write: %s", std::strerror(errno));
+      Sorn::Error::SetWithContext(Sorn::Error::IO_WRITE_ERROR, "write: %s", Io::LastErrorText().c_str());
       return 0;
     }
     return static_cast<unsigned>(n);
@@ -50,27 +45,26 @@ class FdDriver : public Sorn::Driver::Generic {
 
   unsigned ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned timeout) override {
     ReadTimeouts.push_back(timeout);
-    pollfd p{Fd, POLLIN, 0};
     const int wait = timeout == Sorn::Constants::WAIT_FOREVER ? -1 : static_cast<int>(timeout);
     int ready;
     do {
-      ready = ::poll(&p, 1, wait);
-    } while (ready < 0 && errno == EINTR);
+      ready = Io::WaitReadable(Fd, wait);
+    } while (ready < 0 && Io::Interrupted());
     if (ready == 0) {
       Sorn::Error::SetWithContext(Sorn::Error::IO_TIMEOUT_ERROR, "FdDriver::ReadBufferImplementation");
       return 0;
     }
-    ssize_t n;
+    long n;
     do {
-      n = ::read(Fd, data, count);
-    } while (n < 0 && errno == EINTR);
+      n = Io::Read(Fd, data, count);
+    } while (n < 0 && Io::Interrupted());
     ++ReadCalls;
     if (n == 0) {
       Sorn::Error::SetWithContext(Sorn::Error::IO_EOF_REACHED, "read: closed by peer");
       return 0;
     }
     if (n < 0) {
-      Sorn::Error::SetWithContext(Sorn::Error::IO_READ_ERROR, "read: %s", std::strerror(errno));
+      Sorn::Error::SetWithContext(Sorn::Error::IO_READ_ERROR, "read: %s", Io::LastErrorText().c_str());
       return 0;
     }
     return static_cast<unsigned>(n);
@@ -78,10 +72,9 @@ class FdDriver : public Sorn::Driver::Generic {
 
   // Bytes waiting; a closed peer counts as one, so that the reader goes and finds out.
   unsigned PeekImplementation() override {
-    int n = 0;
-    if (::ioctl(Fd, FIONREAD, &n) == 0 && n > 0) return static_cast<unsigned>(n);
-    pollfd p{Fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR)) != 0 ? 1u : 0u;
+    const unsigned n = Io::Pending(Fd);
+    if (n > 0) return n;
+    return Io::WaitReadable(Fd, 0) == 1 ? 1u : 0u;
   }
 
  private:

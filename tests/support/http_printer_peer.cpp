@@ -1,13 +1,7 @@
 #include "support/http_printer_peer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/socket_io.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +13,7 @@ namespace TestSupport {
 namespace {
 
 [[noreturn]] void Fatal(const char* what) {
-  std::fprintf(stderr, "http printer peer: %s: %s\n", what, std::strerror(errno));
+  std::fprintf(stderr, "http printer peer: %s: %s\n", what, Io::LastErrorText().c_str());
   std::abort();
 }
 
@@ -30,14 +24,13 @@ constexpr int POLL_SLICE = 50;
 bool WaitForClose(Channel& c, unsigned ms, const std::atomic<bool>& stop, std::string& extra) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!stop.load() && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{c.Descriptor(), POLLIN, 0};
-    const int ready = ::poll(&p, 1, POLL_SLICE);
-    if (ready < 0 && errno != EINTR) return false;
+    const int ready = Io::WaitReadable(c.Descriptor(), POLL_SLICE);
+    if (ready < 0 && !Io::Interrupted()) return false;
     if (ready <= 0) continue;
     char buffer[4096];
-    const ssize_t n = ::read(c.Descriptor(), buffer, sizeof buffer);
+    const long n = Io::Read(c.Descriptor(), buffer, sizeof buffer);
     if (n == 0) return true;
-    if (n < 0) return errno == ECONNRESET;
+    if (n < 0) return Io::ResetByPeer();
     extra.append(buffer, static_cast<std::size_t>(n));
   }
   return false;
@@ -92,36 +85,23 @@ HttpPrinterPeer::HttpPrinterPeer(std::vector<HttpExchange> script) : Script(std:
 HttpPrinterPeer::~HttpPrinterPeer() {
   Stop = true;
   if (Runner.joinable()) Runner.join();
-  if (Listener >= 0) ::close(Listener);
+  Io::Close(Listener);
 }
 
 void HttpPrinterPeer::Listen() {
-  Listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (Listener < 0) Fatal("socket");
-  const int one = 1;
-  ::setsockopt(Listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(Listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fatal("bind");
-  if (::listen(Listener, 64) != 0) Fatal("listen");
-  socklen_t length = sizeof address;
-  if (::getsockname(Listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) Fatal("getsockname");
-  ListenPort = ntohs(address.sin_port);
+  Listener = Io::ListenLoopback(ListenPort, 64);
+  if (Listener < 0) Fatal("listen");
 }
 
 // A connection within ms; -1 when none came or stop was raised.
 int HttpPrinterPeer::AcceptOne(unsigned ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!Stop.load() && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{Listener, POLLIN, 0};
-    const int ready = ::poll(&p, 1, POLL_SLICE);
-    if (ready < 0 && errno != EINTR) return -1;
+    const int ready = Io::WaitReadable(Listener, POLL_SLICE);
+    if (ready < 0 && !Io::Interrupted()) return -1;
     if (ready <= 0) continue;
-    const int fd = ::accept4(Listener, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = Io::Accept(Listener);
     if (fd < 0) continue;
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return fd;
   }
   return -1;
@@ -163,7 +143,7 @@ void HttpPrinterPeer::RunScript() {
       }
       c.WriteAll(e.Response);
       // Every command ends with the client closing its connection.
-      if (!e.Hold) ::shutdown(fd, SHUT_WR);
+      if (!e.Hold) Io::ShutdownWrite(fd);
       if (!WaitForClose(c, EXPECT_WAIT, Stop, extra)) Fail(step + "the client did not close the connection");
     }
     if (!extra.empty()) Fail(step + "bytes beyond the request: " + Visible(extra));

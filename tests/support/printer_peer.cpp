@@ -1,16 +1,14 @@
 #include "support/printer_peer.h"
 
-#include <arpa/inet.h>
+#include "support/socket_io.h"
+
+#if !defined(_WIN32)
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <termios.h>
-#include <unistd.h>
+#endif
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +19,7 @@ namespace TestSupport {
 namespace {
 
 [[noreturn]] void Fatal(const char* what) {
-  std::fprintf(stderr, "printer peer: %s: %s\n", what, std::strerror(errno));
+  std::fprintf(stderr, "printer peer: %s: %s\n", what, Io::LastErrorText().c_str());
   std::abort();
 }
 
@@ -117,11 +115,16 @@ std::string Visible(const std::string& bytes) {
 // Byte streams
 
 Endpoints MakeSocketPair() {
+#if defined(_WIN32)
+  return MakeLoopbackTcp();
+#else
   int fds[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) Fatal("socketpair");
   return {fds[0], fds[1]};
+#endif
 }
 
+#if !defined(_WIN32)
 Endpoints MakePseudoTerminal() {
   int master = -1, slave = -1;
   if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) Fatal("openpty");
@@ -135,34 +138,24 @@ Endpoints MakePseudoTerminal() {
   ::fcntl(slave, F_SETFD, FD_CLOEXEC);
   return {slave, master};
 }
+#endif
 
 Endpoints MakeLoopbackTcp() {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener < 0) Fatal("socket");
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fatal("bind");
-  if (::listen(listener, 1) != 0) Fatal("listen");
-  socklen_t length = sizeof address;
-  if (::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) Fatal("getsockname");
-  const int host = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (host < 0) Fatal("socket");
-  if (::connect(host, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fatal("connect");
-  const int printer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  std::uint16_t port = 0;
+  const Io::Handle listener = Io::ListenLoopback(port, 1);
+  if (listener < 0) Fatal("listen");
+  const Io::Handle host = Io::ConnectLoopback(port);
+  if (host < 0) Fatal("connect");
+  const Io::Handle printer = Io::Accept(listener);
   if (printer < 0) Fatal("accept");
-  ::close(listener);
-  const int one = 1;
-  ::setsockopt(host, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  ::setsockopt(printer, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  Io::Close(listener);
   return {host, printer};
 }
 
 Channel::~Channel() { Close(); }
 
 void Channel::Close() {
-  if (Fd >= 0) ::close(Fd);
+  Io::Close(Fd);
   Fd = -1;
 }
 
@@ -173,15 +166,14 @@ std::string Channel::ReadSome(unsigned ms, std::size_t max, const std::atomic<bo
   for (;;) {
     if (stop != nullptr && stop->load()) return out;
     const int left = RemainingMs(deadline);
-    pollfd p{Fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, left < POLL_SLICE ? left : POLL_SLICE);
-    if (ready < 0 && errno != EINTR) return out;
+    const int ready = Io::WaitReadable(Fd, left < POLL_SLICE ? left : POLL_SLICE);
+    if (ready < 0 && !Io::Interrupted()) return out;
     if (ready > 0) {
       char buffer[4096];
       const std::size_t want = max < sizeof buffer ? max : sizeof buffer;
-      const ssize_t n = ::read(Fd, buffer, want);
+      const long n = Io::Read(Fd, buffer, want);
       if (n > 0) return out.assign(buffer, static_cast<std::size_t>(n));
-      if (n == 0 || errno != EINTR) return out;  // closed (or a pty whose slave is gone)
+      if (n == 0 || !Io::Interrupted()) return out;  // closed (or a pty whose slave is gone)
     }
     if (left == 0) return out;
   }
@@ -208,16 +200,7 @@ std::string Channel::Drain() {
   }
 }
 
-bool Channel::WriteAll(const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(Fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+bool Channel::WriteAll(const std::string& bytes) { return Io::WriteAll(Fd, bytes); }
 
 // ---------------------------------------------------------------------------------------------
 // Scripts
@@ -278,7 +261,7 @@ ScriptReport RunScript(Channel& channel, const Script& script, const std::atomic
         const Clock::time_point until = Clock::now() + std::chrono::milliseconds(step.Milliseconds);
         while ((stop == nullptr || !stop->load()) && Clock::now() < until) {
           const int left = RemainingMs(until);
-          ::poll(nullptr, 0, left < POLL_SLICE ? left : POLL_SLICE);
+          std::this_thread::sleep_for(std::chrono::milliseconds(left < POLL_SLICE ? left : POLL_SLICE));
         }
         break;
       }

@@ -63,15 +63,17 @@ struct Endpoints {
   int Host = -1;
   int Printer = -1;
 };
-// A UNIX stream socket pair.
+// A UNIX stream socket pair (on Windows a loopback TCP connection).
 Endpoints MakeSocketPair();
+#if !defined(_WIN32)
 // A pseudo-terminal in raw mode: the host gets the slave, as it would a serial port; the printer
 // the master.
 Endpoints MakePseudoTerminal();
+#endif
 // A TCP connection over loopback, without write coalescing on either end.
 Endpoints MakeLoopbackTcp();
 
-// One end of a stream, owned.
+// One end of a stream (a descriptor, or a socket handle on Windows), owned.
 class Channel {
  public:
   explicit Channel(int fd = -1) : Fd(fd) {}

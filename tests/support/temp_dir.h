@@ -1,11 +1,12 @@
-// A fresh folder for a test, under $VEXA_TEST_TMP (or /tmp), removed with everything in it after.
+// A fresh folder for a test, under $VEXA_TEST_TMP (or the system's temporary folder), removed with
+// everything in it after.
 #pragma once
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,23 @@ namespace TestSupport {
 
 // Makes an empty folder named <prefix>-XXXXXX; "" when it cannot be made.
 inline std::string MakeTempDir(const char* prefix) {
+  namespace fs = std::filesystem;
+  std::error_code e;
   const char* base = std::getenv("VEXA_TEST_TMP");
-  const std::string root = base != nullptr ? base : "/tmp";
-  ::mkdir(root.c_str(), 0777);
-  std::string pattern = root + "/" + prefix + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
+  const fs::path root = base != nullptr ? fs::path(base) : fs::temp_directory_path(e);
+  fs::create_directories(root, e);
+  static std::mt19937 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path dir = root / (std::string(prefix) + "-" + std::to_string(random() % 1000000));
+    if (fs::create_directory(dir, e)) return dir.string();
+  }
+  return {};
 }
 
-inline void RemoveTree(const std::string& dir) { std::system(("rm -rf '" + dir + "'").c_str()); }
+inline void RemoveTree(const std::string& dir) {
+  std::error_code e;
+  std::filesystem::remove_all(dir, e);
+}
 
 // A fixture giving each test its own folder `dir`; with enter, that folder is also the working
 // folder while the test runs, and the one before is restored afterwards.
@@ -33,15 +42,11 @@ class TempDirTest : public ::testing::Test {
     dir = MakeTempDir(prefix);
     ASSERT_FALSE(dir.empty()) << "no temporary folder";
     if (!enter) return;
-    char cwd[4096];
-    ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
-    saved = cwd;
-    ASSERT_EQ(0, ::chdir(dir.c_str()));
+    saved = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
   }
   void TearDown() override {
-    if (enter) {
-      ASSERT_EQ(0, ::chdir(saved.c_str()));
-    }
+    if (enter) std::filesystem::current_path(saved);
     RemoveTree(dir);
   }
 
@@ -50,7 +55,7 @@ class TempDirTest : public ::testing::Test {
  private:
   const char* prefix;
   bool enter;
-  std::string saved;
+  std::filesystem::path saved;
 };
 
 }  // namespace TestSupport

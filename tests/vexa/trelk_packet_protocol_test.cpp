@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#if !defined(_WIN32)
 #include <pty.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <sorn/cp437.h>
 #include <sorn/error.h>
@@ -25,6 +24,7 @@
 
 #include "support/fd_driver.h"
 #include "support/printer_peer.h"
+#include "support/socket_io.h"
 #include "support/trace_capture.h"
 
 using namespace TestSupport;
@@ -89,16 +89,19 @@ Stream OverSocketPair() {
   return {new FdDriver(e.Host, "socket pair"), e.Printer};
 }
 
+#if !defined(_WIN32)
 Stream OverPseudoTerminal() {
   const Endpoints e = MakePseudoTerminal();
   return {new FdDriver(e.Host, "pty"), e.Printer};
 }
+#endif
 
 Stream OverLoopbackTcp() {
   const Endpoints e = MakeLoopbackTcp();
   return {new FdDriver(e.Host, "tcp"), e.Printer};
 }
 
+#if !defined(_WIN32)
 // The library's serial port on a pseudo-terminal, set up as the console sets up a printer's line.
 Stream OverSerialPort() {
   int master = -1, slave = -1;
@@ -119,22 +122,18 @@ Stream OverSerialPort() {
   ::close(slave);
   return {port, master};
 }
+#endif
 
 // The library's TCP socket connected to a listener on loopback.
 Stream OverStreamSocket() {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  EXPECT_EQ(::listen(listener, 1), 0);
-  socklen_t length = sizeof address;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  std::uint16_t port = 0;
+  const int listener = Io::ListenLoopback(port, 1);
+  EXPECT_GE(listener, 0);
   auto* socket = new Sorn::StreamSocket;
   EXPECT_TRUE(socket->Open(0));
-  EXPECT_TRUE(socket->Connect(0x7F000001u, ntohs(address.sin_port), 2000)) << Sorn::Error::GetLastError().Context;
-  const int printer = ::accept(listener, nullptr, nullptr);
-  ::close(listener);
+  EXPECT_TRUE(socket->Connect(0x7F000001u, port, 2000)) << Sorn::Error::GetLastError().Context;
+  const int printer = Io::Accept(listener);
+  Io::Close(listener);
   return {socket, printer};
 }
 
@@ -147,7 +146,7 @@ struct Link {
     Host = stream.Host;
     Protocol.SetDriver(Host, true);
     if (!waiting.empty()) {
-      EXPECT_EQ(::write(stream.Printer, waiting.data(), waiting.size()), ssize_t(waiting.size()));
+      EXPECT_TRUE(Io::WriteAll(stream.Printer, waiting));
     }
     Protocol.SetEventHandler(Record);
     Peer = std::make_unique<PrinterPeer>(stream.Printer, std::move(script));
@@ -364,8 +363,13 @@ TEST_F(PacketProtocol, EveryKindOfStreamCarriesCommands) {
     const char* Name;
     Stream (*Make)();
   };
-  const Kind kinds[] = {{"socket pair", OverSocketPair},     {"pseudo-terminal", OverPseudoTerminal},
-                        {"loopback TCP", OverLoopbackTcp},   {"serial port", OverSerialPort},
+  // Windows has no pseudo-terminals: its serial ports are tested on COM ports of their own.
+  const Kind kinds[] = {{"socket pair", OverSocketPair},
+#if !defined(_WIN32)
+                        {"pseudo-terminal", OverPseudoTerminal},
+                        {"serial port", OverSerialPort},
+#endif
+                        {"loopback TCP", OverLoopbackTcp},
                         {"TCP socket", OverStreamSocket}};
   for (const Kind& k : kinds) {
     events.clear();

@@ -7,6 +7,12 @@
 // When standard input ends or the terminal hangs up (SIGHUP no longer ends the process) every key
 // read is ESCAPE, the cancel key.
 //
+// On Windows keys come from the console's input buffer and the cursor and clearing act on its
+// screen buffer; texts pass unchanged (the console shows the local set when its code page is the
+// local one). The first key operation switches the console to single keys without echo, and its
+// mode is restored when the process exits. Without a console on standard input KeyPressed answers
+// false and every key read is BREAK; ClearEOL clears up to, not into, the last column.
+//
 // One thread reads keys at a time.
 #pragma once
 

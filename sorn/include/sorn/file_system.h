@@ -67,15 +67,17 @@ const char* get_actual_filename(const char* name, FileSystems fs);
 // end, with the listing closed. Read a listing to its end before starting another on the thread.
 const char* get_first_file(const char* directory, FileSystems fs);
 const char* get_next_file();
+// On Windows the system's matching, always without regard to case.
 bool match_filename(const char* name, const char* pattern, bool ignoreCase);
 const char* match_all_files();
 char slash();
-// The part after the last "/" (a pointer into path).
+// The part after the last separator ("/", and on Windows "\\" too; a pointer into path).
 const char* basename(const char* path);
-// The part up to and including the last "/" (valid until the thread's next call); empty without
-// a "/"; null when the path is too long.
+// The part up to and including the last separator (valid until the thread's next call); empty
+// without one; null when the path is too long.
 const char* dirname(const char* path);
-// $TMPDIR, $TMP, $TEMP, $TEMPDIR, else "/tmp".
+// POSIX: $TMPDIR, $TMP, $TEMP, $TEMPDIR, else "/tmp". Windows: the system's temporary folder, with
+// its closing backslash, in the same per-thread text as dirname; null when it cannot be had.
 const char* get_temporary_directory();
 
 }  // namespace Sorn::FileSystem

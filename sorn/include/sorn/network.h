@@ -36,6 +36,12 @@ bool IsIP(const char* text);
 // cannot be resolved.
 INADDR FromString(const char* text);
 
+namespace Detail {
+// The text that failed socket operations report for a system error code (a WinSock code on
+// Windows, an errno value elsewhere).
+const char* SocketErrorText(unsigned code);
+}  // namespace Detail
+
 }  // namespace Sorn::Network
 
 namespace Sorn {

@@ -5,7 +5,14 @@
 // set). Results live in process-wide buffers that the next call of the same query overwrites;
 // nothing here is locked. A failing query answers null (false for the setters) after setting the
 // thread's current error; it never makes an answer up. Changing settings needs the system's
-// privileges. POSIX only: the Windows build has no interface queries.
+// privileges.
+//
+// Windows: interface names are ignored; every query answers for the own interface, the first one
+// the system lists that is up and not loopback, and its adapter. GetDefaultIP and GetDefaultMask
+// ask the system like GetIP and GetMask; GetGateway gives the own adapter's gateway; GetMACFromIP
+// sends an ARP request; Ping takes dotted addresses only and waits 1000 ms. The setters and the
+// keep-alive setting fail with SOCK_CONFIGURE_ERROR ("...: no implementado"); there is no default
+// interface name and no pseudo-file.
 #pragma once
 
 #include <sorn/network.h>

@@ -1,7 +1,9 @@
 // A serial line as a stream driver. A port is opened by number (port n is the system's n-th serial
-// device, counted from 1) or by device name, and then given its speed and framing. A port number
-// registered with CreateVirtualPort is served by a pseudo-terminal instead, whose other end is
-// published under a chosen name so that another program can play the device.
+// device, counted from 1: "/dev/ttyS<n-1>" on POSIX, "\\.\COM<n>" on Windows) or by device name,
+// and then given its speed and framing. On POSIX a port number registered with CreateVirtualPort is
+// served by a pseudo-terminal instead, whose other end is published under a chosen name so that
+// another program can play the device. On Windows a port of the USB gadget device (gadget_tools.h)
+// is restarted when it cannot be opened or has to be reset.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +73,7 @@ class SerialPort : public Driver::Generic {
     FLOW_XONXOFF_TX = 2,
     FLOW_RTSCTS_RX = 3,
     FLOW_RTSCTS_TX = 4,
-    FLOW_DSRDTR_RX = 5,  // not available on this platform: no effect
+    FLOW_DSRDTR_RX = 5,  // no effect on POSIX
     FLOW_DSRDTR_TX = 6,
   };
 
@@ -92,18 +94,20 @@ class SerialPort : public Driver::Generic {
   SerialPort();
   ~SerialPort() override;
 
-  // Registers (or replaces) the name under which the pseudo-terminal that serves port number is
-  // published: a symbolic link with that name and one with that name under $TMPDIR (or /tmp).
+  // POSIX: registers (or replaces) the name under which the pseudo-terminal that serves port
+  // number is published: a symbolic link with that name and one with that name under $TMPDIR (or
+  // /tmp). Windows: not available, false with IO_NOT_IMPLEMENTED.
   static bool CreateVirtualPort(unsigned number, const char* name);
   // Not available on this platform: false.
   static bool CreateFromUSBPort(unsigned number);
 
-  // Port n: the device "/dev/ttyS<n-1>" with the default settings of Open(device), or the
-  // pseudo-terminal of a virtual port (used with the system's settings). The number is recorded
-  // even when the open fails.
+  // Port n: the device "/dev/ttyS<n-1>" ("\\.\COM<n>" on Windows) with the default settings of
+  // Open(device), or on POSIX the pseudo-terminal of a virtual port (used with the system's
+  // settings). The number is recorded even when the open fails.
   bool Open(unsigned number);
-  // Opens the device and applies 115200 baud, 8 data bits, no parity, one stop bit and software
-  // flow control. A name longer than MAX_DEVICE_NAME fails. The recorded number stays as it was.
+  // Opens the device (on Windows for its exclusive use) and applies 115200 baud, 8 data bits, no
+  // parity, one stop bit and software flow control; false when either fails. An open port is
+  // closed first. A name longer than MAX_DEVICE_NAME fails. The recorded number stays as it was.
   bool Open(const char* device);
   void Close();
   // All ones when none.
@@ -112,28 +116,36 @@ class SerialPort : public Driver::Generic {
   bool OK() const override;
 
   // Applies the settings at once. A setting the line refuses or does not keep fails with
-  // IO_PARAM_ERROR and closes the port.
+  // IO_PARAM_ERROR and closes the port; on Windows a setting the platform lacks (a speed without
+  // a row, an invalid enumerator) fails with IO_PARAM_ERROR before anything is written, and the
+  // port stays open and unchanged.
   bool SetSerialParams(SerialParams& params);
-  // Not available on this platform: false with IO_PARAM_ERROR.
+  // Windows: reads the settings back (a speed or word length without a row reads as
+  // BAUDRATE_INVALID or INVALID_WORD_LENGTH). POSIX: not available, false with IO_PARAM_ERROR.
   bool GetSerialParams(SerialParams* params);
 
   // The enumerator of a nominal rate in bits per second, exactly as listed, and back. Rates the
-  // platform lacks (3600, 7200, 14400) give BAUDRATE_INVALID / 0.0 and false.
+  // platform lacks give BAUDRATE_INVALID / 0.0 and false: on POSIX 3600, 7200 and 14400; on
+  // Windows 50, 75, 134.5, 150, 200, 1800, 3600, 7200 and 460800.
   static bool GetBaudRate(double rate, BaudRates& baudRate);
   static bool GetBaudRate(BaudRates baudRate, double& rate);
 
-  // Not available: false with IO_NOT_IMPLEMENTED.
+  // Windows: ends the read or write that waits now, or else the next one that has to wait, with
+  // SYSTEM_ABORTED_PROCESS; the port is then closed and opened again. True; nothing happens on a
+  // closed port. It may come from another thread, never while the port is closed or opened.
+  // POSIX: not available, false with IO_NOT_IMPLEMENTED.
   bool Abort() override;
 
  protected:
-  // Writes every byte, waiting at most the time-out each time the line is full; the bytes written
-  // before a failure or the time-out.
+  // Writes every byte, waiting at most the time-out (on Windows in all) while the line does not
+  // take them; the bytes written before a failure or the time-out.
   unsigned WriteBufferImplementation(const Byte* data, unsigned count, unsigned timeout) override;
   // Waits at most the time-out for the first byte, then gives what is there, up to count.
   unsigned ReadBufferImplementation(Byte* data, unsigned count, unsigned timeout) override;
   bool WriteByteImplementation(Byte b, unsigned timeout) override;
   bool ReadByteImplementation(Byte& b, unsigned timeout) override;
-  // 1 when a byte can be read at once; else 0 with IO_TIMEOUT_ERROR.
+  // POSIX: 1 when a byte can be read at once; Windows: the bytes waiting. Else 0 with
+  // IO_TIMEOUT_ERROR, and 0 with IO_NOT_OPEN on a closed port.
   unsigned PeekImplementation() override;
 
  private:

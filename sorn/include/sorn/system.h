@@ -10,7 +10,11 @@
 
 // Start-up of the library: marks the program started and initialises it with default parameters
 // (no data directory). Runs once by itself before main; calling it again does nothing.
+#if defined(_WIN32)
+void Win32Init();
+#else
 void LinuxInit();
+#endif
 
 namespace Sorn::System {
 
@@ -57,6 +61,8 @@ void Yield();
 void StopScheduler();
 void RestartScheduler();
 
+// POSIX: the allocator's free and used bytes. Windows: the physical memory and page file available
+// (at most 4 GiB - 1), and the bytes of the blocks the program's allocation functions hold.
 std::uint32_t GetAvailableMemory();
 std::uint32_t GetUsedMemory();
 int GetCurrentProcessID();
@@ -64,23 +70,27 @@ int GetCurrentProcessID();
 // when the path cannot be read. Returns the buffer.
 char* GetCurrentProcessPath(char* buffer, std::uint32_t capacity);
 
-// The frequency that asks for the default tone (2000 Hz).
+// The frequency that asks for the default tone (2000 Hz; on Windows the system's simple beep).
 constexpr std::uint32_t BEEP = 0;
 constexpr std::uint32_t CLOCK_TICK_RATE = 1193180;
+// A tone lasts until NoSound; the caller is never held for it.
 void Sound(std::uint32_t frequency);
 void NoSound();
 
 // Opens the file with the desktop's default application ("xdg-open", started without a shell with
-// the path as its one argument). True when the opener reports success.
+// the path as its one argument; on Windows the shell's "open"). True when the opener reports
+// success.
 bool ShowDocument(const char* name, FileSystem::FileSystems fs);
 
-// Clock. A mark is opaque: it means something only to ElapsedMilliSecs. The clock is monotonic, so
-// setting the date and time does not move time-outs.
+// Clock. A mark is opaque: it means something only to ElapsedMilliSecs, and stays good however many
+// marks follow. The clock is monotonic (on Windows the performance counter), so setting the date
+// and time does not move time-outs.
 using TimeMark = std::uint64_t;
 TimeMark MarkTime();
 // Milliseconds since the mark (wraps every 2^32 ms).
 std::uint32_t ElapsedMilliSecs(TimeMark mark);
-// Wall clock: seconds in the high 32 bits, microseconds in the low 32 bits; 0 when unreadable.
+// POSIX: the wall clock, seconds in the high 32 bits, microseconds in the low 32 bits; 0 when
+// unreadable. Windows: the performance counter's raw value.
 std::uint64_t GetTimestamp();
 Types::Date GetDate();
 Types::Time GetTime();

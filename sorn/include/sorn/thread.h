@@ -13,9 +13,12 @@ struct ThreadData;
 
 // A thread object: a derived class supplies ThreadBody, Run starts it on a new thread. The
 // destructor waits for the body to return; a body that has not returned after WAIT_LIMIT ms is
-// cancelled at its next blocking call (never while it holds a library lock), and the destructor
-// returns only once the thread is gone. A body that uses members of a derived class must be ended
-// by that class's own destructor (WaitForEnd): they are gone by the time this one waits.
+// ended: on POSIX systems cancelled at its next blocking call (never while it holds a library
+// lock), on Windows terminated wherever it is. The destructor never waits longer than twice
+// WAIT_LIMIT: a body that is still running then (one that makes no blocking call) is left to run on
+// by itself, and frees what it shares with the object when it ends. A body that uses members of a
+// derived class must be ended by that class's own destructor (WaitForEnd): they are gone by the
+// time this one waits.
 class Thread {
  public:
   static constexpr unsigned WAIT_SLICE = 300;
@@ -35,7 +38,7 @@ class Thread {
 
   // The thread deletes its own object when ThreadBody returns.
   void DeleteWhenDone();
-  // Asks the running thread to end at its next blocking call.
+  // Ends the running thread: at its next blocking call on POSIX systems, at once on Windows.
   void Cancel();
   bool IsRunning() const;
   const char* GetThreadName() const;
@@ -54,9 +57,9 @@ class Thread {
   static void Exit();
 
  protected:
-  // Waits for the body to return, cancelling it after WAIT_LIMIT ms, and returns once the thread
-  // is gone; the destructor does the same. A derived class whose body uses its own members calls
-  // this first in its destructor, while those members still exist.
+  // Waits for the body to return, ending it after WAIT_LIMIT ms, and returns once the thread is
+  // gone or after twice WAIT_LIMIT; the destructor does the same. A derived class whose body uses
+  // its own members calls this first in its destructor, while those members still exist.
   void WaitForEnd();
 
  private:
@@ -94,6 +97,10 @@ struct ThreadInfo {
   unsigned long Owner;  // full identifier of the thread
 };
 
+// Creates the registry's lock. Start-up calls it before marking the program started, so that the
+// registry's first use never allocates through allocation functions that report to it.
+void Prepare();
+
 // Every function does nothing and answers null until the program is marked started
 // (System::MainAlreadyStarted). The calling thread's record is created on first need and freed
 // when the thread ends.
@@ -113,6 +120,8 @@ void RemMemoryUsage(unsigned long bytes);
 unsigned long GetCurrentThreadStackUse();
 // Frees the calling thread's slot.
 void Remove();
+// Frees the slot of another thread (its full identifier) that was ended before it could.
+void RemoveThread(unsigned long id);
 // Walk the used slots; null at the end. One cursor for the process.
 ThreadInfo* GetThreadInfoFirst();
 ThreadInfo* GetThreadInfoNext();

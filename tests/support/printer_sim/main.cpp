@@ -12,10 +12,14 @@
 // Codes are hexadecimal command bytes (2A or 0x2A).
 //
 // The first line written is where it serves: "tcp PORT", "pty PATH", "json PORT" or "xml PORT";
-// then one line per command received. It ends on SIGINT, SIGTERM or SIGHUP.
-#include <poll.h>
+// then one line per command received. It ends on SIGINT, SIGTERM or SIGHUP (on Windows, which has
+// no pseudo-terminals, when it is ended, or with --until-eof when standard input ends).
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
       Usage();
   }
 
+#if !defined(_WIN32)
   // Signals are taken by sigwait below; the serving threads inherit the blocked set.
   sigset_t ending;
   sigemptyset(&ending);
@@ -90,6 +95,7 @@ int main(int argc, char** argv) {
   sigaddset(&ending, SIGTERM);
   sigaddset(&ending, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+#endif
 
   TestSupport::PrinterSim sim(settings);
   for (const Rule& rule : rules) {
@@ -111,10 +117,12 @@ int main(int argc, char** argv) {
     port = sim.ListenTcp(port);
     if (port == 0) return 1;
     std::printf("tcp %u\n", static_cast<unsigned>(port));
+#if !defined(_WIN32)
   } else if (mode == "pty") {
     const std::string path = sim.OpenPty();
     if (path.empty()) return 1;
     std::printf("pty %s\n", path.c_str());
+#endif
   } else if (mode == "json" || mode == "xml") {
     port = sim.ListenHttp(mode == "json", port);
     if (port == 0) return 1;
@@ -124,6 +132,15 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
 
+#if defined(_WIN32)
+  if (untilEof) {
+    char c;
+    while (std::fread(&c, 1, 1, stdin) == 1) {
+    }
+  } else {
+    ::Sleep(INFINITE);
+  }
+#else
   if (untilEof) {
     // Standard input's end is one more way to stop: a thread waits for it and raises SIGTERM.
     std::thread([] {
@@ -135,6 +152,7 @@ int main(int argc, char** argv) {
   }
   int signal = 0;
   sigwait(&ending, &signal);
+#endif
   sim.Stop();
   return 0;
 }

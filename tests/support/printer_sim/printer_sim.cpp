@@ -1,16 +1,12 @@
 #include "support/printer_sim/printer_sim.h"
 
-#include <arpa/inet.h>
+#if !defined(_WIN32)
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
 #include <pty.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+#endif
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +21,7 @@
 
 #include "support/memory_drivers.h"
 #include "support/printer_peer.h"
+#include "support/socket_io.h"
 
 namespace TestSupport {
 
@@ -41,23 +38,14 @@ constexpr int SLICE_MS = 50;
 // Waits for input on fd in slices until stop; false when stopping.
 bool WaitReadable(int fd, const std::atomic<bool>& stop) {
   while (!stop.load()) {
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, SLICE_MS);
+    const int ready = Io::WaitReadable(fd, SLICE_MS);
     if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) return false;
+    if (ready < 0 && !Io::Interrupted()) return false;
   }
   return false;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
+using Io::WriteAll;
 
 std::string Upper(std::string text) {
   for (char& c : text)
@@ -71,34 +59,13 @@ std::string Hex4(std::uint16_t word) {
   return text;
 }
 
-int Listen(std::uint16_t& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  const int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  socklen_t length = sizeof address;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  port = ntohs(address.sin_port);
-  return fd;
-}
+int Listen(std::uint16_t& port) { return Io::ListenLoopback(port, 4); }
 
+// A connection that went away before it was taken is passed over.
 int AcceptOne(int listener, const std::atomic<bool>& stop) {
   while (WaitReadable(listener, stop)) {
-    const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0) {
-      const int on = 1;
-      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-      return fd;
-    }
-    if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) return -1;
+    const int fd = Io::Accept(listener);
+    if (fd >= 0) return fd;
   }
   return -1;
 }
@@ -378,10 +345,10 @@ void PrinterSim::ServePacket(int fd, bool closeWhenDone) {
   bool haveLast = false;
   while (WaitReadable(fd, Stopping)) {
     char buffer[1024];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = Io::Read(fd, buffer, sizeof buffer);
+    if (n < 0 && Io::Interrupted()) continue;
     if (n <= 0) break;
-    for (ssize_t i = 0; i < n; ++i) {
+    for (long i = 0; i < n; ++i) {
       const char c = buffer[i];
       if (c == STX) {
         state = IN_PACKET;
@@ -442,7 +409,7 @@ void PrinterSim::ServePacket(int fd, bool closeWhenDone) {
       WriteAll(fd, std::string(1, ACK) + std::string(reply.DC2, DC2) + lastAnswer);
     }
   }
-  if (closeWhenDone) ::close(fd);
+  if (closeWhenDone) Io::Close(fd);
 }
 
 void PrinterSim::ServeTcp(int listener) {
@@ -461,6 +428,7 @@ std::uint16_t PrinterSim::ListenTcp(std::uint16_t port) {
   return port;
 }
 
+#if !defined(_WIN32)
 std::string PrinterSim::OpenPty() {
   int master = -1;
   int slave = -1;
@@ -480,6 +448,7 @@ std::string PrinterSim::OpenPty() {
   Servers.emplace_back([this, master] { ServePacket(master, false); });
   return path;
 }
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // HTTP
@@ -509,8 +478,8 @@ void PrinterSim::HandleHttp(int fd, bool json) {
     if (headerEnd != std::string::npos && request.size() >= bodyStart + length) break;
     if (!WaitReadable(fd, Stopping)) return;
     char buffer[4096];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = Io::Read(fd, buffer, sizeof buffer);
+    if (n < 0 && Io::Interrupted()) continue;
     if (n <= 0) return;
     request.append(buffer, static_cast<std::size_t>(n));
   }
@@ -527,7 +496,7 @@ void PrinterSim::HandleHttp(int fd, bool json) {
   if (reply.Silent) {
     // Holds the connection without a word until the client gives up.
     char sink[256];
-    while (WaitReadable(fd, Stopping) && ::read(fd, sink, sizeof sink) > 0) {
+    while (WaitReadable(fd, Stopping) && Io::Read(fd, sink, sizeof sink) > 0) {
     }
     return;
   }
@@ -543,8 +512,8 @@ void PrinterSim::ServeHttp(int listener, bool json) {
     const int fd = AcceptOne(listener, Stopping);
     if (fd < 0) return;
     HandleHttp(fd, json);
-    ::shutdown(fd, SHUT_WR);
-    ::close(fd);
+    Io::ShutdownWrite(fd);
+    Io::Close(fd);
   }
 }
 
@@ -561,7 +530,7 @@ void PrinterSim::Stop() {
   for (std::thread& t : Servers)
     if (t.joinable()) t.join();
   Servers.clear();
-  for (int fd : Descriptors) ::close(fd);
+  for (int fd : Descriptors) Io::Close(fd);
   Descriptors.clear();
   Stopping = false;
 }

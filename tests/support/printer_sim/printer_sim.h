@@ -69,8 +69,10 @@ class PrinterSim {
 
   // Serving. Each returns once the endpoint is ready; 0 or "" when it could not be made.
   std::uint16_t ListenTcp(std::uint16_t port = 0);
+#if !defined(_WIN32)
   // The slave's path, which a program opens as its serial device.
   std::string OpenPty();
+#endif
   std::uint16_t ListenHttp(bool json, std::uint16_t port = 0);
   // Stops every server and closes its endpoints.
   void Stop();

@@ -1,0 +1,95 @@
+// The test program run again as a child process, for what needs a second process (locks shared by
+// name) or ends one (a failed allocation). The child runs one test, chosen by its full name; that
+// test sees IsChild() true and plays its part.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#undef Yield
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace WindowsTest {
+
+inline bool IsChild() { return std::getenv("VEXA_TEST_CHILD") != nullptr; }
+
+class ChildProcess {
+ public:
+  // Starts this program with only the test `name` ("Suite.Test") run, its standard output on a pipe.
+  explicit ChildProcess(const std::string& name) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE write = nullptr;
+    if (!CreatePipe(&output, &write, &inherit, 0)) return;
+    SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
+    char program[MAX_PATH];
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    std::string command = "\"" + std::string(program) + "\" --gtest_filter=" + name;
+    STARTUPINFOA start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    start.hStdOutput = write;
+    start.hStdError = write;
+    SetEnvironmentVariableA("VEXA_TEST_CHILD", "1");
+    PROCESS_INFORMATION created{};
+    if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &created)) {
+      process = created.hProcess;
+      CloseHandle(created.hThread);
+    }
+    SetEnvironmentVariableA("VEXA_TEST_CHILD", nullptr);
+    CloseHandle(write);
+  }
+  ~ChildProcess() {
+    if (process != nullptr) {
+      if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) TerminateProcess(process, 99);
+      CloseHandle(process);
+    }
+    if (output != nullptr) CloseHandle(output);
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Started() const { return process != nullptr; }
+
+  // Reads the child's output until it holds `text`; false at its end or after the bound.
+  bool WaitForOutput(const std::string& text, std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (Out.find(text) == std::string::npos) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(output, nullptr, 0, nullptr, &available, nullptr)) return false;
+      if (available == 0) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        Sleep(1);
+        continue;
+      }
+      char chunk[512];
+      DWORD n = 0;
+      if (!ReadFile(output, chunk, sizeof chunk < available ? sizeof chunk : available, &n, nullptr)) return false;
+      Out.append(chunk, n);
+    }
+    return true;
+  }
+
+  // The exit code once the child ends, with all it wrote in Out; -1 after the bound.
+  long Wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+    if (WaitForSingleObject(process, static_cast<DWORD>(bound.count())) != WAIT_OBJECT_0) return -1;
+    char chunk[512];
+    DWORD n = 0;
+    while (ReadFile(output, chunk, sizeof chunk, &n, nullptr) && n > 0) Out.append(chunk, n);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return static_cast<long>(code);
+  }
+
+  std::string Out;
+
+ private:
+  HANDLE process = nullptr;
+  HANDLE output = nullptr;
+};
+
+}  // namespace WindowsTest

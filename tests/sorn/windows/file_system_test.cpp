@@ -1,0 +1,218 @@
+// Files and the file system with Windows paths: drive letters, both separators.
+#include <sorn/error.h>
+#include <sorn/file.h>
+#include <sorn/file_system.h>
+
+#include <gtest/gtest.h>
+
+#include <direct.h>
+#include <windows.h>
+#undef Yield
+#include <io.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "../file_test_util.h"
+
+namespace FS = Sorn::FileSystem;
+namespace E = Sorn::Error;
+namespace fs = std::filesystem;
+
+namespace {
+
+class WindowsFileSystem : public FileTestUtil::FileTest {
+ protected:
+  static bool IsDirectory(const std::string& name) { return fs::is_directory(name); }
+  // The working folder as the system names it, with its drive letter.
+  static std::string Here() {
+    char cwd[1024];
+    return _getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
+  }
+};
+
+TEST(WindowsPaths, EitherSeparatorEndsAPart) {
+  struct Case {
+    const char* path;
+    const char* base;
+    const char* dir;
+  } const cases[] = {
+      {"dir\\sub/file.txt", "file.txt", "dir\\sub/"},
+      {"dir/sub\\file", "file", "dir/sub\\"},
+      {"\\file", "file", "\\"},
+      {"C:\\work\\x.log", "x.log", "C:\\work\\"},
+      {"file", "file", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_STREQ(c.base, FS::basename(c.path));
+    EXPECT_STREQ(c.dir, FS::dirname(c.path));
+  }
+  EXPECT_EQ('\\', FS::slash());
+  EXPECT_STREQ("*.*", FS::match_all_files());
+}
+
+TEST(WindowsPaths, NamesMatchWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  } const cases[] = {
+      {"README.TXT", "*.txt", true}, {"readme.txt", "*.TXT", true}, {"a.c", "*.h", false},
+      {"data.json", "*.*", true},    {"x1.log", "x?.log", true},   {"x12.log", "x?.log", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.match, FS::match_filename(c.name, c.pattern, false)) << c.name << " " << c.pattern;
+    EXPECT_EQ(c.match, FS::match_filename(c.name, c.pattern, true)) << c.name << " " << c.pattern;
+  }
+}
+
+TEST(WindowsPaths, TheTemporaryFolderIsTheSystemsAndSharesTheDirectoryText) {
+  const char* dir = FS::dirname("a\\b\\c");
+  const char* temporary = FS::get_temporary_directory();
+  ASSERT_NE(nullptr, temporary);
+  EXPECT_EQ(dir, temporary);  // the same per-thread text: the later call wins
+  const std::string t = temporary;
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ('\\', t.back());
+  EXPECT_TRUE(fs::is_directory(t)) << t;
+}
+
+TEST_F(WindowsFileSystem, MkdirCreatesParentsAfterEitherSeparator) {
+  struct Case {
+    const char* name;
+    const char* deepest;
+  } const cases[] = {
+      {"a\\b\\c", "a/b/c"},
+      {"m/n\\o", "m/n/o"},
+      {"a\\b\\d", "a/b/d"},  // parents that exist already
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(0, FS::mkdir(c.name, FS::PRIMARY)) << Context();
+    EXPECT_TRUE(IsDirectory(c.deepest));
+  }
+  // From the root of a drive: its letter names a folder that exists.
+  const std::string absolute = Here() + "\\x\\y\\z";
+  ASSERT_EQ(':', absolute[1]);
+  EXPECT_EQ(0, FS::mkdir(absolute.c_str(), FS::PRIMARY)) << Context();
+  EXPECT_TRUE(IsDirectory("x/y/z"));
+  EXPECT_TRUE(FS::isdir("x\\y", FS::PRIMARY));
+  EXPECT_FALSE(FS::isdir("x\\missing", FS::PRIMARY));
+}
+
+TEST_F(WindowsFileSystem, RenameReplacesTheTarget) {
+  Write("new.txt", "new");
+  Write("old.txt", "old");
+  EXPECT_EQ(0, FS::rename("new.txt", "old.txt", FS::PRIMARY)) << Context();
+  EXPECT_EQ("new", Read("old.txt"));
+  EXPECT_FALSE(fs::exists("new.txt"));
+
+  EXPECT_EQ(-1, FS::rename("missing.txt", "old.txt", FS::PRIMARY));
+  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+  EXPECT_EQ("rename missing.txt to old.txt: No such file or directory", Context());
+  EXPECT_EQ("new", Read("old.txt"));  // a failed rename leaves the target
+}
+
+TEST_F(WindowsFileSystem, ListsAFolderAndMatchesItsNames) {
+  fs::create_directory("sub");
+  Write("sub\\one.txt", "1");
+  Write("sub\\TWO.TXT", "2");
+  Write("sub\\three.log", "3");
+  std::set<std::string> all, texts;
+  for (const char* name = FS::get_first_file("sub\\", FS::PRIMARY); name != nullptr; name = FS::get_next_file()) {
+    all.insert(name);
+    if (FS::match_filename(name, "*.txt", false)) texts.insert(name);
+  }
+  EXPECT_EQ((std::set<std::string>{".", "..", "one.txt", "TWO.TXT", "three.log"}), all);
+  EXPECT_EQ((std::set<std::string>{"one.txt", "TWO.TXT"}), texts);
+
+  EXPECT_EQ(nullptr, FS::get_first_file("missing", FS::PRIMARY));
+  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+}
+
+TEST_F(WindowsFileSystem, SameFileWhateverThePathThatLeadsThere) {
+  Write("a", "1");
+  Write("b", "2");
+  fs::create_directory("d");
+  ASSERT_TRUE(CreateHardLinkA("hard", "a", nullptr));
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"a", "a", true},      {"a", ".\\a", true},        {"a", "d\\..\\a", true}, {"a", "d/../a", true},
+      {"A", "a", true},      {"hard", "a", true},         {"a", "b", false},         {"a", "missing", false},
+      {"missing", "missing", false}, {"d", "d\\.", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.same, FS::same_file(c.a, c.b, FS::PRIMARY)) << c.a << " " << c.b;
+  const std::string full = Here() + "\\a";
+  EXPECT_TRUE(FS::same_file(full.c_str(), "a", FS::PRIMARY));
+}
+
+TEST_F(WindowsFileSystem, FilesKeepTheirBytesAndTheirTimes) {
+  const std::string bytes = "one\r\ntwo\nthree\x1a" "four";
+  {
+    Sorn::File f;
+    ASSERT_TRUE(f.open(FS::PRIMARY, "bytes.bin", O_WRONLY | O_CREAT | O_TRUNC)) << Context();
+    ASSERT_TRUE(f.write(bytes.data(), static_cast<unsigned>(bytes.size())));
+    EXPECT_TRUE(f.sync()) << Context();
+    int result = 0;
+    EXPECT_FALSE(f.ioctl(1, nullptr, result));
+    EXPECT_EQ(E::IO_PARAM_ERROR, E::GetLastError().Error);
+    EXPECT_EQ("IOCTL no soportado en plataforma", Context());
+  }
+  EXPECT_EQ(bytes, Read("bytes.bin"));
+  Sorn::File f;
+  ASSERT_TRUE(f.open(FS::PRIMARY, "bytes.bin", O_RDONLY));
+  char back[64] = {};
+  unsigned n = sizeof back;
+  ASSERT_TRUE(f.read(back, n));
+  EXPECT_EQ(bytes, std::string(back, n));
+  EXPECT_EQ(static_cast<long>(bytes.size()), f.filesize());
+
+  std::time_t modified = 0;
+  EXPECT_EQ(0, FS::getmodtime("bytes.bin", modified, FS::PRIMARY));
+  EXPECT_LE(std::abs(static_cast<long long>(std::time(nullptr) - modified)), 60);
+  EXPECT_EQ(-1, FS::sync(-1));
+  EXPECT_EQ("get_osfhandle fail", Context());
+}
+
+TEST_F(WindowsFileSystem, DiskFigures) {
+  std::uint64_t total = 0, free = 0;
+  ASSERT_EQ(0, FS::getdiskspace(total, free, FS::PRIMARY)) << Context();
+  EXPECT_GT(total, 0u);
+  EXPECT_LE(free, total);
+  EXPECT_GT(FS::getblocksize(FS::PRIMARY), 0u);
+  EXPECT_EQ(0u, FS::getblocksize(FS::SECONDARY));
+  EXPECT_EQ(-1, FS::getdiskspace(total, free, FS::USB));
+}
+
+// With a data directory, names are joined to it with the system's separator; a name that would
+// not fit is refused, never cut. The base path is fixed for the process by its first use.
+TEST_F(WindowsFileSystem, TheDataDirectoryTakesPrimaryNames) {
+  ASSERT_EQ(nullptr, std::getenv("DATAFILES"));
+  const std::string here = Here();
+  ASSERT_TRUE(FS::Init(true, nullptr)) << Context();
+  EXPECT_TRUE(IsDirectory("data"));
+  EXPECT_EQ(here + "\\data\\x.log", FS::get_actual_filename("x.log", FS::PRIMARY));
+  EXPECT_STREQ("x.log", FS::get_actual_filename("x.log", FS::ROOT));
+  {
+    Sorn::File f;
+    ASSERT_TRUE(f.open(FS::PRIMARY, "x.log", O_WRONLY | O_CREAT)) << Context();
+  }
+  EXPECT_TRUE(fs::exists("data/x.log"));
+  const std::string longName(FS::MAX_PATH_LENGTH, 'n');
+  EXPECT_EQ(nullptr, FS::get_actual_filename(longName.c_str(), FS::PRIMARY));
+  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+  EXPECT_EQ(-1, FS::open(longName.c_str(), O_RDONLY, 0, FS::PRIMARY));
+  ASSERT_TRUE(FS::Init(false, nullptr));
+  EXPECT_STREQ("x.log", FS::get_actual_filename("x.log", FS::PRIMARY));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// vexa_test.exe end to end on Windows: run as a process with pipes and without a console, against
+// printer_sim.exe over TCP (the packet protocol) and HTTP (JSON and XML documents). Without a
+// console the program has no keyboard: it runs its start-up and then cannot show the menu ("Error de
+// consola", exit status 1); a sequence from the command line runs to its end, and its pauses read
+// the end of input as the BREAK key and go on. Texts are in the local character set, as the
+// Windows console prints them.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <sorn/cp437.h>
+#include <vexa/revision.h>
+
+#include "support/socket_io.h"
+#include "vexa_test/windows/program.h"
+
+namespace {
+
+using ProgramTest::Process;
+using ProgramTest::Simulator;
+using ProgramTest::WorkDir;
+
+// ConsultarSubtotal: a command the start-up never sends.
+const std::string SUBTOTAL = "\x43";
+const std::string FS = "\x1c";
+// The start-up: status, status (one sequence number skipped), version, the waiting-state time-out.
+const std::vector<std::string> STARTUP = {"2A", "2A", "7F", "AD"};
+
+struct Target {
+  const char* Mode;  // printer_sim's
+  std::vector<std::string> (*Args)(const std::string& port);
+};
+const Target TARGETS[] = {
+    {"tcp", [](const std::string& port) { return std::vector<std::string>{"ethernet", "127.0.0.1:" + port}; }},
+    {"json", [](const std::string& port) { return std::vector<std::string>{"json", "127.0.0.1", port}; }},
+    {"xml", [](const std::string& port) { return std::vector<std::string>{"xml", "127.0.0.1", port}; }},
+};
+
+TEST(ProgramOnWindows, AnswersTheInformationQueries) {
+  const struct {
+    const char* word;
+    std::string output;
+  } cases[] = {{"version", "Versión de protocolo: 2\n"_cp437},
+               {"R", "Revisión de librería: "_cp437 + std::to_string(Vexa::Revision) + "\n"}};
+  for (const auto& c : cases) {
+    Process p(VEXA_TEST_PROGRAM, {c.word});
+    EXPECT_EQ(0, p.Wait()) << c.word;
+    EXPECT_EQ(c.output, p.Out()) << c.word;
+    EXPECT_EQ("", p.Err()) << c.word;
+  }
+}
+
+TEST(ProgramOnWindows, ConnectionFailuresEndWithTheirCodes) {
+  // A loopback port on which nothing listens any more.
+  std::uint16_t port = 0;
+  TestSupport::Io::Close(TestSupport::Io::ListenLoopback(port, 1));
+  const std::string closed = std::to_string(port);
+  const struct {
+    std::vector<std::string> args;
+    int exit;
+  } cases[] = {{{"ethernet", "127.0.0.1:" + closed}, 3}, {{"json", "127.0.0.1", closed}, 2}};
+  for (const auto& c : cases) {
+    Process p(VEXA_TEST_PROGRAM, c.args);
+    EXPECT_EQ(c.exit, p.Wait()) << c.args[0] << "\n" << p.Out() << p.Err();
+  }
+}
+
+TEST(ProgramOnWindows, StartsUpOverEveryTargetAndThenNeedsAConsole) {
+  for (const Target& t : TARGETS) {
+    SCOPED_TRACE(t.Mode);
+    Simulator sim(t.Mode);
+    Process p(VEXA_TEST_PROGRAM, t.Args(sim.Port));
+    EXPECT_EQ(1, p.Wait()) << p.Out() << p.Err();
+    EXPECT_EQ("Error de consola\n", p.Err());
+    EXPECT_EQ(STARTUP, sim.Codes()) << sim.Log();
+  }
+}
+
+TEST(ProgramOnWindows, RunsASequenceAndWritesItsAnswersFile) {
+  for (const Target& t : TARGETS) {
+    SCOPED_TRACE(t.Mode);
+    Simulator sim(t.Mode);
+    WorkDir dir;
+    ProgramTest::WriteFile(dir.Path / "s", "// two commands and a pause\r\n" + SUBTOTAL + "\r\n..pause\n" + SUBTOTAL + "\n");
+    std::vector<std::string> args = t.Args(sim.Port);
+    args.push_back("s");
+    Process p(VEXA_TEST_PROGRAM, args, dir.Path);
+    EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
+    const std::string out = p.Out();
+    const std::string pause = "Presione una tecla para continuar la reproducción...\n"_cp437;
+    const std::string done = "Secuencia en \"s\" ejecutada con éxito total.\n"_cp437;
+    EXPECT_NE(std::string::npos, out.find(pause)) << out;
+    EXPECT_NE(std::string::npos, out.find(done, out.find(pause))) << out;
+
+    std::vector<std::string> codes = STARTUP;
+    codes.insert(codes.end(), {"43", "43"});
+    EXPECT_EQ(codes, sim.Codes()) << sim.Log();
+
+    // One line per answer: the command, both status words and its fields (the line ends are
+    // compared without their carriage returns).
+    const std::string answers = ProgramTest::Lines(ProgramTest::ReadFile(dir.Path / "answer"));
+    const std::size_t end = answers.find('\n');
+    ASSERT_NE(std::string::npos, end) << answers;
+    EXPECT_EQ(0u, answers.find(SUBTOTAL + FS + "0000" + FS + "0000")) << answers;
+    EXPECT_EQ(answers.substr(0, end + 1) + answers.substr(0, end + 1), answers);
+  }
+}
+
+}  // namespace
