@@ -2,17 +2,7 @@
 // and the system's error texts (internal).
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-// Before windows.h, which would otherwise bring the old socket header.
-#include <winsock2.h>
-#include <windows.h>
-// An empty macro left from 16-bit Windows; System::Yield is a function.
-#undef Yield
+#include <sorn/windows_system.h>
 
 #include <sorn/errno.h>
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "sorn/stream_test_util.h"
+
 namespace E = Sorn::Error;
 namespace N = Sorn::Network;
 using Sorn::Byte;
@@ -24,7 +26,7 @@ using Sorn::Constants::WAIT_FOREVER;
 
 namespace {
 
-constexpr N::INADDR LOOPBACK = 0x7F000001;
+using namespace StreamTestUtil;
 
 constexpr const char* STREAM_WRITE =
     "virtual unsigned int Sorn::StreamSocket::WriteBufferImplementation(const unsigned char*, unsigned int, "
@@ -41,13 +43,6 @@ constexpr const char* MULTIPLE_ACCEPT =
     "static bool Sorn::StreamSocket::MultipleAccept(Sorn::StreamSocket**, unsigned int&, Sorn::Network::INADDR&, "
     "Sorn::Network::PORT&, unsigned int, Sorn::StreamSocket&)";
 
-std::string Context() { return E::GetLastError().Context; }
-E::ErrNo Code() { return E::GetLastError().Error; }
-
-unsigned Write(Sorn::Driver::Generic& d, const std::string& s, unsigned timeout = 1000) {
-  return d.WriteBuffer(reinterpret_cast<const Byte*>(s.data()), static_cast<unsigned>(s.size()), timeout);
-}
-
 // Reads exactly n bytes (or what comes before a failure).
 std::string ReadExactly(Sorn::Driver::Generic& d, std::size_t n, unsigned timeout = 2000) {
   std::string got;
@@ -60,21 +55,6 @@ std::string ReadExactly(Sorn::Driver::Generic& d, std::size_t n, unsigned timeou
   }
   return got;
 }
-
-// A listener, a client connected to it and the server end of that connection.
-struct Connection {
-  StreamSocket listener, client, server;
-  N::INADDR peer = 0;
-  N::PORT peerPort = 0;
-
-  void Make() {
-    ASSERT_TRUE(listener.Open(0));
-    ASSERT_TRUE(listener.Listen());
-    ASSERT_TRUE(client.Open(0));
-    ASSERT_TRUE(client.Connect(LOOPBACK, listener.GetLocalPort(), 2000)) << Context();
-    ASSERT_TRUE(listener.Accept(peer, peerPort, 2000, server)) << Context();
-  }
-};
 
 class StreamSocketTest : public ::testing::Test {
  protected:
@@ -227,6 +207,35 @@ TEST_F(StreamSocketTest, PeerThatCloses) {
   EXPECT_EQ(E::IO_WRITE_ERROR, Code());
 }
 
+TEST(StreamSocket, ConnectToClosedPortIsRefused) {
+  // A port bound but not listening: nobody else can take it while the test holds it.
+  StreamSocket holder, s;
+  ASSERT_TRUE(holder.Open(0));
+  ASSERT_TRUE(s.Open(0));
+  // Told as a refusal with the system's text, never as the time-out running out.
+  EXPECT_FALSE(s.Connect(LOOPBACK, holder.GetLocalPort(), 30000));
+  EXPECT_TRUE(Code() == E::SOCK_SELECT_ERROR || Code() == E::SOCK_ERROR_CONNECT) << Code();
+  EXPECT_STREQ(N::Detail::SocketErrorText(REFUSED), Context().c_str());
+}
+
+TEST(StreamSocket, BindToPortInUseFails) {
+  StreamSocket first, second;
+  ASSERT_TRUE(first.Open(0));
+  ASSERT_TRUE(first.Listen());
+  EXPECT_FALSE(second.Open(first.GetLocalPort()));
+  EXPECT_EQ(E::SOCK_BIND_ERROR, Code());
+  EXPECT_STREQ(N::Detail::SocketErrorText(IN_USE), Context().c_str());
+  EXPECT_FALSE(second.IsOpen());
+  EXPECT_EQ(0u, second.GetLocalPort());
+  // The port stays the listener's.
+  StreamSocket client, accepted;
+  N::INADDR peer = 0;
+  N::PORT port = 0;
+  ASSERT_TRUE(client.Open(0));
+  ASSERT_TRUE(client.Connect(LOOPBACK, first.GetLocalPort(), 2000)) << Context();
+  EXPECT_TRUE(first.Accept(peer, port, 2000, accepted)) << Context();
+}
+
 TEST(StreamSocket, AcceptTimesOutWithoutClient) {
   StreamSocket listener, client;
   ASSERT_TRUE(listener.Open(0));
@@ -326,6 +335,40 @@ TEST_F(StreamSocketTest, BlockedReadShowsInTheThreadRegistry) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+TEST(DatagramSocket, SendReceiveAndAnswer) {
+  DatagramSocket a, b;
+  ASSERT_TRUE(a.Open(0));
+  ASSERT_TRUE(b.Open(0));
+  const N::PORT aPort = BoundPort(a.GetDescriptor()), bPort = BoundPort(b.GetDescriptor());
+
+  a.SetRemoteAddress(LOOPBACK, bPort);
+  EXPECT_EQ(4u, Write(a, "ping"));
+  Byte buffer[16];
+  ASSERT_EQ(4u, b.ReadBuffer(buffer, sizeof buffer, 2000)) << Context();
+  EXPECT_EQ("ping", std::string(reinterpret_cast<char*>(buffer), 4));
+
+  // The sender becomes the peer: the answer needs no address.
+  N::INADDR address = 0;
+  N::PORT port = 0;
+  ASSERT_TRUE(b.GetRemoteAddress(address, port));
+  EXPECT_EQ(LOOPBACK, address);
+  EXPECT_EQ(aPort, port);
+  EXPECT_EQ(4u, Write(b, "pong"));
+  ASSERT_EQ(4u, a.ReadBuffer(buffer, sizeof buffer, 2000)) << Context();
+  EXPECT_EQ("pong", std::string(reinterpret_cast<char*>(buffer), 4));
+
+  // An empty datagram is read as 0 bytes without an error.
+  EXPECT_EQ(0u, a.WriteBuffer(buffer, 0, 1000));
+  E::SetWithContext(E::IO_READ_ERROR, "before");
+  EXPECT_EQ(0u, b.ReadBuffer(buffer, sizeof buffer, 2000));
+  EXPECT_EQ(0u, Code());
+
+  // A longer datagram is cut to the buffer.
+  EXPECT_EQ(10u, Write(a, "0123456789"));
+  EXPECT_EQ(3u, b.ReadBuffer(buffer, 3, 2000));
+  EXPECT_EQ("012", std::string(reinterpret_cast<char*>(buffer), 3));
+}
 
 TEST(DatagramSocket, WithoutPeerOrData) {
   DatagramSocket d;

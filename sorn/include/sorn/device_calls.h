@@ -1,19 +1,12 @@
 // Windows only: the system calls through which the library reaches serial devices and the device
-// installer (network_query_calls.h has those of the network queries). Each entry starts as the system's own function and is
-// read at the moment of every call, so that a test can stand in for a device or an answer that the
-// machine cannot give (overlapped time-outs, device identifiers, ARP replies) and restore the entry
-// afterwards. Nothing else changes them.
+// installer (network_query_calls.h has those of the network queries). Each entry starts as the
+// system's own function and is read at the moment of every call, so that a test can stand in for a
+// device that the machine cannot give (overlapped time-outs, exclusive opening, device identifiers)
+// and restore the entry afterwards. Nothing else changes them.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-// An empty macro left from 16-bit Windows; Sorn::System::Yield is a function.
-#undef Yield
+#include <sorn/windows_system.h>
+
 #include <cfgmgr32.h>
 #include <setupapi.h>
 

@@ -4,16 +4,8 @@
 // interface list, adapters, ARP and echo replies) and restore the entry afterwards.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <winsock2.h>
-#include <windows.h>
-// An empty macro left from 16-bit Windows; Sorn::System::Yield is a function.
-#undef Yield
+#include <sorn/windows_system.h>
+
 #include <iphlpapi.h>
 #include <icmpapi.h>
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "sorn/stream_test_util.h"
 #include "support/temp_dir.h"
 
 namespace E = Sorn::Error;
@@ -29,25 +30,7 @@ using Sorn::Constants::WAIT_FOREVER;
 
 namespace {
 
-std::string Context() { return E::GetLastError().Context; }
-E::ErrNo Code() { return E::GetLastError().Error; }
-
-SerialPort::SerialParams Params(SerialPort::BaudRates rate, SerialPort::StopBitsValues stop = SerialPort::STOP_1,
-                                SerialPort::ParityModes parity = SerialPort::PARITYMODE_NONE,
-                                SerialPort::WordLengths length = SerialPort::WORD_LENGTH_8,
-                                std::initializer_list<SerialPort::FlowControlFlags> flow = {}) {
-  SerialPort::SerialParams p;
-  p.BaudRate = rate;
-  p.StopBits = stop;
-  p.Parity = parity;
-  p.WordLength = length;
-  for (SerialPort::FlowControlFlags f : flow) p.FlowControl.Add(f);
-  return p;
-}
-
-unsigned Write(Sorn::Driver::Generic& d, const std::string& s, unsigned timeout = 1000) {
-  return d.WriteBuffer(reinterpret_cast<const Byte*>(s.data()), static_cast<unsigned>(s.size()), timeout);
-}
+using namespace StreamTestUtil;
 
 std::string ReadSome(Sorn::Driver::Generic& d, unsigned timeout = 2000) {
   Byte buffer[256];

@@ -1,6 +1,7 @@
 // Sockets on WinSock against real peers on loopback: what the Windows build adds to the portable
 // socket tests (tests/sorn/network_test.cpp, which run here too): WinSock's start-up and error
-// texts, the options every socket gets, refused connections and ports in use, and datagrams.
+// texts, the options every socket gets, host names, datagrams that found no listener, and the
+// identifier of the network code's debug lines.
 #include <sorn/debug.h>
 #include <sorn/error.h>
 #include <sorn/network.h>
@@ -8,13 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#include <windows.h>
+#include <sorn/windows_system.h>
 
-#include <mutex>
+#include <ws2tcpip.h>
+
 #include <string>
 #include <vector>
+
+#include "sorn/stream_test_util.h"
 
 namespace E = Sorn::Error;
 namespace N = Sorn::Network;
@@ -24,19 +26,9 @@ using Sorn::StreamSocket;
 
 namespace {
 
-constexpr N::INADDR LOOPBACK = 0x7F000001;
-
-std::string Context() { return E::GetLastError().Context; }
-E::ErrNo Code() { return E::GetLastError().Error; }
+using namespace StreamTestUtil;
 
 SOCKET Handle(int descriptor) { return static_cast<SOCKET>(static_cast<INT_PTR>(descriptor)); }
-
-N::PORT BoundPort(int descriptor) {
-  sockaddr_in a{};
-  int size = sizeof a;
-  if (getsockname(Handle(descriptor), reinterpret_cast<sockaddr*>(&a), &size) != 0) return 0;
-  return ntohs(a.sin_port);
-}
 
 // Some options come back in fewer bytes than an int: the rest stays 0.
 int IntOption(int descriptor, int level, int option) {
@@ -44,10 +36,6 @@ int IntOption(int descriptor, int level, int option) {
   int size = sizeof value;
   EXPECT_EQ(0, getsockopt(Handle(descriptor), level, option, reinterpret_cast<char*>(&value), &size));
   return value;
-}
-
-unsigned Write(Sorn::Driver::Generic& d, const std::string& s, unsigned timeout = 1000) {
-  return d.WriteBuffer(reinterpret_cast<const Byte*>(s.data()), static_cast<unsigned>(s.size()), timeout);
 }
 
 std::string Read(Sorn::Driver::Generic& d, unsigned size, unsigned timeout = 2000) {
@@ -89,21 +77,6 @@ TEST(WinSock, StartedUnderTheSystemWideMutexSocketInit) {
   CloseHandle(named);
 }
 
-// A listener, a client connected to it and the server end of that connection.
-struct Connection {
-  StreamSocket listener, client, server;
-  N::INADDR peer = 0;
-  N::PORT peerPort = 0;
-
-  void Make() {
-    ASSERT_TRUE(listener.Open(0));
-    ASSERT_TRUE(listener.Listen());
-    ASSERT_TRUE(client.Open(0));
-    ASSERT_TRUE(client.Connect(LOOPBACK, listener.GetLocalPort(), 2000)) << Context();
-    ASSERT_TRUE(listener.Accept(peer, peerPort, 2000, server)) << Context();
-  }
-};
-
 TEST(StreamSocketOnWindows, EverySocketSendsSmallWritesAtOnceAndIsNotInherited) {
   Connection c;
   ASSERT_NO_FATAL_FAILURE(c.Make());
@@ -120,6 +93,9 @@ TEST(StreamSocketOnWindows, EverySocketSendsSmallWritesAtOnceAndIsNotInherited) 
     EXPECT_EQ(0u, flags & HANDLE_FLAG_INHERIT);
   }
   EXPECT_NE(0, IntOption(c.client.GetDescriptor(), SOL_SOCKET, SO_KEEPALIVE));
+  DatagramSocket datagrams;
+  ASSERT_TRUE(datagrams.Open(0));
+  EXPECT_NE(0, IntOption(datagrams.GetDescriptor(), SOL_SOCKET, SO_BROADCAST));
   // Small writes travel one by one, each answered before the next goes.
   for (int i = 0; i < 20; ++i) {
     ASSERT_EQ(1u, Write(c.client, "?"));
@@ -129,71 +105,11 @@ TEST(StreamSocketOnWindows, EverySocketSendsSmallWritesAtOnceAndIsNotInherited) 
   }
 }
 
-TEST(StreamSocketOnWindows, RefusedConnectionFailsWithItsText) {
-  // A port bound but not listening: nobody else can take it while the test holds it.
-  StreamSocket holder, s;
-  ASSERT_TRUE(holder.Open(0));
-  ASSERT_TRUE(s.Open(0));
-  // Told as a refusal, not as the time-out running out.
-  EXPECT_FALSE(s.Connect(LOOPBACK, holder.GetLocalPort(), 30000));
-  EXPECT_TRUE(Code() == E::SOCK_SELECT_ERROR || Code() == E::SOCK_ERROR_CONNECT) << Code();
-  EXPECT_EQ("Connection refused", Context());
-}
-
-TEST(StreamSocketOnWindows, BindToAPortInUseFailsAndLeavesTheSocketClosed) {
-  StreamSocket first, second;
-  ASSERT_TRUE(first.Open(0));
-  ASSERT_TRUE(first.Listen());
-  EXPECT_FALSE(second.Open(first.GetLocalPort()));
-  EXPECT_EQ(E::SOCK_BIND_ERROR, Code());
-  EXPECT_EQ("Address already in use", Context());
-  EXPECT_FALSE(second.IsOpen());
-  // The listener still has its port and its clients.
-  StreamSocket client, accepted;
-  N::INADDR peer = 0;
-  N::PORT port = 0;
-  ASSERT_TRUE(client.Open(0));
-  ASSERT_TRUE(client.Connect(LOOPBACK, first.GetLocalPort(), 2000)) << Context();
-  EXPECT_TRUE(first.Accept(peer, port, 2000, accepted)) << Context();
-}
-
 TEST(StreamSocketOnWindows, UnknownHostIsAnError) {
   E::OK();
   EXPECT_EQ(0u, N::FromString("no-such-host.invalid"));
   EXPECT_EQ(E::SOCK_ERROR_GENERAL, Code());
   EXPECT_NE("", Context());
-}
-
-TEST(DatagramSocketOnWindows, SendReceiveAndAnswer) {
-  DatagramSocket a, b;
-  ASSERT_TRUE(a.Open(0));
-  ASSERT_TRUE(b.Open(0));
-  const N::PORT aPort = BoundPort(a.GetDescriptor()), bPort = BoundPort(b.GetDescriptor());
-  EXPECT_NE(0, IntOption(a.GetDescriptor(), SOL_SOCKET, SO_BROADCAST));
-
-  a.SetRemoteAddress(LOOPBACK, bPort);
-  EXPECT_EQ(4u, Write(a, "ping"));
-  EXPECT_EQ("ping", Read(b, 16)) << Context();
-
-  // The sender becomes the peer: the answer needs no address.
-  N::INADDR address = 0;
-  N::PORT port = 0;
-  ASSERT_TRUE(b.GetRemoteAddress(address, port));
-  EXPECT_EQ(LOOPBACK, address);
-  EXPECT_EQ(aPort, port);
-  EXPECT_EQ(4u, Write(b, "pong"));
-  EXPECT_EQ("pong", Read(a, 16)) << Context();
-
-  // An empty datagram is read as 0 bytes without an error.
-  Byte none[1];
-  EXPECT_EQ(0u, a.WriteBuffer(none, 0, 1000));
-  E::SetWithContext(E::IO_READ_ERROR, "before");
-  EXPECT_EQ("", Read(b, 16));
-  EXPECT_EQ(0u, Code());
-
-  // A longer datagram is cut to the buffer, as on POSIX.
-  EXPECT_EQ(10u, Write(a, "0123456789"));
-  EXPECT_EQ("012", Read(b, 3));
 }
 
 TEST(DatagramSocketOnWindows, ADatagramThatFoundNoListenerDoesNotFailTheNextRead) {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "sorn/stream_test_util.h"
+
 namespace E = Sorn::Error;
 using Sorn::Byte;
 using Sorn::SerialPort;
@@ -22,16 +24,11 @@ using Sorn::Constants::WAIT_FOREVER;
 
 namespace {
 
-std::string Context() { return E::GetLastError().Context; }
-E::ErrNo Code() { return E::GetLastError().Error; }
+using namespace StreamTestUtil;
 
 unsigned PortNumber(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : 0;
-}
-
-unsigned Write(SerialPort& port, const std::string& s, unsigned timeout = 10000) {
-  return port.WriteBuffer(reinterpret_cast<const Byte*>(s.data()), static_cast<unsigned>(s.size()), timeout);
 }
 
 // Reads until n bytes came or a read of up to 5 s found nothing.
@@ -88,7 +85,7 @@ TEST_F(ComPair, BytesCrossTheLineBothWays) {
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('A' + i % 23);
   std::string got;
   std::thread reader([&] { got = ReadExactly(second, block.size()); });
-  EXPECT_EQ(block.size(), Write(first, block));
+  EXPECT_EQ(block.size(), Write(first, block, 10000));
   reader.join();
   EXPECT_TRUE(got == block) << got.size() << " bytes came";
 }

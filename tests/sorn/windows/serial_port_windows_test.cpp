@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "sorn/stream_test_util.h"
 #include "sorn/windows/fake_devices.h"
 #include "support/trace_capture.h"
 
@@ -24,21 +25,7 @@ using Sorn::Constants::WAIT_FOREVER;
 
 namespace {
 
-std::string Context() { return E::GetLastError().Context; }
-E::ErrNo Code() { return E::GetLastError().Error; }
-
-SerialPort::SerialParams Params(SerialPort::BaudRates rate, SerialPort::StopBitsValues stop = SerialPort::STOP_1,
-                                SerialPort::ParityModes parity = SerialPort::PARITYMODE_NONE,
-                                SerialPort::WordLengths length = SerialPort::WORD_LENGTH_8,
-                                std::initializer_list<SerialPort::FlowControlFlags> flow = {}) {
-  SerialPort::SerialParams p;
-  p.BaudRate = rate;
-  p.StopBits = stop;
-  p.Parity = parity;
-  p.WordLength = length;
-  for (SerialPort::FlowControlFlags f : flow) p.FlowControl.Add(f);
-  return p;
-}
+using namespace StreamTestUtil;
 
 const std::string OPEN_LINE = "open \\\\.\\COM7 share 0 flags " + std::to_string(FILE_FLAG_OVERLAPPED);
 // The time-out settings written at every open: reads complete at once, writes have none.
@@ -56,9 +43,7 @@ class SerialPortDevice : public ::testing::Test {
     const unsigned n = port.ReadBuffer(buffer.data(), count, timeout);
     return std::string(reinterpret_cast<const char*>(buffer.data()), n);
   }
-  unsigned Write(const std::string& s, unsigned timeout = 1000) {
-    return port.WriteBuffer(reinterpret_cast<const Byte*>(s.data()), static_cast<unsigned>(s.size()), timeout);
-  }
+  unsigned Write(const std::string& s, unsigned timeout = 1000) { return StreamTestUtil::Write(port, s, timeout); }
   // The port was closed and opened again since the log was cleared.
   bool WasReset() { return device.Count("close") == 1 && device.Count("open ") == 1 && port.OK(); }
 
