@@ -86,12 +86,13 @@ TEST(ProgramOnWindows, RunsASequenceAndWritesItsAnswersFile) {
     SCOPED_TRACE(t.Mode);
     Simulator sim(t.Mode);
     WorkDir dir;
-    // CR LF and LF line ends read alike.
-    ProgramTest::WriteFile(dir.Path / "s", "// two commands and a pause\r\n" + SUBTOTAL + "\r\n..pause\n" + SUBTOTAL + "\n");
+    // CR LF and LF line ends read alike; a Ctrl-Z ends no file, as the C runtime's text mode would.
+    ProgramTest::WriteFile(dir.Path / "s",
+                           "// two commands and a pause \x1a\r\n" + SUBTOTAL + "\r\n..pause\n" + SUBTOTAL + "\n");
     std::vector<std::string> args = t.Args(sim.Port);
     args.push_back("s");
     Process p(VEXA_TEST_PROGRAM, args, dir.Path);
-    p.Send("\x1b");
+    p.Send("\x1b");  // never read: without a console no key is pressed
     EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
     const std::string out = p.Out();
     const std::string pause = "Presione una tecla para continuar la reproducción...\n"_cp437;
