@@ -34,7 +34,8 @@ class Simulator:
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.lines = []
         self.changed = threading.Condition()
-        threading.Thread(target=self.collect, daemon=True).start()
+        self.collector = threading.Thread(target=self.collect, daemon=True)
+        self.collector.start()
         first = self.wait(lambda lines: lines)[0].split()
         if first[:1] != ["tcp"]:
             fail(f"printer_sim did not start: {first}")
@@ -52,16 +53,22 @@ class Simulator:
                 fail(f"printer_sim: {self.lines}")
             return list(self.lines)
 
+    @staticmethod
+    def received(lines):
+        """The commands in printer_sim's lines, each as its code and its fields ("<< 2A [32] f|g")."""
+        words = [line[3:].split(" ", 2) for line in lines if line.startswith("<< ")]
+        return [(w[0], w[2] if len(w) > 2 else "") for w in words]
+
     def commands(self, count):
-        """The first count commands received, each as its code and its fields ("<< 2A [32] f|g")."""
-        def received(lines):
-            return [line[3:].split(" ", 2) for line in lines if line.startswith("<< ")]
-        got = received(self.wait(lambda lines: len(received(lines)) >= count))
-        return [(c[0], c[2] if len(c) > 2 else "") for c in got]
+        """The commands received, once there are count."""
+        return self.received(self.wait(lambda lines: len(self.received(lines)) >= count))
 
     def end(self):
+        """Ends printer_sim; its exit status and every command it received."""
         self.process.stdin.close()
-        return self.process.wait(BOUND)
+        status = self.process.wait(BOUND)
+        self.collector.join(BOUND)
+        return status, self.received(self.lines)
 
 
 def option_code(child, title):
@@ -79,24 +86,27 @@ def answer(child, prompt, keys):
 
 
 def run(wine, vexa_test, printer_sim, case):
-    """The program started against the simulator up to its menu, the case, and Escape at the menu."""
+    """The program started against the simulator up to its menu, the case, and Escape at the menu;
+    the printer gets the start-up and then the commands the case returns, no more."""
     sim = Simulator(wine, printer_sim)
     folder = tempfile.mkdtemp(prefix="menu-", dir=os.environ.get("VEXA_TEST_TMP"))
     try:
         child = Child(wine, vexa_test, "ethernet", "127.0.0.1:" + sim.port, cwd=folder)
         child.wait_for(MENU)
-        expect([code for code, _ in sim.commands(4)] == STARTUP, f"the start-up: {sim.lines}", child)
-        case(child, sim, folder)
+        expect([code for code, _ in sim.commands(len(STARTUP))] == STARTUP, f"the start-up: {sim.lines}", child)
+        sent = case(child, folder)
         answer(child, MENU, ESC)
         expect(child.finish() == 0, "Escape at the menu ends the program with status 0", child)
     finally:
-        expect(sim.end() == 0, "printer_sim's exit status")
+        status, commands = sim.end()
         shutil.rmtree(folder, ignore_errors=True)
+    expect(status == 0, "printer_sim's exit status")
+    expect(commands[len(STARTUP):] == sent, f"the commands sent: {commands}")
 
 
-def command(child, sim, folder):
-    """A command chosen by its code (on the menu's first page): its field typed, its result shown,
-    then a key back to the menu."""
+def command(child, folder):
+    """At the menu, a command chosen by its code (on the first page): its field typed, its result
+    shown, then a key back to the menu."""
     child.type(option_code(child, STATUS_QUERY) + ENTER)
     child.wait_for("ConsultarEstado - " + STATUS_QUERY)
     answer(child, "[NoDocumento]: ", b"81" + ENTER)
@@ -107,11 +117,11 @@ def command(child, sim, folder):
                   # The answer decoded: the code of the document in course shown by its name.
                   r"Comprobante en curso +NoDocumento"):
         expect(re.search(shown, screen), f"{shown!r} in the result", child)
-    expect(sim.commands(5)[4] == ("2A", "81"), f"the command sent: {sim.lines}", child)
     child.type(b"x")
+    return [("2A", "81")]
 
 
-def recording_and_log(child, sim, folder):
+def recording_and_log(child, folder):
     """The operations log and a recorded sequence are text files, with CR LF line ends; the
     recording reads back and runs."""
     def read(name):
@@ -121,10 +131,11 @@ def recording_and_log(child, sim, folder):
     child.type(b"L" + ENTER)
     answer(child, "Archivo: ", b"ops.log" + ENTER)
     answer(child, "volver al men", b"x")
-    # Recording: the command chosen is written down, not sent, and no key is asked for.
+    # Recording: the command chosen is written down, not sent, and no key is asked for after it.
     answer(child, MENU, b"R" + ENTER)
     answer(child, "Secuencia abierta", b"x")
-    answer(child, MENU, option_code(child, STATUS_QUERY) + ENTER)
+    child.wait_for(MENU)
+    child.type(option_code(child, STATUS_QUERY) + ENTER)
     answer(child, "[NoDocumento]: ", b"81" + ENTER)
     answer(child, MENU, b"R" + ENTER)
     answer(child, "Archivo: ", b"rec.seq" + ENTER)
@@ -136,12 +147,12 @@ def recording_and_log(child, sim, folder):
     answer(child, "Repeticiones: ", ENTER)
     answer(child, "Ignorar errores: ", ENTER)
     answer(child, 'Secuencia en "rec.seq" ejecutada con', b"x")
-    expect(sim.commands(5)[4] == ("2A", "81"), f"the recorded command sent: {sim.lines}", child)
 
     log = read("ops.log")
     expect(log.endswith(b"\r\n") and log.count(b"\n") == log.count(b"\r\n") > 1,
            f"the log's lines end in CR LF: {log[-300:]!r}", child)
     expect(b"TrelkPacketProtocol" in log, f"the log traces the command: {log[-300:]!r}", child)
+    return [("2A", "81")]  # the recording played
 
 
 def main():
