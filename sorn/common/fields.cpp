@@ -78,10 +78,14 @@ const unsigned char* Fields::GetBinary(unsigned& n) const {
   return reinterpret_cast<const unsigned char*>(Text());
 }
 
+// An owned buffer is kept: a list that takes one command after another allocates only to grow.
 void Fields::NewString() {
-  FreeOwned();
-  owned = new char[BLOCK]();
-  size = BLOCK;
+  if (owned == nullptr) {
+    owned = new char[BLOCK];
+    size = BLOCK;
+  }
+  used = 0;
+  owned[0] = '\0';
   ClearFields();
 }
 
