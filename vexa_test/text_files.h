@@ -24,6 +24,9 @@ class LineReader {
   bool Open(const std::string& name);
   // The next line; after TOO_LONG and FAILED (current error set) no more lines come.
   Result Next(std::string& line);
+  // Back to the first line; false, with the position unchanged, for a file that cannot go back
+  // (a pipe).
+  bool Rewind();
 
  private:
   Sorn::File File;
