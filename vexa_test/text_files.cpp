@@ -49,8 +49,8 @@ bool LineWriter::Create(const std::string& name) {
 }
 
 bool LineWriter::Write(std::string_view line) {
-  Pending.assign(line);
-  Pending += '\n';
+  Pending.clear();
+  Sorn::AppendTextLine(Pending, line);
   return File.write(Pending.data(), static_cast<unsigned>(Pending.size()));
 }
 

@@ -1,6 +1,9 @@
 // The program's own text files (sequences, recordings, the answers file, the temporary file of a
 // request), all through the system library's files on the PRIMARY file system, so that they land
-// where the library puts every other file.
+// where the library puts every other file. They are written as the system's text files (CR LF line
+// ends on Windows) and read as they stand: the line parsers drop everything from a line's first
+// CR, so a CR LF file reads as an LF one on every system, and no byte (not even the C runtime's
+// end-of-file mark, Ctrl-Z) ends a file before its end.
 #pragma once
 
 #include <cstdint>
@@ -41,7 +44,7 @@ class LineWriter {
   // Creates or empties the file; false, with the current error set, when it cannot.
   bool Create(const std::string& name);
   bool IsOpen() const { return File.is_open(); }
-  // Writes the line and a line feed; false, with the current error set, when the file did not
+  // Writes the line and its line end; false, with the current error set, when the file did not
   // take them whole.
   bool Write(std::string_view line);
   bool Close();

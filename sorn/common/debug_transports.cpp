@@ -3,6 +3,7 @@
 
 #include <sorn/console.h>
 #include <sorn/error.h>
+#include <sorn/file.h>
 #include <sorn/file_system.h>
 #include <sorn/system.h>
 #include <sorn/types.h>
@@ -52,7 +53,10 @@ void TransportFile::BackupName(const char* path, char* backup, unsigned size) {
 bool TransportFile::Open() {
   const char* env = EnvName[0] != '\0' ? std::getenv(EnvName) : nullptr;
   const char* path = env != nullptr ? env : FileName;
-  const int flags = O_WRONLY | O_CREAT | O_APPEND;
+  int flags = O_WRONLY | O_CREAT | O_APPEND;
+#if defined(_WIN32)
+  flags |= O_BINARY;  // Send makes the text file's line ends: the C runtime's text mode would double them
+#endif
   Descriptor = FileSystem::open(path, flags, 0666, FileSystem::ROOT);
   if (Descriptor < 0) return false;
   if (FileSystem::lseek(Descriptor, 0, SEEK_END) <= MAX_SIZE) return true;
@@ -79,10 +83,9 @@ bool TransportFile::Send(const Packet& packet, const char* text) {
                               static_cast<unsigned>(date.Year % 100), static_cast<unsigned>(time.Hour),
                               static_cast<unsigned>(time.Min), static_cast<unsigned>(time.Sec), 20, 20,
                               ToString(packet.Module), 30, 30, packet.ID);
-  // One write per line: appends of other writers never land inside it.
+  // One write per line: appends of other writers never land inside it. The log is a text file.
   std::string line(head, n > 0 ? static_cast<unsigned>(n) : 0);
-  line.append(text, packet.Length);
-  line += '\n';
+  AppendTextLine(line, std::string_view(text, packet.Length));
   FileSystem::write(Descriptor, line.data(), static_cast<unsigned>(line.size()));
   FileSystem::close(Descriptor);
   Descriptor = -1;

@@ -203,6 +203,20 @@ long File::actualfilesize(FileSystem::FileSystems fs, const char* name) {
   return (size + block - 1) / block * block;
 }
 
+void AppendTextLine(std::string& line, std::string_view text) {
+#if defined(_WIN32)
+  // As the C runtime's text mode writes them, but into the caller's one write.
+  for (const char c : text) {
+    if (c == '\n') line += '\r';
+    line += c;
+  }
+  line += "\r\n";
+#else
+  line.append(text);
+  line += '\n';
+#endif
+}
+
 namespace Driver {
 
 EncodedFileReader::EncodedFileReader(const char* name)

@@ -103,6 +103,44 @@ TEST_F(FileTest, LinesInAndOut) {
   EXPECT_TRUE(File::exists(FS::ROOT, "out"));
 }
 
+// Text files end their lines as the system's own do; files opened here keep every byte.
+TEST_F(FileTest, TextLinesEndAsTheSystemsTextFiles) {
+#if defined(_WIN32)
+  const std::string eol = "\r\n";
+#else
+  const std::string eol = "\n";
+#endif
+  struct Case {
+    std::string text;
+    std::string line;
+  } const cases[] = {
+      {"", eol},
+      {"a b", "a b" + eol},
+      {"a\nb", "a" + eol + "b" + eol},
+      // A carriage return is text: only line feeds are made line ends.
+      {"a\rb\r", "a\rb\r" + eol},
+      {"a\r\nb", "a\r" + eol + "b" + eol},
+      {std::string("\x1a\0z", 3), std::string("\x1a\0z", 3) + eol},
+  };
+  for (const Case& c : cases) {
+    std::string line = "head ";
+    Sorn::AppendTextLine(line, c.text);
+    EXPECT_EQ("head " + c.line, line) << c.text;
+  }
+  // Written through a file, the bytes land as they are, and read back as they are.
+  std::string lines;
+  for (const Case& c : cases) Sorn::AppendTextLine(lines, c.text);
+  File f;
+  ASSERT_TRUE(f.open(FS::ROOT, "text", O_RDWR | O_CREAT | O_TRUNC));
+  ASSERT_TRUE(f.write(lines.data(), static_cast<unsigned>(lines.size())));
+  ASSERT_TRUE(f.lseek(0L, SEEK_SET));
+  std::string back(lines.size(), '\0');
+  ASSERT_TRUE(f.read(back.data(), static_cast<unsigned>(back.size())));
+  EXPECT_EQ(lines, back);
+  ASSERT_TRUE(f.close());
+  EXPECT_EQ(lines, Read("text"));
+}
+
 TEST_F(FileTest, WriteTruncateAndModificationTime) {
   File f;
   ASSERT_TRUE(f.open(FS::ROOT, "w", O_RDWR | O_CREAT | O_TRUNC));

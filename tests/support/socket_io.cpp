@@ -132,6 +132,16 @@ void Close(Handle h) {
 #endif
 }
 
+Handle Duplicate(Handle h) {
+#if defined(_WIN32)
+  WSAPROTOCOL_INFOW info;
+  if (::WSADuplicateSocketW(Of(h), ::GetCurrentProcessId(), &info) != 0) return -1;
+  return ToHandle(::WSASocketW(FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, FROM_PROTOCOL_INFO, &info, 0, 0));
+#else
+  return ::dup(h);
+#endif
+}
+
 void ShutdownWrite(Handle h) {
 #if defined(_WIN32)
   ::shutdown(Of(h), SD_SEND);

@@ -24,6 +24,8 @@ int WaitReadable(Handle h, int ms);
 // Bytes waiting to be read, 0 when none or unknown.
 unsigned Pending(Handle h);
 void Close(Handle h);
+// A second handle on the same stream, which outlives the first's close; -1 when none could be made.
+Handle Duplicate(Handle h);
 // No more bytes from this end; reading goes on.
 void ShutdownWrite(Handle h);
 

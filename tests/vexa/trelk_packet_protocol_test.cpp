@@ -641,7 +641,8 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const Endpoints e = MakeSocketPair();
-    const int printer = ::dup(e.Printer);
+    const int printer = Io::Duplicate(e.Printer);
+    ASSERT_GE(printer, 0) << Io::LastErrorText();
     TrelkPacketProtocol protocol(true);
     protocol.SetDriver(new FdDriver(e.Host, "socket pair"), true);
     protocol.Configure(1, 400);
@@ -652,7 +653,7 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
       EXPECT_TRUE(first.Finish()) << first.Describe();
     }
     EXPECT_EQ(protocol.GetNextSequence(), 32u);
-    ASSERT_EQ(::write(printer, c.Late.data(), c.Late.size()), ssize_t(c.Late.size()));
+    ASSERT_TRUE(Io::WriteAll(printer, c.Late));
     Script second;
     if (!c.Late.empty()) second.push_back(ExpectAck());
     for (Step step : {ExpectFrame(c.Number, STATUS), SendAck(), Answer(c.Number, STATUS, {"0000", "0000", "new"}),

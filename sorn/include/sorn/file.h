@@ -5,6 +5,8 @@
 #include <sorn/file_system.h>
 
 #include <ctime>
+#include <string>
+#include <string_view>
 
 namespace Sorn {
 
@@ -64,5 +66,10 @@ class File {
   char filename[FileSystem::MAX_PATH_LENGTH] = {};
   FileSystem::FileSystems fs = FileSystem::ROOT;
 };
+
+// Appends text and a line end to line as this system's text files end their lines: CR LF on
+// Windows, LF elsewhere, every line feed inside text so too. Written in one write, such a line never
+// mixes with another writer's.
+void AppendTextLine(std::string& line, std::string_view text);
 
 }  // namespace Sorn

@@ -120,6 +120,13 @@ class Process {
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
+  // Writes bytes to the child's standard input, which stays open.
+  void Send(const std::string& bytes) {
+    DWORD n = 0;
+    if (!::WriteFile(Input, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) || n != bytes.size())
+      ADD_FAILURE() << "writing to the child failed: " << GetLastError();
+  }
+
   // Ends the child's standard input.
   void CloseInput() {
     if (Input != nullptr) CloseHandle(Input);

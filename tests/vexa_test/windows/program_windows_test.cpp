@@ -1,9 +1,13 @@
 // vexa_test.exe end to end on Windows: run as a process with pipes and without a console, against
 // printer_sim.exe over TCP (the packet protocol) and HTTP (JSON and XML documents). Without a
 // console the program has no keyboard: it runs its start-up and then cannot show the menu ("Error de
-// consola", exit status 1); a sequence from the command line runs to its end, and its pauses read
-// the end of input as the BREAK key and go on. Texts are in the local character set, as the
-// Windows console prints them.
+// consola", exit status 1); a sequence from the command line runs to its end. Its standard input is
+// never read then: no key is ever pressed (an Escape waiting in the pipe stops nothing), and every
+// key read, a pause's among them, is BREAK at once, the input still open. Texts are in the local
+// character set, as the Windows console prints them. The program's own files (sequences, answers,
+// the temporary file of a request) are text files with CR LF line ends; the request and answers
+// documents keep their bytes as written.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,10 +86,13 @@ TEST(ProgramOnWindows, RunsASequenceAndWritesItsAnswersFile) {
     SCOPED_TRACE(t.Mode);
     Simulator sim(t.Mode);
     WorkDir dir;
-    ProgramTest::WriteFile(dir.Path / "s", "// two commands and a pause\r\n" + SUBTOTAL + "\r\n..pause\n" + SUBTOTAL + "\n");
+    // CR LF and LF line ends read alike; a Ctrl-Z ends no file, as the C runtime's text mode would.
+    ProgramTest::WriteFile(dir.Path / "s",
+                           "// two commands and a pause \x1a\r\n" + SUBTOTAL + "\r\n..pause\n" + SUBTOTAL + "\n");
     std::vector<std::string> args = t.Args(sim.Port);
     args.push_back("s");
     Process p(VEXA_TEST_PROGRAM, args, dir.Path);
+    p.Send("\x1b");  // never read: without a console no key is pressed
     EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
     const std::string out = p.Out();
     const std::string pause = "Presione una tecla para continuar la reproducción...\n"_cp437;
@@ -97,13 +104,51 @@ TEST(ProgramOnWindows, RunsASequenceAndWritesItsAnswersFile) {
     codes.insert(codes.end(), {"43", "43"});
     EXPECT_EQ(codes, sim.Codes()) << sim.Log();
 
-    // One line per answer: the command, both status words and its fields (the line ends are
-    // compared without their carriage returns).
-    const std::string answers = ProgramTest::Lines(ProgramTest::ReadFile(dir.Path / "answer"));
-    const std::size_t end = answers.find('\n');
+    // One line per answer, ended by CR LF: the command, both status words and its fields.
+    const std::string answers = ProgramTest::ReadFile(dir.Path / "answer");
+    const std::size_t end = answers.find("\r\n");
     ASSERT_NE(std::string::npos, end) << answers;
-    EXPECT_EQ(0u, answers.find(SUBTOTAL + FS + "0000" + FS + "0000")) << answers;
-    EXPECT_EQ(answers.substr(0, end + 1) + answers.substr(0, end + 1), answers);
+    const std::string line = answers.substr(0, end + 2);
+    EXPECT_EQ(0u, line.find(SUBTOTAL + FS + "0000" + FS + "0000" + FS)) << answers;
+    EXPECT_EQ(line + line, answers);
+  }
+}
+
+// A request runs through its temporary sequence, and the answers are read back from the answers
+// file into the document; the document keeps the writer's line feeds.
+TEST(ProgramOnWindows, RequestRunsThroughTextFiles) {
+  Simulator sim("tcp");
+  const std::string subtotal = R"({"className": "ConsultarSubtotal"})";
+  const struct {
+    const char* Name;
+    std::string Request;
+    int Exit;
+    std::string Temporary;  // what the run leaves of the temporary sequence; "-" for nothing
+  } cases[] = {
+      {"converted", R"({"Pedido": {"Comandos": [)" + subtotal + ", " + subtotal + "]}}", 0, "-"},
+      // A failed conversion leaves the lines converted so far.
+      {"broken", R"({"Pedido": {"Comandos": [)" + subtotal + R"(, "sleep 1", {"className": "NoExiste"}]}})", 1,
+       SUBTOTAL + "\r\n..sleep 1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WorkDir dir;
+    ProgramTest::WriteFile(dir.Path / "req.json", c.Request);
+    Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, "req.json"}, dir.Path);
+    EXPECT_EQ(c.Exit, p.Wait()) << p.Out() << p.Err();
+    const std::filesystem::path temporary = dir.Path / "command.fromjson";
+    EXPECT_EQ(c.Temporary, std::filesystem::exists(temporary) ? ProgramTest::ReadFile(temporary) : "-");
+    if (c.Exit != 0) continue;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path / "answer"));
+    const std::string document = ProgramTest::ReadFile(dir.Path / "answer.json");
+    const std::string answer = "\"CantidadItems\": \"\"";
+    const std::size_t first = document.find(answer);
+    EXPECT_NE(std::string::npos, first) << document;
+    EXPECT_NE(std::string::npos, document.find(answer, first + 1)) << document;
+    // No carriage return, neither as a byte nor as a field's escaped character.
+    EXPECT_EQ(std::string::npos, document.find('\r')) << document;
+    EXPECT_EQ(std::string::npos, document.find("\\r")) << document;
+    EXPECT_EQ(0u, document.find("{\n\t\"Pedido\":\n")) << document;
   }
 }
 

@@ -1,0 +1,49 @@
+// The file transport on Windows: the operations log is a text file, its lines end in CR LF.
+#include <sorn/debug_transports.h>
+
+#include <sorn/datetime.h>
+#include <sorn/debug.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "../file_test_util.h"
+
+namespace D = Sorn::Debug;
+namespace T = Sorn::Types;
+
+namespace {
+
+class WindowsFileTransport : public FileTestUtil::FileTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(FileTest::SetUp());
+    D::Init();
+  }
+  // Sends one message of module INIT dated 12/13/26 05:27:43.
+  static void Send(D::Transport& t, const std::string& text) {
+    D::Packet p;
+    p.Module = D::INIT;
+    std::snprintf(p.ID, sizeof p.ID, "%s", "Id");
+    p.Date = T::Date(2026, 12, 13).GetBinaryRepresentation();
+    p.Time = T::Time(5, 27, 43).GetBinaryRepresentation();
+    p.Length = static_cast<std::uint32_t>(text.size());
+    t.Send(p, text.c_str());
+  }
+};
+
+TEST_F(WindowsFileTransport, AppendsLinesEndingInCarriageReturnAndLineFeed) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  Write("ops.log", "before\r\n");
+  D::TransportFile file("ops.log");
+  Send(file, "one");
+  // A line feed inside a message is a line end too, as the system's text files write it.
+  Send(file, "two\nthree");
+  Send(file, "");
+  EXPECT_EQ("before\r\n" + head + "one\r\n" + head + "two\r\nthree\r\n" + head + "\r\n", Read("ops.log"));
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""vexa_test.exe's menu on a Windows console under Wine, against printer_sim.exe over TCP.
+
+Usage: menu_console_test.py <wine> <vexa_test.exe> <printer_sim.exe>
+
+The program runs on a pseudo-terminal, where Wine gives it a console (tests/support/wine_console.py);
+keys are typed when it asks for them and the screen is read back. The texts waited for are ASCII:
+how Wine shows the local character set's accented letters depends on the machine's locale.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from wine_console import BOUND, Child, expect, fail  # noqa: E402
+
+ENTER, ESC = b"\r", b"\x1b"
+MENU = re.compile(r"Opci.{1,2}n: ")  # the menu's prompt, its accented letter as Wine draws it
+STATUS_QUERY = "Obtener estado actual de la impresora fiscal 2G"  # ConsultarEstado, 2A
+# The start-up: status, status (one sequence number skipped), version, the waiting-state time-out.
+STARTUP = ["2A", "2A", "7F", "AD"]
+
+
+class Simulator:
+    """printer_sim.exe on a loopback TCP port until its standard input ends; the commands it got."""
+
+    def __init__(self, wine, exe):
+        self.process = subprocess.Popen([wine, exe, "tcp", "--until-eof"], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.lines = []
+        self.changed = threading.Condition()
+        self.collector = threading.Thread(target=self.collect, daemon=True)
+        self.collector.start()
+        first = self.wait(lambda lines: lines)[0].split()
+        if first[:1] != ["tcp"]:
+            fail(f"printer_sim did not start: {first}")
+        self.port = first[1]
+
+    def collect(self):
+        for line in self.process.stdout:
+            with self.changed:
+                self.lines.append(line.decode("latin-1").rstrip("\r\n"))
+                self.changed.notify_all()
+
+    def wait(self, ready):
+        with self.changed:
+            if not self.changed.wait_for(lambda: ready(self.lines), BOUND):
+                fail(f"printer_sim: {self.lines}")
+            return list(self.lines)
+
+    @staticmethod
+    def received(lines):
+        """The commands in printer_sim's lines, each as its code and its fields ("<< 2A [32] f|g")."""
+        words = [line[3:].split(" ", 2) for line in lines if line.startswith("<< ")]
+        return [(w[0], w[2] if len(w) > 2 else "") for w in words]
+
+    def commands(self, count):
+        """The commands received, once there are count."""
+        return self.received(self.wait(lambda lines: len(self.received(lines)) >= count))
+
+    def end(self):
+        """Ends printer_sim; its exit status and every command it received."""
+        self.process.stdin.close()
+        status = self.process.wait(BOUND)
+        self.collector.join(BOUND)
+        return status, self.received(self.lines)
+
+
+def option_code(child, title):
+    """The menu code shown before a title on the screen."""
+    for row in range(len(child.screen.cells)):
+        m = re.match(r"\s+([0-9A-Fa-f]+) - " + re.escape(title) + "$", child.screen.line(row))
+        if m:
+            return m.group(1).encode()
+    fail(f"no {title!r} on the menu", child)
+
+
+def answer(child, prompt, keys):
+    child.wait_for(prompt)
+    child.type(keys)
+
+
+def run(wine, vexa_test, printer_sim, case):
+    """The program started against the simulator up to its menu, the case, and Escape at the menu;
+    the printer gets the start-up and then the commands the case returns, no more."""
+    sim = Simulator(wine, printer_sim)
+    folder = tempfile.mkdtemp(prefix="menu-", dir=os.environ.get("VEXA_TEST_TMP"))
+    try:
+        child = Child(wine, vexa_test, "ethernet", "127.0.0.1:" + sim.port, cwd=folder)
+        child.wait_for(MENU)
+        expect([code for code, _ in sim.commands(len(STARTUP))] == STARTUP, f"the start-up: {sim.lines}", child)
+        sent = case(child, folder)
+        answer(child, MENU, ESC)
+        expect(child.finish() == 0, "Escape at the menu ends the program with status 0", child)
+    finally:
+        status, commands = sim.end()
+        shutil.rmtree(folder, ignore_errors=True)
+    expect(status == 0, "printer_sim's exit status")
+    expect(commands[len(STARTUP):] == sent, f"the commands sent: {commands}")
+
+
+def command(child, folder):
+    """At the menu, a command chosen by its code (on the first page): its field typed, its result
+    shown, then a key back to the menu."""
+    child.type(option_code(child, STATUS_QUERY) + ENTER)
+    child.wait_for("ConsultarEstado - " + STATUS_QUERY)
+    answer(child, "[NoDocumento]: ", b"81" + ENTER)
+    child.wait_for("Resultado:")
+    child.wait_for("volver al men")
+    screen = child.screen.text()
+    for shown in ("Estado de impresora: OK", "Estado fiscal: OK",
+                  # The answer decoded: the code of the document in course shown by its name.
+                  r"Comprobante en curso +NoDocumento"):
+        expect(re.search(shown, screen), f"{shown!r} in the result", child)
+    child.type(b"x")
+    return [("2A", "81")]
+
+
+def recording_and_log(child, folder):
+    """The operations log and a recorded sequence are text files, with CR LF line ends; the
+    recording reads back and runs."""
+    def read(name):
+        with open(os.path.join(folder, name), "rb") as f:
+            return f.read()
+
+    child.type(b"L" + ENTER)
+    answer(child, "Archivo: ", b"ops.log" + ENTER)
+    answer(child, "volver al men", b"x")
+    # Recording: the command chosen is written down, not sent, and no key is asked for after it.
+    answer(child, MENU, b"R" + ENTER)
+    answer(child, "Secuencia abierta", b"x")
+    child.wait_for(MENU)
+    child.type(option_code(child, STATUS_QUERY) + ENTER)
+    answer(child, "[NoDocumento]: ", b"81" + ENTER)
+    answer(child, MENU, b"R" + ENTER)
+    answer(child, "Archivo: ", b"rec.seq" + ENTER)
+    answer(child, 'Secuencia grabada en "rec.seq"', b"x")
+    expect(read("rec.seq") == b"*\x1c81\r\n", f"the recording: {read('rec.seq')!r}", child)
+
+    answer(child, MENU, b"S" + ENTER)
+    answer(child, "Archivo: ", b"rec.seq" + ENTER)
+    answer(child, "Repeticiones: ", ENTER)
+    answer(child, "Ignorar errores: ", ENTER)
+    answer(child, 'Secuencia en "rec.seq" ejecutada con', b"x")
+
+    log = read("ops.log")
+    expect(log.endswith(b"\r\n") and log.count(b"\n") == log.count(b"\r\n") > 1,
+           f"the log's lines end in CR LF: {log[-300:]!r}", child)
+    expect(b"TrelkPacketProtocol" in log, f"the log traces the command: {log[-300:]!r}", child)
+    return [("2A", "81")]  # the recording played
+
+
+def main():
+    if len(sys.argv) != 4:
+        fail(__doc__)
+    started = time.time()
+    for name, case in (("command", command), ("recording and log", recording_and_log)):
+        run(*sys.argv[1:], case)
+        print(f"ok: {name} ({time.time() - started:.1f} s)")
+
+
+if __name__ == "__main__":
+    main()
