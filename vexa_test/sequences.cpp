@@ -294,6 +294,8 @@ bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) 
   s.Unattended = true;
   bool rc = Execute(Level);
   s.Unattended = unattended;
+  // The run is over: the file is let go, so that a request's temporary file can be removed below.
+  Level.Reader.Close();
   if (WithAnswer && s.AnswerFileFailed) rc = false;
 
   std::string finalAnswerFilename = AnswerFilename;

@@ -30,6 +30,8 @@ class LineReader {
   // Back to the first line; false, with the position unchanged, for a file that cannot go back
   // (a pipe).
   bool Rewind();
+  // Lets the file go (a file still open cannot be removed on Windows).
+  void Close() { File.close(); }
 
  private:
   Sorn::File File;
