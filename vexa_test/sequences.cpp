@@ -108,7 +108,8 @@ bool CommandLine(const ExecutionLevel& Level, const SequenceLine& line, Sent& la
     Sorn::Console::Print("%s@%u: comando %02x desconocido\n", file, line.Number, static_cast<unsigned>(line.Code));
     return false;
   }
-  Vexa::TrelkDataContainer Fields(0);
+  static Vexa::TrelkDataContainer Fields(0);  // kept: its storage serves every command line
+  Fields.Reset();
   if (!FromString(line.Text, Fields)) {
     Sorn::Console::Print("%s@%u: ", file, line.Number);
     Error();
