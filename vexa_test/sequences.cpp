@@ -28,16 +28,23 @@ namespace {
 constexpr std::size_t MAX_INCLUDE_DEPTH = 32;
 
 struct LoopInformation {
-  std::size_t StartLine;  // the "beginloop" line
+  std::size_t StartLine;  // the "beginloop" line, in Lines
   std::uint32_t Iteration = 0;
 };
 
+// A file runs as it is read, so that a long file takes no more memory than a short one: only the
+// lines a loop goes back to are kept.
 struct ExecutionLevel {
   explicit ExecutionLevel(std::string filename) : Filename(std::move(filename)) {}
   std::string Filename;
   std::vector<LoopInformation> Loop;  // innermost last
-  // The lines to run, comments left out, in file order.
+  LineReader Reader;
+  bool Reading = false;  // lines are still to be read from Reader
+  SequenceParser Parser;
+  // Lines read and kept, comments left out, in file order: from the first open loop's "beginloop"
+  // on, or every line of a file that cannot be read twice (then Reading is false).
   std::deque<SequenceLine> Lines;
+  SequenceLine Read;  // the line just read, when nothing is kept
 };
 
 // One level per file being run, outermost first. A list keeps each level in place while the files
@@ -47,11 +54,17 @@ std::list<ExecutionLevel>& ExecutionLevels() {
   return levels;
 }
 
+// The text of the line being read, its storage kept from one line to the next.
+std::string& ReadText() {
+  static std::string text;
+  return text;
+}
+
 // The last command line that a run sent or tried to send. It becomes the last command when the
 // run ends or an include starts: one copy per run rather than one per command.
 struct Sent {
   const Command* Entry = nullptr;
-  const SequenceLine* Line = nullptr;
+  std::string Line;  // a copy: the line itself may be gone by then
 };
 
 void Remember(Sent& last) {
@@ -59,8 +72,8 @@ void Remember(Sent& last) {
   CommandAndFields& remembered = State().LastCommand;
   remembered.Command = *last.Entry;
   remembered.Fields.Reset();
-  FromString(last.Line->Text, remembered.Fields);
-  last = Sent{};
+  FromString(last.Line, remembered.Fields);
+  last.Entry = nullptr;
 }
 
 bool Include(const ExecutionLevel& Level, const SequenceLine& line) {
@@ -95,7 +108,8 @@ bool CommandLine(const ExecutionLevel& Level, const SequenceLine& line, Sent& la
     Sorn::Console::Print("%s@%u: comando %02x desconocido\n", file, line.Number, static_cast<unsigned>(line.Code));
     return false;
   }
-  Vexa::TrelkDataContainer Fields(0);
+  static Vexa::TrelkDataContainer Fields(0);  // kept: its storage serves every command line
+  Fields.Reset();
   if (!FromString(line.Text, Fields)) {
     Sorn::Console::Print("%s@%u: ", file, line.Number);
     Error();
@@ -106,7 +120,8 @@ bool CommandLine(const ExecutionLevel& Level, const SequenceLine& line, Sent& la
                          command->Name.c_str());
     return false;
   }
-  last = Sent{command, &line};
+  last.Entry = command;
+  last.Line = line.Text;
   if (Execute(*command, Fields, 0)) return true;
   s.ThereWereErrors = true;
   if (s.IgnoreErrors) {
@@ -119,15 +134,57 @@ bool CommandLine(const ExecutionLevel& Level, const SequenceLine& line, Sent& la
   return false;
 }
 
+// The message for a line that the file cannot give.
+void ReadFailed(const ExecutionLevel& Level, LineReader::Result result, std::uint32_t number) {
+  const char* file = Level.Filename.c_str();
+  if (result == LineReader::TOO_LONG) {
+    Sorn::Console::Print("%s@%u: línea de más de %u caracteres.\n"_cp437, file, number,
+                         static_cast<unsigned>(LineReader::MAX_LINE));
+  } else {
+    Sorn::Console::Print("%s@%u: error leyendo el archivo de secuencia: ", file, number);
+    Error();
+  }
+}
+
+// The line at position current, kept or read now; current moves back to 0 when the lines before
+// it are dropped. Null at the end of the file, and, with failed set and the message printed, when
+// the file cannot be read.
+const SequenceLine* LineAt(ExecutionLevel& Level, std::size_t& current, bool& failed) {
+  if (current < Level.Lines.size()) return &Level.Lines[current];
+  if (!Level.Reading) return nullptr;
+  if (Level.Loop.empty()) {
+    // No loop goes back to them.
+    Level.Lines.clear();
+    current = 0;
+  }
+  std::string& text = ReadText();
+  do {
+    const LineReader::Result result = Level.Reader.Next(text);
+    if (result != LineReader::LINE) {
+      Level.Reading = false;
+      failed = result != LineReader::END;
+      if (failed) ReadFailed(Level, result, Level.Parser.LineNumber + 1);
+      return nullptr;
+    }
+    ParseSequenceLine(text, Level.Parser, Level.Read);
+  } while (Level.Read.Kind == SequenceLine::COMMENT);
+  if (Level.Loop.empty() && Level.Read.Kind != SequenceLine::BEGIN_LOOP) return &Level.Read;
+  Level.Lines.push_back(Level.Read);
+  return &Level.Lines.back();
+}
+
 // Runs the lines from the first; false when one stops the run.
 bool RunLines(ExecutionLevel& Level, Sent& last) {
   const char* file = Level.Filename.c_str();
-  for (std::size_t current = 0; current < Level.Lines.size(); ++current) {
+  for (std::size_t current = 0;; ++current) {
     if (EscapePressed()) {
       Sorn::Console::Print("Secuencia cancelada por el usuario.\n");
       return false;
     }
-    const SequenceLine& line = Level.Lines[current];
+    bool failed = false;
+    const SequenceLine* next = LineAt(Level, current, failed);
+    if (next == nullptr) return !failed;
+    const SequenceLine& line = *next;
     switch (line.Kind) {
       case SequenceLine::COMMENT: break;
       case SequenceLine::COMMAND:
@@ -144,7 +201,7 @@ bool RunLines(ExecutionLevel& Level, Sent& last) {
       case SequenceLine::SLEEP: Sorn::System::Sleep(line.Count); break;
       case SequenceLine::PAUSE:
         Sorn::Console::Print("Presione una tecla para continuar la reproducción...\n"_cp437);
-        Sorn::Console::WaitAnyKey();
+        WaitForAnyKey();
         break;
       case SequenceLine::BEGIN_LOOP: Level.Loop.push_back(LoopInformation{current, 0}); break;
       case SequenceLine::END_LOOP: {
@@ -162,7 +219,6 @@ bool RunLines(ExecutionLevel& Level, Sent& last) {
       }
     }
   }
-  return true;
 }
 
 bool Execute(ExecutionLevel& Level) {
@@ -172,34 +228,33 @@ bool Execute(ExecutionLevel& Level) {
   return rc;
 }
 
-// Reads and parses every line of the file into Level before any runs; the file is closed on
-// return.
-bool ReadLines(ExecutionLevel& Level) {
-  const char* file = Level.Filename.c_str();
-  LineReader reader;
+// Reads the file through once before any line runs, so that a line too long or a read error stops
+// it before anything runs; then rewinds it for the run. A file that cannot be read twice (a pipe)
+// keeps its lines from this reading instead.
+bool OpenLines(ExecutionLevel& Level) {
+  LineReader& reader = Level.Reader;
   if (!reader.Open(Level.Filename)) {
-    Sorn::Console::Print("Archivo de secuencia \"%s\" no encontrado.\n", file);
+    Sorn::Console::Print("Archivo de secuencia \"%s\" no encontrado.\n", Level.Filename.c_str());
     return false;
   }
-  SequenceParser parser;
-  SequenceLine parsed;
-  std::string text;
-  for (;;) {
-    switch (reader.Next(text)) {
-      case LineReader::LINE: break;
-      case LineReader::END: return true;
-      case LineReader::TOO_LONG:
-        Sorn::Console::Print("%s@%u: línea de más de %u caracteres.\n"_cp437, file, parser.LineNumber + 1,
-                             static_cast<unsigned>(LineReader::MAX_LINE));
-        return false;
-      case LineReader::FAILED:
-        Sorn::Console::Print("%s@%u: error leyendo el archivo de secuencia: ", file, parser.LineNumber + 1);
-        Error();
-        return false;
+  const bool keep = !reader.Rewind();
+  std::string& text = ReadText();
+  for (std::uint32_t number = 1;; ++number) {
+    const LineReader::Result result = reader.Next(text);
+    if (result == LineReader::END) break;
+    if (result != LineReader::LINE) {
+      ReadFailed(Level, result, number);
+      return false;
     }
-    ParseSequenceLine(text, parser, parsed);
-    if (parsed.Kind != SequenceLine::COMMENT) Level.Lines.push_back(std::move(parsed));
+    if (keep) {
+      ParseSequenceLine(text, Level.Parser, Level.Read);
+      if (Level.Read.Kind != SequenceLine::COMMENT) Level.Lines.push_back(Level.Read);
+    }
   }
+  Level.Reading = !keep;
+  if (keep || reader.Rewind()) return true;
+  ReadFailed(Level, LineReader::FAILED, 1);
+  return false;
 }
 
 // True, with a message, when the file is one that its own run writes: it would be replaced or
@@ -234,12 +289,14 @@ bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) 
     }
   }
   Level.Filename = Filename;
-  if (!ReadLines(Level)) return false;
+  if (!OpenLines(Level)) return false;
 
   const bool unattended = s.Unattended;
   s.Unattended = true;
   bool rc = Execute(Level);
   s.Unattended = unattended;
+  // The run is over: the file is let go, so that a request's temporary file can be removed below.
+  Level.Reader.Close();
   if (WithAnswer && s.AnswerFileFailed) rc = false;
 
   std::string finalAnswerFilename = AnswerFilename;

@@ -38,6 +38,12 @@ LineReader::Result LineReader::Next(std::string& line) {
   }
 }
 
+bool LineReader::Rewind() {
+  if (!File.lseek(0, SEEK_SET)) return false;
+  Begin = End = 0;
+  return true;
+}
+
 bool LineWriter::Create(const std::string& name) {
   return File.open(Sorn::FileSystem::PRIMARY, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
 }

@@ -27,6 +27,11 @@ class LineReader {
   bool Open(const std::string& name);
   // The next line; after TOO_LONG and FAILED (current error set) no more lines come.
   Result Next(std::string& line);
+  // Back to the first line; false, with the position unchanged, for a file that cannot go back
+  // (a pipe).
+  bool Rewind();
+  // Lets the file go (a file still open cannot be removed on Windows).
+  void Close() { File.close(); }
 
  private:
   Sorn::File File;

@@ -1,5 +1,7 @@
 #include "waiting.h"
 
+#include <optional>
+
 #include <sorn/console.h>
 #include <sorn/cp437.h>
 #include <sorn/system.h>
@@ -13,16 +15,30 @@ namespace VexaTest {
 namespace {
 
 constexpr std::uint32_t POLLING_PERIOD = 500;
+// Keys are looked at no more often than this: each look is a system call, which would weigh on a
+// run of quick commands, and a key pressed meanwhile stays waiting for the next look.
+constexpr std::uint32_t KEY_POLL_INTERVAL = 2;
 
 // The operator chose the automatic mode during an earlier run of the current series.
 bool LastWasUnattended = false;
 
+// When the keyboard was last looked at; none yet while unset.
+std::optional<Sorn::System::TimeMark> LastLook;
+
 }  // namespace
 
 bool EscapePressed() {
+  if (LastLook && Sorn::System::ElapsedMilliSecs(*LastLook) < KEY_POLL_INTERVAL) return false;
+  LastLook = Sorn::System::MarkTime();
   if (!Sorn::Console::KeyPressed()) return false;
   char c = 0;
   return Sorn::Console::GetKey(c) == Sorn::Console::ESCAPE;
+}
+
+void WaitForAnyKey() {
+  Sorn::Console::WaitAnyKey();
+  // The key may have been the end of the input (a hang-up), which the next look must see.
+  LastLook.reset();
 }
 
 bool Execute(const Command& Command, const Vexa::TrelkDataContainer& Fields, unsigned Repetition) {
@@ -72,13 +88,20 @@ bool Execute(const Command& Command, const Vexa::TrelkDataContainer& Fields, uns
 }
 
 void EventHandler(Vexa::CommunicationsProtocol::Events e) {
+  const char* progress = nullptr;
   switch (e) {
-    case Vexa::CommunicationsProtocol::OUT_OF_PAPER: Sorn::Console::Print(" Falta papel..."); break;
-    case Vexa::CommunicationsProtocol::BUSY: Sorn::Console::Print(" Impresora ocupada..."); break;
-    case Vexa::CommunicationsProtocol::RETRYING: Sorn::Console::Print(" Reintentando envío..."_cp437); break;
+    case Vexa::CommunicationsProtocol::OUT_OF_PAPER: progress = " Falta papel..."; break;
+    case Vexa::CommunicationsProtocol::BUSY: progress = " Impresora ocupada..."; break;
+    case Vexa::CommunicationsProtocol::RETRYING: progress = " Reintentando envío..."_cp437; break;
     default: break;
   }
-  Sorn::Console::FlushOutput();
+  // Progress shows at once. The other events leave the output to the console, which writes it at
+  // most its interval late: written at every event, a run of quick commands would take a write
+  // per command.
+  if (progress != nullptr) {
+    Sorn::Console::Print("%s", progress);
+    Sorn::Console::FlushOutput();
+  }
   if (EscapePressed()) {
     Sorn::Console::Print("\n[Cancelación de usuario detectada]\n"_cp437);
     State().Impresora->Abort();

@@ -19,7 +19,11 @@ bool Execute(const Command& Command, const Vexa::TrelkDataContainer& Fields, uns
 
 void EventHandler(Vexa::CommunicationsProtocol::Events e);
 
-// Reads a waiting key, if the operator pressed one; true when it was Escape.
+// Reads a waiting key, if the operator pressed one; true when it was Escape. The keyboard is looked
+// at once every few milliseconds at most: between looks this answers false, and a key pressed
+// meanwhile waits for the next look.
 bool EscapePressed();
+// Waits for any key; the next EscapePressed looks at the keyboard whatever the time.
+void WaitForAnyKey();
 
 }  // namespace VexaTest

@@ -1,4 +1,5 @@
 // Ending the process on an unrecoverable condition.
+#include <sorn/console.h>
 #include <sorn/error.h>
 
 #include <atomic>
@@ -12,6 +13,8 @@ void vAbort(const char* format, va_list args) {
   // re-enter exit.
   static std::atomic<bool> aborting{false};
   const bool again = aborting.exchange(true);
+  // After what the console printed before.
+  Console::FlushOutput();
   if (format != nullptr) std::vprintf(format, args);
   std::putchar('\n');
   if (again) {

@@ -1,13 +1,16 @@
-// The console: printing and its switch, the part that is the same on every platform. Keys, the
-// cursor and the terminal's character set are the operating system's (posix/console.inc,
-// windows/console.inc).
+// The console: printing, its buffer and its switch, the part that is the same on every platform.
+// Keys, the cursor, the terminal's character set and the writing itself are the operating
+// system's (posix/console.inc, windows/console.inc).
 #include <sorn/console.h>
 
 #include <sorn/debug.h>
+#include <sorn/system.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace Sorn::Console {
 
@@ -15,22 +18,134 @@ namespace {
 
 std::atomic<bool> OutputOn{true};
 
-// Operating-system part: writes local text to the stream in the console's character set.
-void Write(std::FILE* stream, const char* text, std::size_t length);
+enum Stream { STANDARD_OUTPUT = 1, STANDARD_ERROR = 2 };
 
-void vPrintTo(std::FILE* stream, const char* format, va_list args) {
+// Bytes of terminal text that one local character can become (two in UTF-8).
+constexpr std::size_t EXPANSION = 2;
+
+// Operating-system part.
+// The local text in the terminal's character set into out, which has room for EXPANSION bytes
+// per character; returns the bytes written.
+std::size_t Encode(const char* text, std::size_t length, char* out);
+// Writes the bytes whole, as far as the stream takes them.
+void WriteOut(Stream stream, const char* bytes, std::size_t length);
+// Called once, when the buffer is first used: whatever the system needs so that the output
+// waiting is still written when the process is ended from outside.
+void CatchEnd();
+// Holds back (true) or lets through again (false) the ends that CatchEnd catches, so that none
+// comes in the middle of a write of the buffer.
+void HoldEnds(bool hold);
+
+// Calls put(piece, n) for each piece of the text, of at most most characters.
+template <class Put>
+void InPieces(const char* text, std::size_t length, std::size_t most, Put put) {
+  for (std::size_t done = 0; done < length; done += most) put(text + done, length - done < most ? length - done : most);
+}
+
+// Standard output waits here, already in the terminal's character set (see console.h for when it
+// is written). Writing it also marks the time from which FLUSH_INTERVAL counts.
+class Output {
+ public:
+  static constexpr std::size_t CAPACITY = 32768;
+  // Texts go in in pieces that an empty buffer always takes; a formatted text on standard error
+  // is written in one piece.
+  static constexpr std::size_t PIECE = CAPACITY / EXPANSION;
+  static constexpr std::size_t ERROR_PIECE = PRINT_BUFFER_SIZE;
+
+  // Never destroyed: exit handlers and static destructors may still print.
+  static Output& Get() {
+    static Output& output = *new Output;
+    return output;
+  }
+
+  void Put(Stream stream, const char* text, std::size_t length) {
+    // A text ends at its first NUL.
+    if (const void* nul = std::memchr(text, '\0', length)) length = static_cast<const char*>(nul) - text;
+    std::lock_guard<std::mutex> hold(Lock);
+    if (stream == STANDARD_ERROR) {
+      WriteWaiting();
+      InPieces(text, length, ERROR_PIECE,
+               [&](const char* piece, std::size_t n) { WriteOut(stream, Converted, Encode(piece, n, Converted)); });
+      return;
+    }
+    InPieces(text, length, PIECE, [&](const char* piece, std::size_t n) {
+      if (Waiting() + n * EXPANSION > CAPACITY) WriteWaiting();
+      Length.store(Waiting() + Encode(piece, n, Data + Waiting()), std::memory_order_release);
+    });
+    if (Direct || System::ElapsedMilliSecs(LastWritten) >= FLUSH_INTERVAL) WriteWaiting();
+  }
+
+  void Flush() {
+    std::lock_guard<std::mutex> hold(Lock);
+    WriteWaiting();
+  }
+
+  // The time-bound writing, for a program that is busy without printing.
+  void FlushIfDue() {
+    std::lock_guard<std::mutex> hold(Lock);
+    if (System::ElapsedMilliSecs(LastWritten) >= FLUSH_INTERVAL) WriteWaiting();
+  }
+
+  // For an end caught on another thread: false, with nothing written, while the buffer is busy.
+  bool TryFlush() {
+    std::unique_lock<std::mutex> hold(Lock, std::try_to_lock);
+    if (!hold.owns_lock()) return false;
+    WriteWaiting();
+    return true;
+  }
+
+  // Exit handler: what waits goes out, and whatever is printed later (static destructors, other
+  // exit handlers) goes out at once.
+  static void AtExit() {
+    Output& o = Get();
+    std::lock_guard<std::mutex> hold(o.Lock);
+    o.WriteWaiting();
+    o.Direct = true;
+  }
+
+  // For an end caught in a signal handler, which cannot take the lock: the bytes waiting.
+  const char* WaitingData() const { return Data; }
+  std::size_t Waiting() const { return Length.load(std::memory_order_acquire); }
+
+ private:
+  Output() : LastWritten(System::MarkTime()) {
+    std::atexit(AtExit);
+    CatchEnd();
+  }
+
+  void WriteWaiting() {
+    LastWritten = System::MarkTime();
+    if (Waiting() == 0) return;
+    HoldEnds(true);
+    WriteOut(STANDARD_OUTPUT, Data, Waiting());
+    Length.store(0, std::memory_order_release);
+    HoldEnds(false);
+  }
+
+  std::mutex Lock;
+  char Data[CAPACITY];
+  char Converted[ERROR_PIECE * EXPANSION];  // standard error's text on its way
+  std::atomic<std::size_t> Length{0};
+  System::TimeMark LastWritten;
+  bool Direct = false;
+};
+
+void vPrintTo(Stream stream, const char* format, va_list args) {
   if (!OutputOn.load(std::memory_order_relaxed) || format == nullptr) return;
   thread_local char buffer[PRINT_BUFFER_SIZE];
   const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
   if (n <= 0) return;
   const std::size_t length = static_cast<unsigned>(n) < sizeof buffer ? static_cast<unsigned>(n) : sizeof buffer - 1;
-  Write(stream, buffer, length);
+  Output::Get().Put(stream, buffer, length);
 }
 
-void PrintTo(std::FILE* stream, const std::string& text) {
+void PrintTo(Stream stream, const std::string& text) {
   if (!OutputOn.load(std::memory_order_relaxed)) return;
-  Write(stream, text.c_str(), std::strlen(text.c_str()));
+  Output::Get().Put(stream, text.data(), text.size());
 }
+
+// Terminal bytes (ANSI sequences, padding), in order with the text printed.
+void PutRaw(const char* bytes, std::size_t length) { Output::Get().Put(STANDARD_OUTPUT, bytes, length); }
 
 }  // namespace
 
@@ -42,32 +157,35 @@ void WaitAnyKey() {
 void Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vPrintTo(stdout, format, args);
+  vPrintTo(STANDARD_OUTPUT, format, args);
   va_end(args);
 }
 
-void vPrint(const char* format, va_list args) { vPrintTo(stdout, format, args); }
+void vPrint(const char* format, va_list args) { vPrintTo(STANDARD_OUTPUT, format, args); }
 
-void Print(const std::string& text) { PrintTo(stdout, text); }
+void Print(const std::string& text) { PrintTo(STANDARD_OUTPUT, text); }
 
 void ErrorPrint(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vPrintTo(stderr, format, args);
+  vPrintTo(STANDARD_ERROR, format, args);
   va_end(args);
 }
 
-void vErrorPrint(const char* format, va_list args) { vPrintTo(stderr, format, args); }
+void vErrorPrint(const char* format, va_list args) { vPrintTo(STANDARD_ERROR, format, args); }
 
-void ErrorPrint(const std::string& text) { PrintTo(stderr, text); }
+void ErrorPrint(const std::string& text) { PrintTo(STANDARD_ERROR, text); }
 
 void FlushOutput() {
   if (!OutputOn.load(std::memory_order_relaxed)) return;
-  std::fflush(stdout);
-  std::fflush(stderr);
+  Output::Get().Flush();
 }
 
-void Enable(bool on) { OutputOn.store(on, std::memory_order_relaxed); }
+void Enable(bool on) {
+  // What was printed while output was on still goes out.
+  if (!on) FlushOutput();
+  OutputOn.store(on, std::memory_order_relaxed);
+}
 
 }  // namespace Sorn::Console
 

@@ -51,8 +51,8 @@ Fields& Fields::operator=(const Fields& other) {
   if (this == &other) return *this;
   char* copy = nullptr;
   if (other.owned != nullptr) {
-    copy = new char[other.size]();
-    std::memcpy(copy, other.owned, other.used);
+    copy = new char[other.size];
+    std::memcpy(copy, other.owned, other.used + 1);  // the text and its NUL
   }
   FreeOwned();
   owned = copy;
@@ -78,10 +78,14 @@ const unsigned char* Fields::GetBinary(unsigned& n) const {
   return reinterpret_cast<const unsigned char*>(Text());
 }
 
+// An owned buffer is kept: a list that takes one command after another allocates only to grow.
 void Fields::NewString() {
-  FreeOwned();
-  owned = new char[BLOCK]();
-  size = BLOCK;
+  if (owned == nullptr) {
+    owned = new char[BLOCK];
+    size = BLOCK;
+  }
+  used = 0;
+  owned[0] = '\0';
   ClearFields();
 }
 
@@ -196,11 +200,30 @@ bool Fields::Replace(unsigned i, const unsigned char* data, unsigned n) {
       std::memset(owned + fields[i].begin, 0, n);
     return true;
   }
-  // Rebuilt from a copy; any append that fails (a list that cannot frame fields, no memory) puts
-  // it back. Bytes of this list's own text are taken from the copy: the rebuild frees the text.
-  const Fields saved(*this);
   uint32_t from = 0;
-  if (Inside(data, from)) data = reinterpret_cast<const unsigned char*>(saved.owned) + from;
+  const bool inside = Inside(data, from);
+  if (i >= count && owned != nullptr) {
+    // Empty fields up to i, then the new one, after the text there is; an append that fails (a
+    // list that cannot frame fields, no memory) is cut off again. Bytes of this list's own text
+    // are found again at their offset: an append may move the text.
+    const uint32_t before = used;
+    bool ok = true;
+    for (unsigned k = count; k <= i && ok; ++k) {
+      const unsigned char* bytes = k < i ? nullptr : inside ? reinterpret_cast<const unsigned char*>(owned) + from : data;
+      NewBinaryField(bytes, k < i ? 0 : n);
+      ok = GetNumberOfFields() == k + 1;
+    }
+    if (!ok) {
+      used = before;
+      owned[used] = '\0';
+      fields.size(count);
+    }
+    return ok;
+  }
+  // Rebuilt from a copy; any append that fails puts it back. Bytes of this list's own text are
+  // taken from the copy: the rebuild frees the text.
+  const Fields saved(*this);
+  if (inside) data = reinterpret_cast<const unsigned char*>(saved.owned) + from;
   bool ok = true;
   if (i < count) {
     NewString();
@@ -213,13 +236,9 @@ bool Fields::Replace(unsigned i, const unsigned char* data, unsigned n) {
       ok = GetNumberOfFields() == k + 1;
     }
   } else {
-    for (unsigned k = count; k < i && ok; ++k) {
-      NewBinaryField(nullptr, 0);
+    for (unsigned k = count; k <= i && ok; ++k) {
+      NewBinaryField(k < i ? nullptr : data, k < i ? 0 : n);
       ok = GetNumberOfFields() == k + 1;
-    }
-    if (ok) {
-      NewBinaryField(data, n);
-      ok = GetNumberOfFields() == i + 1;
     }
   }
   if (!ok) Fields::operator=(saved);

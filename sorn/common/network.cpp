@@ -73,7 +73,8 @@ const char* SocketErrorText(unsigned code);
 // once (the blocking call that follows does the waiting).
 bool TimeoutWait(int fd, unsigned timeout, Network::SelectModes mode);
 // A socket bound to the local port on every local address, or -1.
-int OpenSocket(bool stream, Network::PORT port);
+// A socket with the library's options; bound, when asked, to every local address and the port.
+int OpenSocket(bool stream, Network::PORT port, bool bound);
 bool CloseSocket(int fd);
 bool ListenOn(int fd);
 // Connects within the time-out (see StreamSocket::Connect).
@@ -148,9 +149,13 @@ StreamSocket::StreamSocket() : Generic("TCP") { StartSockets(); }
 
 StreamSocket::~StreamSocket() { Close(); }
 
-bool StreamSocket::Open(Network::PORT local) {
+bool StreamSocket::Open(Network::PORT local) { return OpenStream(local, true); }
+
+bool StreamSocket::OpenToConnect() { return OpenStream(0, false); }
+
+bool StreamSocket::OpenStream(Network::PORT local, bool bound) {
   Close();
-  const int fd = OpenSocket(true, local);
+  const int fd = OpenSocket(true, local, bound);
   if (fd < 0) return false;
   data = new StreamSocketData{fd, local};
   return true;
@@ -316,7 +321,7 @@ DatagramSocket::~DatagramSocket() { Close(); }
 
 bool DatagramSocket::Open(Network::PORT local) {
   Close();
-  const int fd = OpenSocket(false, local);
+  const int fd = OpenSocket(false, local, true);
   if (fd < 0) return false;
   data = new DatagramSocketData;
   data->Descriptor = fd;

@@ -2,6 +2,7 @@
 // and the process queries are the operating system's (posix/system.inc, windows/system.inc).
 #include <sorn/system.h>
 
+#include <sorn/console.h>
 #include <sorn/file_system.h>
 #include <sorn/thread.h>
 
@@ -62,6 +63,8 @@ void Go(EntryFunction entry, EntryFunction) {
 }
 
 void Sleep(std::uint32_t ms) {
+  // What the program printed shows while it sleeps.
+  Console::FlushOutput();
   ThreadState::SetState(ThreadState::SLEEPING, nullptr, ms);
   SleepFor(static_cast<std::uint64_t>(ms) * 1000u);
   ThreadState::SetState(ThreadState::RUNNING, nullptr, 0);

@@ -155,6 +155,13 @@ TEST(FieldsAppend, BytesMayComeFromTheListItself) {
   own = f.GetBinary(n);
   EXPECT_TRUE(f.SetBinaryField(0, own + n - 4, 4));  // a rebuild frees the old buffer
   EXPECT_EQ((List{"tail", "tail", "tail"}), FieldsOf(f));
+
+  // Past the end, after empty fields whose separators grow the buffer.
+  FieldsBySeparators g = PacketList();
+  g.NewTextField("%s", std::string(Sorn::Fields::BLOCK - 2, 'b').c_str());
+  own = g.GetBinary(n);
+  EXPECT_TRUE(g.SetBinaryField(3, own, 4));
+  EXPECT_EQ((List{std::string(Sorn::Fields::BLOCK - 2, 'b'), "", "", "bbbb"}), FieldsOf(g));
 }
 
 TEST(FieldsAppend, CallersTextMovesIntoAnOwnedBuffer) {

@@ -113,6 +113,24 @@ TEST(NetworkAddress, IsIP) {
 
 // ---------------------------------------------------------------------------------------------
 
+// A socket opened only to connect has no port until it connects; then it has the one the peer sees.
+TEST(StreamSocketOpenToConnect, TakesItsPortWhenConnecting) {
+  StreamSocket listener, client, server;
+  ASSERT_TRUE(listener.Open(0));
+  ASSERT_TRUE(listener.Listen());
+  ASSERT_TRUE(client.OpenToConnect());
+  EXPECT_TRUE(client.IsOpen());
+  EXPECT_EQ(0u, client.GetLocalPort());
+  ASSERT_TRUE(client.Connect(LOOPBACK, listener.GetLocalPort(), 2000)) << Context();
+  N::INADDR peer = 0;
+  N::PORT peerPort = 0;
+  ASSERT_TRUE(listener.Accept(peer, peerPort, 2000, server)) << Context();
+  EXPECT_NE(0u, client.GetLocalPort());
+  EXPECT_EQ(client.GetLocalPort(), peerPort);
+  EXPECT_EQ(2u, Write(client, "ok"));
+  EXPECT_EQ("ok", ReadExactly(server, 2));
+}
+
 TEST_F(StreamSocketTest, ConnectAcceptAndExchange) {
   EXPECT_EQ(LOOPBACK, c.peer);
   EXPECT_EQ(c.client.GetLocalPort(), c.peerPort);

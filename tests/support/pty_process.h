@@ -148,7 +148,12 @@ class PtyProcess {
   // SIGHUP, which a terminal sends to the processes it controls.
   void HangUp() {
     CloseTerminal();
-    if (pid > 0) kill(pid, SIGHUP);
+    Signal(SIGHUP);
+  }
+
+  // A signal sent to the child.
+  void Signal(int signal) {
+    if (pid > 0) kill(pid, signal);
   }
 
   // The terminal's settings as the child has them now (or left them).

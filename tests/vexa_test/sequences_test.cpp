@@ -1,5 +1,6 @@
 // Sequence files run from the command line against the printer simulator: command lines, comments,
 // includes, loops, sleeps, pauses, the error policy, the answers file and the exit code.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,6 +112,10 @@ TEST_F(SequenceTest, RunsFromTheCommandLine) {
        {"*** Iteración 1/3 OK ***\n", "*** Iteración 2/3 OK ***\n", "*** Iteración 3/3 OK ***\n",
         "*** 3 iteraciones ejecutadas correctamente ***\n"},
        ANSWER_LINE + ANSWER_LINE + ANSWER_LINE},
+      {"lines around a loop",
+       {{"s", CMD + "\n..beginloop\n" + CMD + "\n..endloop 2\n" + CMD + "\n..beginloop\n" + CMD + "\n..endloop 2\n"}},
+       "s", false, 0, 6, {"*** 2 iteraciones ejecutadas correctamente ***\n", "*** Iteración 1/2 OK ***\n"},
+       ANSWER_LINE + ANSWER_LINE + ANSWER_LINE + ANSWER_LINE + ANSWER_LINE + ANSWER_LINE},
       {"nested loops",
        {{"s", "..beginloop\n..beginloop\n" + CMD + "\n..endloop 2\n..endloop 2\n"}}, "s", false, 0, 4, {}, "-"},
       {"endloop with two words counts one",
@@ -318,6 +324,25 @@ TEST_F(SequenceTest, FilesOfARunAreNeverLost) {
       EXPECT_EQ(ANSWER_LINE, folder.Read("answer"));
     }
   }
+}
+
+// A file that cannot be read twice (a pipe) runs as a file does, loops included.
+TEST_F(SequenceTest, PipeRunsAsAFile) {
+  const WorkFolder folder;
+  const std::string fifo = folder.Path + "/p";
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  std::thread writer([&] { WriteFile(fifo, CMD + "\n..beginloop\n" + CMD + "\n..endloop 2\n" + CMD + "\n"); });
+  {
+    Program p(Args("p"), folder.Options);
+    EXPECT_EQ(0, p.Wait()) << p.Screen();
+    EXPECT_TRUE(p.Expect("*** 2 iteraciones ejecutadas correctamente ***\n")) << p.Screen();
+  }
+  // A program that never opened the pipe leaves the writer waiting for a reader.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  ::close(reader);
+  EXPECT_EQ(4u, Sent());
+  EXPECT_EQ(ANSWER_LINE + ANSWER_LINE + ANSWER_LINE + ANSWER_LINE, folder.Read("answer"));
 }
 
 // A hang-up under a running sequence ends the run as Escape does: the temporary file goes, the

@@ -229,7 +229,7 @@ void TrelkHTTPProtocol::SetUserPassword(const char* user, const char* password) 
 }
 
 bool TrelkHTTPProtocol::TryConnect(const char* host, unsigned port, unsigned timeout) {
-  if (!HTTPSocket.Open(0)) {
+  if (!HTTPSocket.OpenToConnect()) {
     Debugger.Print("%s: %s", Sorn::Error::GetLastError().Description, Sorn::Error::GetLastError().Context);
     return false;
   }

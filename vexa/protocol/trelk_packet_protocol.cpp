@@ -35,6 +35,14 @@ constexpr unsigned NOISE_LIMIT = CommunicationsProtocol::MAX_BUFFER;
 // Bytes that give a frame its structure; a field may not hold them.
 constexpr Byte FramingBytes[] = {STX, ETX, ACK, NAK, DC2, DC4, ESC, FS};
 
+// Every framing byte is a control character: a text byte from here up needs no closer look.
+constexpr Byte FIRST_PRINTABLE = 0x20;
+static_assert([] {
+  for (Byte f : FramingBytes)
+    if (f >= FIRST_PRINTABLE) return false;
+  return true;
+}());
+
 bool IsFramingByte(Byte b) {
   for (Byte f : FramingBytes)
     if (b == f) return true;
@@ -261,6 +269,7 @@ bool TrelkPacketProtocol::CheckFields(const TrelkDataContainer& command, const B
   unsigned field = 0;
   for (unsigned i = 0; i < length; ++i) {
     const Byte b = text[i];
+    if (b >= FIRST_PRINTABLE) continue;
     if (b == FS) {
       ++field;
       continue;
@@ -563,7 +572,9 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
   unsigned tries = Retries;
   // Bytes that belong to nothing do not keep the wait alive: the time-out runs from the last byte
   // that did (or from the start of the try), so a line trickling noise still times out.
+  // Bytes taken from the read-ahead come at once: the clock is read again only before a wait.
   Sorn::System::TimeMark progress = Sorn::System::MarkTime();
+  bool progressed = false;
   for (;;) {
     if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "WaitAnswer");
     if (tries == 0) {
@@ -571,20 +582,24 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
       return Sorn::Error::SetWithContext(Error::PROTOCOL_MAX_RETRIES,
                                          "Se intentó esperar la respuesta %u veces"_cp437, Retries);
     }
-    const unsigned elapsed = Sorn::System::ElapsedMilliSecs(progress);
     Byte b;
-    if (Read(&b, 1, elapsed >= Timeout ? 0 : Timeout - elapsed) == 0) {
-      const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
-      if (e.Error != Sorn::Error::IO_TIMEOUT_ERROR) {
-        Debugger.Print("Error de lectura esperando respuesta: %s (%s)", e.Description, e.Context);
-        return false;
+    if (!TakeReadAhead(b)) {
+      if (progressed) progress = Sorn::System::MarkTime();
+      progressed = false;
+      const unsigned elapsed = Sorn::System::ElapsedMilliSecs(progress);
+      if (Read(&b, 1, elapsed >= Timeout ? 0 : Timeout - elapsed) == 0) {
+        const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
+        if (e.Error != Sorn::Error::IO_TIMEOUT_ERROR) {
+          Debugger.Print("Error de lectura esperando respuesta: %s (%s)", e.Description, e.Context);
+          return false;
+        }
+        --tries;
+        Debugger.Print("Timeout. Reintento %u/%u", Retries - tries, Retries);
+        if (BusyStateProtocol && HaveAnomaly && !Stopped) FixAnomaly();
+        Retrying();
+        progress = Sorn::System::MarkTime();
+        continue;
       }
-      --tries;
-      Debugger.Print("Timeout. Reintento %u/%u", Retries - tries, Retries);
-      if (BusyStateProtocol && HaveAnomaly && !Stopped) FixAnomaly();
-      Retrying();
-      progress = Sorn::System::MarkTime();
-      continue;
     }
     bool junk = false;
     switch (b) {
@@ -646,13 +661,21 @@ bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
         break;
     }
     if (!junk) {
-      progress = Sorn::System::MarkTime();
+      progressed = true;
     } else if (++noise == NOISE_LIMIT) {
       noise = 0;
       NoisyLine(tries);
       progress = Sorn::System::MarkTime();
+      progressed = false;
     }
   }
+}
+
+// What a one-byte read through the event driver gives at once when the read-ahead holds a byte:
+// that byte, with no wait (so no event) and no trace.
+bool TrelkPacketProtocol::TakeReadAhead(Byte& b) {
+  return Driver != nullptr && BufferedDriver != nullptr && &Driver->GetTarget() == BufferedDriver &&
+         Driver->IsEnabled() && !Driver->IsAborting() && BufferedDriver->TakeBuffered(b);
 }
 
 bool TrelkPacketProtocol::Accept() {

@@ -20,6 +20,13 @@ class BufferedReader : public Generic {
   // Makes sure at least one unread byte is buffered; false (the source's error current) when a
   // refill brings nothing.
   bool CheckBuffer(unsigned timeout);
+  // The next buffered byte, as a one-byte read would give it, without touching the source; false
+  // (nothing taken, no error set) when none is buffered or the reader is disabled.
+  bool TakeBuffered(Byte& b) {
+    if (!IsEnabled() || Buffer == nullptr || BufPtr == BufSize) return false;
+    b = Buffer[BufPtr++];
+    return true;
+  }
 
   bool OK() const override;
   bool Abort() override;

@@ -13,6 +13,14 @@
 // mode is restored when the process exits. Without a console on standard input KeyPressed answers
 // false and every key read is BREAK; ClearEOL clears up to, not into, the last column.
 //
+// Standard output is buffered, so that a program that prints a lot writes in large blocks: what
+// waits is written when a key is waited for (GetKey, WaitAnyKey, ReadLine), before a sleep
+// (Sorn::System::Sleep), by FlushOutput, when the buffer is full, at exit and when the process is
+// ended from outside (on POSIX SIGTERM, SIGINT and SIGQUIT, unless the program handles or ignores
+// them; on Windows Ctrl-C, Ctrl-Break and closing the window), and otherwise at most
+// FLUSH_INTERVAL ms late: with the first print after that time, or at KeyPressed. Standard error is
+// written at once, after what standard output has waiting. A text ends at its first NUL.
+//
 // One thread reads keys at a time.
 #pragma once
 
@@ -44,15 +52,20 @@ enum KeyClass {
 
 // Longest formatted text of Print and ErrorPrint (the text-object forms are not limited).
 constexpr unsigned PRINT_BUFFER_SIZE = 8192;
+// Longest time, in milliseconds, that output waits while the program goes on printing or polling
+// keys.
+constexpr unsigned FLUSH_INTERVAL = 50;
 
 // Takes the keyboard now, as the first key operation would, so that a program without one learns
 // it before it starts anything. False when there is none: on POSIX standard input is no terminal,
 // and the system's error text has been printed after "tcgetattr" or "tcsetattr". A platform whose
 // keyboard may be absent (Windows without a console) answers true.
 bool InitKeyboard();
-// Whether a key is waiting; does not wait. A byte found is held for the next GetKey.
+// Whether a key is waiting; does not wait. A byte found is held for the next GetKey. Output waiting
+// longer than FLUSH_INTERVAL is written first.
 bool KeyPressed();
-// Waits for the next key; c is set for REGULAR_KEY only, to a character of the local set.
+// Waits for the next key, after writing the output waiting; c is set for REGULAR_KEY only, to a
+// character of the local set.
 KeyClass GetKey(char& c);
 void WaitAnyKey();
 
@@ -72,13 +85,15 @@ void vErrorPrint(const char* format, va_list args) SORN_PRINTF(1, 0);
 void ErrorPrint(const std::string& text);
 // The text as Print would write it.
 std::string GetEncodedString(const std::string& text);
+// Writes the output waiting now.
 void FlushOutput();
 
 // Columns and rows of the terminal on standard input; false, both unchanged, when it cannot be
 // asked. A terminal that knows no size answers 0 and 0.
 bool GetConsoleSize(unsigned& width, unsigned& height);
 
-// Switches all output (prints, ANSI sequences, flushing) on or off; keys are not affected.
+// Switches all output (prints, ANSI sequences, flushing) on or off; keys are not affected. Output
+// printed while it was on is written when it goes off.
 void Enable(bool on);
 
 // ---------------------------------------------------------------------------------------------

@@ -39,7 +39,8 @@ class Fields {
   virtual const char* ToString() const;
   // The text and its length in bytes: the used part of the owned buffer, else the caller's size.
   virtual const unsigned char* GetBinary(unsigned& n) const;
-  // Starts a new owned buffer (BLOCK zero bytes, nothing used) and empties the field list.
+  // Empties the text and the field list, in an owned buffer: the one the list has (whatever it
+  // grew to), else a new one of BLOCK bytes.
   virtual void NewString();
   // Rebuilds the field list from the text; a plain list does not split and gives 0.
   virtual unsigned Split();
@@ -93,7 +94,8 @@ class Fields {
   // set when memory is short. The bytes may lie in the buffer itself.
   bool Append(const void* data, unsigned n, bool startsField, const char* separator = nullptr);
   void AddField(unsigned begin, unsigned end);
-  void ClearFields() { fields.clear(); }
+  // The storage stays for the next fields.
+  void ClearFields() { fields.size(0); }
   void FreeOwned();
   // Moves the fields of the caller's text into a new owned buffer, appending each again through
   // NewBinaryField.

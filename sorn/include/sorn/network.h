@@ -61,6 +61,10 @@ class StreamSocket : public Driver::Generic {
   // Creates the socket bound to the local port on every local address (0: the system chooses).
   // An open socket is closed first.
   bool Open(Network::PORT local);
+  // Creates a socket that only connects out: nothing is bound, and Connect takes the local port the
+  // system chooses for the connection (GetLocalPort answers 0 until then). Cheaper than Open(0)
+  // for a connection per command. An open socket is closed first.
+  bool OpenToConnect();
   bool Listen();
   // Connects within the time-out. With WAIT_FOREVER it answers as soon as the attempt has started;
   // the following blocking reads and writes wait for the connection.
@@ -94,6 +98,8 @@ class StreamSocket : public Driver::Generic {
   unsigned PeekImplementation() override;
 
  private:
+  bool OpenStream(Network::PORT local, bool bound);
+
   StreamSocketData* data = nullptr;
 };
 

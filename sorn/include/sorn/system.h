@@ -50,7 +50,8 @@ class Main : public Thread {
   EntryFunction Entry;
 };
 
-// Sleeps ms milliseconds (any 32-bit count), shown as SLEEPING in the thread registry.
+// Sleeps ms milliseconds (any 32-bit count), shown as SLEEPING in the thread registry, after the
+// console's output waiting has been written.
 void Sleep(std::uint32_t ms);
 // Sleeps without touching the registry.
 void Delay(std::uint32_t ms);

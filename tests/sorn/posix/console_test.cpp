@@ -4,6 +4,7 @@
 #include <sorn/debug.h>
 #include <sorn/debug_transports.h>
 #include <sorn/error.h>
+#include <sorn/system.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -295,6 +297,65 @@ TEST(ConsoleScreen, LongTextsAreCutOnlyInTheFormattedForm) {
   });
   EXPECT_EQ(0, p.Wait());
   EXPECT_EQ(std::string(C::PRINT_BUFFER_SIZE - 1, 'x') + "|" + std::string(9000, 'x'), p.Screen());
+}
+
+// Standard output waits in a buffer, and still reaches the screen: at exit (with what exit handlers
+// print after it), when the process is ended by a signal, and while the program sleeps or polls
+// keys without printing.
+TEST(ConsoleOutput, WaitingTextReachesTheScreen) {
+  struct Case {
+    const char* what;
+    int (*body)(PtyProcess&);
+    bool whileRunning;  // on the screen before the child is ended
+    int signal;         // that ends the child; 0: a key ends it
+    int status;
+    const char* screen;
+  } const cases[] = {
+      {"at exit, and what exit handlers print later",
+       [](PtyProcess&) {
+         std::atexit([] { C::Print("late\n"); });
+         C::Print("early\n");
+         return 0;
+       },
+       false, 0, 0, "early\nlate\n"},
+      {"ended by SIGTERM",
+       [](PtyProcess& self) {
+         C::Print("pending\n");
+         self.Report("printed");
+         poll(nullptr, 0, PtyProcess::WAIT_MS);
+         return 0;
+       },
+       false, SIGTERM, 128 + SIGTERM, "pending\n"},
+      {"asleep",
+       [](PtyProcess&) {
+         C::Print("asleep\n");
+         Sorn::System::Sleep(PtyProcess::WAIT_MS);
+         return 0;
+       },
+       true, SIGKILL, 128 + SIGKILL, "asleep\n"},
+      {"polling keys",
+       [](PtyProcess&) {
+         C::Print("busy\n");
+         while (!C::KeyPressed()) {
+         }
+         return 0;
+       },
+       true, 0, 0, "busy\n"},
+  };
+  for (const Case& c : cases) {
+    PtyProcess p(c.body);
+    if (c.whileRunning) {
+      ASSERT_TRUE(p.WaitScreen(c.screen)) << c.what;
+    } else if (c.signal != 0) {
+      ASSERT_TRUE(p.WaitReports(1)) << c.what;
+    }
+    if (c.signal != 0)
+      p.Signal(c.signal);
+    else if (c.whileRunning)
+      p.Type("k");
+    EXPECT_EQ(c.status, p.Wait()) << c.what;
+    EXPECT_EQ(c.screen, p.Screen()) << c.what;
+  }
 }
 
 TEST(ConsoleScreen, ReportsTheTerminalSize) {

@@ -36,7 +36,11 @@ DWORD Pending() {
   return pending;
 }
 
-void Step(const char* name) { C::Print("%s\n", name); }
+// The step's word shows before the child waits for the driver's keys (printing is buffered).
+void Step(const char* name) {
+  C::Print("%s\n", name);
+  C::FlushOutput();
+}
 
 void Key() {
   char c = 0;

@@ -105,6 +105,8 @@ class TrelkPacketProtocol : public TrelkProtocol {
   void NoisyLine(unsigned& tries);
   void Retrying();
   bool Accept();
+  // The next byte of the read-ahead, when it holds one; false (nothing taken) otherwise.
+  bool TakeReadAhead(Byte& b);
   bool CheckFields(const TrelkDataContainer& command, const Byte* text, unsigned length);
 };
 
