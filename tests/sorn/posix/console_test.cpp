@@ -320,6 +320,7 @@ TEST(ConsoleOutput, WaitingTextReachesTheScreen) {
        false, 0, 0, "early\nlate\n"},
       {"ended by SIGTERM",
        [](PtyProcess& self) {
+         C::KeyPressed();  // the keyboard taken: the signal gives the terminal back
          C::Print("pending\n");
          self.Report("printed");
          poll(nullptr, 0, PtyProcess::WAIT_MS);
@@ -355,6 +356,9 @@ TEST(ConsoleOutput, WaitingTextReachesTheScreen) {
       p.Type("k");
     EXPECT_EQ(c.status, p.Wait()) << c.what;
     EXPECT_EQ(c.screen, p.Screen()) << c.what;
+    if (c.signal == SIGTERM) {
+      EXPECT_EQ(p.Initial().c_lflag & KeyModes, p.Settings().c_lflag & KeyModes) << c.what;
+    }
   }
 }
 
