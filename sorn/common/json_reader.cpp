@@ -236,7 +236,9 @@ Reader::Step Reader::Quoted(Token& token) {
   }
   if (Store(token, inName, &c, 1) != MORE) return FAILED;
   unsigned n;
-  const char* run = Input.TakeWhile(InQuotes, n);
+  // A name takes at most one character past its room, the one refused, so that a reading after
+  // the error goes on from the same place however the input came.
+  const char* run = Input.TakeWhile(InQuotes, n, inName ? MAX_NAME - NameLength + 1 : ~0u);
   return n == 0 ? MORE : Store(token, inName, run, n);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 
 #include <sorn/cp437.h>
@@ -151,6 +152,28 @@ TEST(JSONReaderLimits, ValuesPassWholeAndLongNamesFailNamingThemselves) {
   EXPECT_EQ(DumpText("{\"" + std::string(101, 'n') + "\":1}"), "{ \n" + tooLong);
   // An escape that would pass the limit fails the same way.
   EXPECT_EQ(DumpText("{\"" + std::string(100, 'n') + "\\t\":1}"), "{ \n" + tooLong);
+}
+
+// A reader used on after a refused name goes on from the character refused, however the input
+// came in reads.
+TEST(JSONReaderLimits, ReadingOnAfterALongNameDoesNotDependOnTheReads) {
+  const std::string document = "{\"" + std::string(150, 'n') + "\":1, \"a\":2}";
+  auto readOn = [](std::deque<std::string> pieces) {
+    ScriptedSource source(std::move(pieces));
+    Reader reader(&source);
+    std::string out;
+    Reader::Token token;
+    for (int i = 0; i < 5; ++i)
+      out += reader.GetToken(token) ? token.Name + "="s + token.Value + ";"
+                                    : "! " + std::to_string(Sorn::Error::GetLastError().Error) + ";";
+    return out;
+  };
+  const std::string whole = readOn({document});
+  for (std::size_t cut : {1u, 7u, 60u, 101u}) {
+    std::deque<std::string> pieces;
+    for (std::size_t at = 0; at < document.size(); at += cut) pieces.push_back(document.substr(at, cut));
+    EXPECT_EQ(whole, readOn(std::move(pieces))) << cut;
+  }
 }
 
 TEST(JSONReaderEncoding, EscapesFollowTheTargetSet) {

@@ -280,11 +280,12 @@ class CharWindow {
   }
 
   // Takes the characters of the window for which keep holds, up to the first for which it does
-  // not (which stays) or the window's end; returns where they begin, n their number.
+  // not (which stays), the window's end or most of them; returns where they begin, n their number.
   template <class Keep>
-  const char* TakeWhile(Keep keep, unsigned& n) {
+  const char* TakeWhile(Keep keep, unsigned& n, unsigned most = ~0u) {
     const char* const from = Pos;
-    while (Pos != End && keep(*Pos)) ++Pos;
+    const char* const last = static_cast<unsigned>(End - Pos) > most ? Pos + most : End;
+    while (Pos != last && keep(*Pos)) ++Pos;
     n = static_cast<unsigned>(Pos - from);
     return from;
   }
