@@ -200,9 +200,10 @@ bool Fields::Replace(unsigned i, const unsigned char* data, unsigned n) {
       std::memset(owned + fields[i].begin, 0, n);
     return true;
   }
+  if (i >= count && owned == nullptr) MoveIntoOwned();
   uint32_t from = 0;
   const bool inside = Inside(data, from);
-  if (i >= count && owned != nullptr) {
+  if (i >= count) {
     // Empty fields up to i, then the new one, after the text there is; an append that fails (a
     // list that cannot frame fields, no memory) is cut off again. Bytes of this list's own text
     // are found again at their offset: an append may move the text.
@@ -225,21 +226,14 @@ bool Fields::Replace(unsigned i, const unsigned char* data, unsigned n) {
   const Fields saved(*this);
   if (inside) data = reinterpret_cast<const unsigned char*>(saved.owned) + from;
   bool ok = true;
-  if (i < count) {
-    NewString();
-    for (unsigned k = 0; k < count && ok; ++k) {
-      const Field& f = saved.fields[k];
-      if (k == i)
-        NewBinaryField(data, n);
-      else
-        NewBinaryField(reinterpret_cast<const unsigned char*>(saved.Text()) + f.begin, f.end - f.begin);
-      ok = GetNumberOfFields() == k + 1;
-    }
-  } else {
-    for (unsigned k = count; k <= i && ok; ++k) {
-      NewBinaryField(k < i ? nullptr : data, k < i ? 0 : n);
-      ok = GetNumberOfFields() == k + 1;
-    }
+  NewString();
+  for (unsigned k = 0; k < count && ok; ++k) {
+    const Field& f = saved.fields[k];
+    if (k == i)
+      NewBinaryField(data, n);
+    else
+      NewBinaryField(reinterpret_cast<const unsigned char*>(saved.Text()) + f.begin, f.end - f.begin);
+    ok = GetNumberOfFields() == k + 1;
   }
   if (!ok) Fields::operator=(saved);
   return ok;
