@@ -75,6 +75,19 @@ TEST_F(ComPair, OpenedByNumberAndByName) {
   EXPECT_EQ("abc", ReadExactly(second, 3));
 }
 
+// Numbers above 9 too, as users write them, in either case.
+TEST_F(ComPair, OpenedByTheNameUsersWrite) {
+  for (const char* form : {"COM%u", "com%u"}) {
+    char written[16];
+    std::snprintf(written, sizeof written, form, b);
+    SCOPED_TRACE(written);
+    second.Close();
+    ASSERT_TRUE(second.Open(written)) << Context();
+    EXPECT_EQ(2u, Write(first, "ok"));
+    EXPECT_EQ("ok", ReadExactly(second, 2));
+  }
+}
+
 TEST_F(ComPair, BytesCrossTheLineBothWays) {
   EXPECT_EQ(5u, Write(first, "hello"));
   EXPECT_EQ("hello", ReadExactly(second, 5));

@@ -80,6 +80,23 @@ TEST_F(SerialPortDevice, PortNumbersAboveNineNeedNothingElse) {
   EXPECT_EQ(12u, port.GetPortNumber());
 }
 
+TEST_F(SerialPortDevice, ANameOfTheFormCOMnOpensTheDevicePath) {
+  const struct {
+    const char* name;
+    const char* opened;
+  } cases[] = {
+      {"COM33", "\\\\.\\COM33"}, {"com7", "\\\\.\\com7"},  {"COM", "COM"},
+      {"COM3x", "COM3x"},         {"LPT33", "LPT33"},       {"\\\\.\\COM33", "\\\\.\\COM33"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.ClearLog();
+    EXPECT_TRUE(port.Open(c.name)) << Context();
+    EXPECT_EQ("open " + std::string(c.opened) + " share 0 flags " + std::to_string(FILE_FLAG_OVERLAPPED),
+              device.Log().at(1));
+  }
+}
+
 TEST_F(SerialPortDevice, NamesThatCannotBeOpened) {
   const struct {
     const char* name;
