@@ -64,7 +64,7 @@ TEST_F(ComPair, OpenedByNumberAndByName) {
   EXPECT_TRUE(first.OK());
   EXPECT_TRUE(second.OK());
   EXPECT_EQ(a, first.GetPortNumber());
-  EXPECT_EQ(~0u, second.GetPortNumber());
+  EXPECT_EQ(0u, second.GetPortNumber());  // never opened by number
   first.Close();
   EXPECT_FALSE(first.OK());
   EXPECT_EQ(~0u, first.GetPortNumber());

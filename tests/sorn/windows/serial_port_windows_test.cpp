@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,6 +72,29 @@ TEST_F(SerialPortDevice, OpensByNumberForExclusiveOverlappedUseWithTheDefaults) 
   EXPECT_EQ(1u, d.fInX);
   EXPECT_EQ(1u, d.fBinary);
   EXPECT_EQ(0u, d.fAbortOnError);
+}
+
+// The number last opened by shows while the port is open, whichever way it was opened.
+TEST_F(SerialPortDevice, ThePortNumberShowsWhileThePortIsOpen) {
+  SerialPort other;
+  EXPECT_STREQ("SerialPort", other.ToString());
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    unsigned number;
+  } steps[] = {
+      {"fresh", [] {}, ~0u},
+      {"open by name", [&] { ASSERT_TRUE(other.Open("\\\\.\\COM3")) << Context(); }, 0},
+      {"closed", [&] { other.Close(); }, ~0u},
+      {"open by number", [&] { ASSERT_TRUE(other.Open(12)) << Context(); }, 12},
+      {"closed again", [&] { other.Close(); }, ~0u},
+      {"open by name again", [&] { ASSERT_TRUE(other.Open("\\\\.\\COM3")) << Context(); }, 12},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.act();
+    EXPECT_EQ(s.number, other.GetPortNumber());
+  }
 }
 
 TEST_F(SerialPortDevice, PortNumbersAboveNineNeedNothingElse) {
@@ -436,9 +460,12 @@ TEST_F(SerialPortDevice, AbortEndsTheWriteThatWaits) {
 TEST_F(SerialPortDevice, PeekCountsTheQueuedBytes) {
   device.Queued = 7;
   EXPECT_EQ(7u, port.Peek());
+  // Nothing waiting is no failure.
+  E::SetWithContext(E::IO_READ_ERROR, "before");
   device.Queued = 0;
   EXPECT_EQ(0u, port.Peek());
-  EXPECT_EQ(E::IO_TIMEOUT_ERROR, Code());
+  EXPECT_EQ(E::IO_READ_ERROR, Code());
+  EXPECT_EQ("before", Context());
 }
 
 TEST_F(SerialPortDevice, AClosedPortIsHarmless) {
@@ -539,8 +566,10 @@ TEST(SerialPortOnWindows, SpeedsOfTheWindowsTable) {
 }
 
 TEST(SerialPortOnWindows, NoVirtualPorts) {
+  E::SetWithContext(E::IO_READ_ERROR, "before");
   EXPECT_FALSE(SerialPort::CreateVirtualPort(5, "sim"));
-  EXPECT_EQ(E::IO_NOT_IMPLEMENTED, Code());
+  EXPECT_EQ(E::IO_READ_ERROR, Code());
+  EXPECT_EQ("before", Context());
 }
 
 }  // namespace
