@@ -25,7 +25,7 @@ constexpr bool NUMBER_WHILE_OPEN = false;
 #endif
 
 struct SerialPortData {
-  unsigned PortNumber = NUMBER_WHILE_OPEN ? 0 : ~0u;  // all ones: none
+  unsigned PortNumber = NUMBER_WHILE_OPEN ? 0 : ~0u;  // none: 0 on Windows, all ones on POSIX
   char Device[SerialPort::MAX_DEVICE_NAME + 1] = {};
   Debug::Debugger Debug{Debug::IO, "Serial"};
   SerialLine* Line = nullptr;  // null while closed
