@@ -45,12 +45,18 @@ TEST(WindowsSemaphore, AnyNumberOfNamesMayBeAlive) {
 }
 
 TEST(WindowsSemaphore, TheCountStopsAt10000) {
-  Sorn::Semaphore s(nullptr, 9999);
+  const std::string name = Named("sorn full ");
+  Sorn::Semaphore s(name.c_str(), 9999);
   s.Signal();
   s.Signal();  // not counted
-  unsigned taken = 0;
-  while (taken <= 10000 && s.Wait(0)) ++taken;
-  EXPECT_EQ(10000u, taken);
+  const HANDLE system = OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, name.c_str());
+  ASSERT_NE(nullptr, system);
+  EXPECT_FALSE(ReleaseSemaphore(system, 1, nullptr));  // full
+  EXPECT_TRUE(s.Wait(0));
+  LONG before = 0;
+  EXPECT_TRUE(ReleaseSemaphore(system, 1, &before));
+  EXPECT_EQ(9999, before);
+  CloseHandle(system);
 }
 
 TEST(WindowsSemaphoreDeathTest, AnInitialCountAbove10000EndsTheProcess) {
