@@ -31,9 +31,16 @@ ThreadLocalPointer<PerThreadData> LocalData;
 std::atomic<bool> ModuleOn[MAX_MODULE_ID] = {};
 std::atomic<Transport*> CurrentTransport{nullptr};
 
+// The transport lock once it exists: the first enter makes it.
+std::atomic<Mutex*> TransportLock{nullptr};
+
 Mutex& TransportMutex() {
   // Never destroyed: threads may trace while the process exits.
-  static Mutex* m = new Mutex("Sorn::Debug::Control");
+  static Mutex* m = [] {
+    Mutex* made = new Mutex("Sorn::Debug::Control");
+    TransportLock.store(made);
+    return made;
+  }();
   return *m;
 }
 
@@ -281,7 +288,17 @@ void End(bool wait) {
 
 void TransportMutexEnter() { TransportMutex().Enter(); }
 
-void TransportMutexLeave() { TransportMutex().Leave(); }
+void TransportMutexLeave() {
+  Mutex* m = TransportLock.load();
+  if (m != nullptr) return m->Leave();
+  // A leave before any enter: the channel's own bookkeeping is broken. The process ends, with a
+  // line in "aborts" in the working folder.
+  if (std::FILE* f = std::fopen("aborts", "a")) {
+    std::fputs("Leave sin Enter\n", f);
+    std::fclose(f);
+  }
+  std::exit(1);
+}
 
 void ProcessCommand(const Command& command) {
   switch (command.Type) {

@@ -13,6 +13,13 @@
 #include <cstring>
 #include <string>
 
+#if defined(_WIN32)
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#endif
+
 namespace Sorn::Debug {
 
 // Console
@@ -50,24 +57,35 @@ void TransportFile::BackupName(const char* path, char* backup, unsigned size) {
   }
 }
 
+namespace {
+
+// The log's path as given, whatever data directory the file system has: the system's own open
+// (the file system serves no names unchanged on Windows).
+int OpenLog(const char* path) {
+#if defined(_WIN32)
+  // Send makes the text file's line ends: the C runtime's text mode would double them.
+  return ::_open(path, _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+  return ::open(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
+#endif
+}
+
+}  // namespace
+
 bool TransportFile::Open() {
   const char* env = EnvName[0] != '\0' ? std::getenv(EnvName) : nullptr;
   const char* path = env != nullptr ? env : FileName;
-  int flags = O_WRONLY | O_CREAT | O_APPEND;
-#if defined(_WIN32)
-  flags |= O_BINARY;  // Send makes the text file's line ends: the C runtime's text mode would double them
-#endif
-  Descriptor = FileSystem::open(path, flags, 0666, FileSystem::ROOT);
+  Descriptor = OpenLog(path);
   if (Descriptor < 0) return false;
   if (FileSystem::lseek(Descriptor, 0, SEEK_END) <= MAX_SIZE) return true;
 
   FileSystem::close(Descriptor);
   char backup[MAX_FILENAME + 2];
   BackupName(path, backup, sizeof backup);
-  FileSystem::remove(backup, FileSystem::ROOT);
-  FileSystem::rename(path, backup, FileSystem::ROOT);
+  std::remove(backup);
+  std::rename(path, backup);
   // When the file could not be moved it is kept and appended to: a log is never emptied here.
-  Descriptor = FileSystem::open(path, flags, 0666, FileSystem::ROOT);
+  Descriptor = OpenLog(path);
   return Descriptor >= 0;
 }
 

@@ -49,6 +49,13 @@ void CloseListing(DirectoryListing* listing);
 bool IsSeparator(char c);
 std::size_t RootLength(const char* path);
 
+// The operations on names, each with the context it refuses a file system it does not serve with.
+enum Operation { OPEN, REMOVE, RENAME, ACCESS, CHDIR, MKDIR, GETMODTIME, OPENDIR, ISDIR, COMPARE, OPERATIONS };
+// The file systems the platform serves; the context of a refusal (a format taking the name), null
+// when the operation refuses without an error.
+bool Served(FileSystems fs);
+const char* Refusal(Operation operation);
+
 // Process-wide data-directory state: written by Init, read afterwards.
 struct State {
   bool WithDataDir = false;
@@ -80,8 +87,6 @@ struct PerThreadData {
 
 ThreadLocalPointer<PerThreadData> LocalData;
 
-bool Supported(FileSystems fs) { return fs == ROOT || fs == PRIMARY; }
-
 const char* SystemText() { return std::strerror(errno); }
 
 // Formats into a buffer of MAX_PATH_LENGTH; false (nothing cut) when the text does not fit.
@@ -107,14 +112,14 @@ const char* GetFilename(const char* name, FileSystems fs) {
   return buffer;
 }
 
-// Resolves a name for an operation; sets the error for an unsupported selector.
-const char* Resolve(const char* name, FileSystems fs, const char* notSupported) {
+// Resolves a name for an operation; refuses a file system the platform does not serve.
+const char* Resolve(const char* name, FileSystems fs, Operation operation) {
   if (name == nullptr) {
     Error::SetWithContext(Error::IO_PARAM_ERROR, "No file name");
     return nullptr;
   }
-  if (!Supported(fs)) {
-    Error::SetWithContext(Error::IO_FS_ERROR, notSupported, name);
+  if (!Served(fs)) {
+    if (const char* refusal = Refusal(operation)) Error::SetWithContext(Error::IO_FS_ERROR, refusal, name);
     return nullptr;
   }
   return GetFilename(name, fs);
@@ -188,7 +193,7 @@ bool Init(bool use, const char* text) {
 }
 
 int open(const char* name, int flags, int mode, FileSystems fs) {
-  const char* path = Resolve(name, fs, "Filesystem not supported for %s");
+  const char* path = Resolve(name, fs, OPEN);
   if (path == nullptr) return -1;
   const int fd = SysOpen(path, flags, mode);
   if (fd < 0) {
@@ -232,7 +237,7 @@ int close(int fd) {
 }
 
 int remove(const char* name, FileSystems fs) {
-  const char* path = Resolve(name, fs, "Filesystem not supported to remove %s");
+  const char* path = Resolve(name, fs, REMOVE);
   if (path == nullptr) return -1;
   if (SysUnlink(path) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "unlink %s: %s", path, SystemText());
@@ -240,24 +245,20 @@ int remove(const char* name, FileSystems fs) {
 }
 
 int rename(const char* oldName, const char* newName, FileSystems fs) {
-  if (newName == nullptr) {
-    Error::SetWithContext(Error::IO_PARAM_ERROR, "No file name");
-    return -1;
-  }
-  const char* resolvedNew = Resolve(newName, fs, "Filesystem not supported to rename %s");
-  if (resolvedNew == nullptr) return -1;
-  // Both names resolve into the same per-thread buffer: keep the new one apart.
-  char to[MAX_PATH_LENGTH];
-  std::memcpy(to, resolvedNew, std::strlen(resolvedNew) + 1);
-  const char* from = Resolve(oldName, fs, "Filesystem not supported to rename %s");
-  if (from == nullptr) return -1;
+  const char* resolvedOld = Resolve(oldName, fs, RENAME);
+  if (resolvedOld == nullptr) return -1;
+  // Both names resolve into the same per-thread buffer: keep the old one apart.
+  char from[MAX_PATH_LENGTH];
+  std::memcpy(from, resolvedOld, std::strlen(resolvedOld) + 1);
+  const char* to = Resolve(newName, fs, RENAME);
+  if (to == nullptr) return -1;
   if (SysRename(from, to) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "rename %s to %s: %s", from, to, SystemText());
   return -1;
 }
 
 int access(const char* name, int mode, FileSystems fs) {
-  const char* path = Resolve(name, fs, "Filesystem not supported to access %s");
+  const char* path = Resolve(name, fs, ACCESS);
   if (path == nullptr) return -1;
   const int r = SysAccess(path, mode);
   if (r != 0) Error::SetWithContext(Error::IO_FS_ERROR, "Access %s: %s", path, SystemText());
@@ -265,7 +266,7 @@ int access(const char* name, int mode, FileSystems fs) {
 }
 
 int chdir(const char* name, FileSystems fs) {
-  const char* path = Resolve(name, fs, "Filesystem not supported to chdir to %s");
+  const char* path = Resolve(name, fs, CHDIR);
   if (path == nullptr) return -1;
   if (SysChdir(path) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "chdir %s: %s", path, SystemText());
@@ -273,7 +274,7 @@ int chdir(const char* name, FileSystems fs) {
 }
 
 int mkdir(const char* name, FileSystems fs) {
-  const char* path = Resolve(name, fs, "Filesystem not supported to mkdir %s");
+  const char* path = Resolve(name, fs, MKDIR);
   if (path == nullptr) return -1;
   if (name[0] == '\0') {
     Error::SetWithContext(Error::IO_FS_ERROR, "mkdir: empty name");
@@ -328,7 +329,7 @@ char* getcwd(char* buffer, unsigned size) {
 }
 
 int getmodtime(const char* name, std::time_t& time, FileSystems fs) {
-  const char* path = Resolve(name, fs, "Filesystem not supported to getmodtime %s");
+  const char* path = Resolve(name, fs, GETMODTIME);
   if (path == nullptr) return -1;
   if (ModificationTime(path, time)) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "stat(%s): %s", path, SystemText());
@@ -336,17 +337,17 @@ int getmodtime(const char* name, std::time_t& time, FileSystems fs) {
 }
 
 bool isdir(const char* name, FileSystems fs) {
-  const char* path = Resolve(name, fs, "Filesystem not supported to isdir %s");
+  const char* path = Resolve(name, fs, ISDIR);
   return path != nullptr && IsDirectory(path);
 }
 
 bool same_file(const char* a, const char* b, FileSystems fs) {
-  const char* first = Resolve(a, fs, "Filesystem not supported to compare %s");
+  const char* first = Resolve(a, fs, COMPARE);
   if (first == nullptr) return false;
   // Both names resolve into the same per-thread buffer: keep the first apart.
   char path[MAX_PATH_LENGTH];
   std::memcpy(path, first, std::strlen(first) + 1);
-  const char* second = Resolve(b, fs, "Filesystem not supported to compare %s");
+  const char* second = Resolve(b, fs, COMPARE);
   return second != nullptr && SameFile(path, second);
 }
 
@@ -357,12 +358,12 @@ bool write_mark(FileSystems, const unsigned char*, unsigned) { return false; }
 bool read_mark(FileSystems, unsigned char*, unsigned) { return false; }
 
 const char* get_actual_filename(const char* name, FileSystems fs) {
-  if (name == nullptr || !Supported(fs)) return nullptr;
+  if (name == nullptr || !Served(fs)) return nullptr;
   return GetFilename(name, fs);
 }
 
 const char* get_first_file(const char* directory, FileSystems fs) {
-  const char* path = Resolve(directory, fs, "Filesystem not supported to opendir %s");
+  const char* path = Resolve(directory, fs, OPENDIR);
   if (path == nullptr) return nullptr;
   PerThreadData* d = LocalData.GetPointer();
   if (d->Depth >= MAX_OPEN_LISTINGS) {

@@ -29,8 +29,18 @@ struct SemaphoreData {
 
 namespace {
 
-// Operating-system part. A name (null for an unnamed semaphore) is the entry's, for platforms that
-// share counts by name.
+#if defined(_WIN32)
+// Every semaphore is the system's semaphore of its name, which the system shares: no table of
+// names, and no bound on their number.
+constexpr bool NAME_TABLE = false;
+#else
+constexpr bool NAME_TABLE = true;
+#endif
+// The name of an unnamed semaphore without a table.
+constexpr const char* UNNAMED = "Unknown";
+
+// Operating-system part. A name (null for an unnamed semaphore) is given to platforms that share
+// counts by name; a table of names passes none.
 SemaphoreCount* NewCount(const char* name, unsigned initial);
 // Releases the waiters (their wait answers false) and frees the count once they have left.
 void DeleteCount(SemaphoreCount* count);
@@ -48,9 +58,21 @@ RawMutex& ListMutex() {
   return *m;
 }
 
+// An entry kept under the name (cut to 30 characters), with a new count.
+SemInfo* NewInfo(const char* kept, const char* name, unsigned count) {
+  SemInfo* info = new SemInfo;
+  std::snprintf(info->Name, sizeof info->Name, "%s", kept);
+  info->Count = NewCount(name, count);
+  return info;
+}
+
 }  // namespace
 
 Semaphore::Semaphore(const char* name, unsigned count) : data(new SemaphoreData) {
+  if (!NAME_TABLE) {
+    data->Info = NewInfo(name != nullptr ? name : UNNAMED, name, count);
+    return;
+  }
   char key[sizeof SemInfo::Name];
   {
     Lock<RawMutex> lock(ListMutex());
@@ -70,12 +92,8 @@ Semaphore::Semaphore(const char* name, unsigned count) : data(new SemaphoreData)
       }
     }
     if (candidate < MAX_SEMAPHORES) {
-      SemInfo* info = new SemInfo;
-      std::memcpy(info->Name, key, sizeof key);
-      info->Count = NewCount(name != nullptr ? info->Name : nullptr, count);
-      Semaphores[candidate] = info;
+      Semaphores[candidate] = data->Info = NewInfo(key, nullptr, count);
       data->Slot = candidate;
-      data->Info = info;
       return;
     }
   }
@@ -84,8 +102,8 @@ Semaphore::Semaphore(const char* name, unsigned count) : data(new SemaphoreData)
 
 Semaphore::~Semaphore() {
   SemInfo* info = data->Info;
-  bool last;
-  {
+  bool last = true;
+  if (NAME_TABLE) {
     Lock<RawMutex> lock(ListMutex());
     last = --info->References == 0;
     if (last) Semaphores[data->Slot] = nullptr;

@@ -14,8 +14,18 @@ namespace Sorn {
 // The open device: the operating system's record.
 struct SerialLine;
 
+#if defined(_WIN32)
+constexpr const char* DRIVER_NAME = "SerialPort";
+// A port keeps the number it was last opened by (0 before) and shows it while it is open.
+constexpr bool NUMBER_WHILE_OPEN = true;
+#else
+constexpr const char* DRIVER_NAME = "Serial";
+// A port shows the number it was opened by until it is closed.
+constexpr bool NUMBER_WHILE_OPEN = false;
+#endif
+
 struct SerialPortData {
-  unsigned PortNumber = ~0u;  // all ones: none
+  unsigned PortNumber = NUMBER_WHILE_OPEN ? 0 : ~0u;  // none: 0 on Windows, all ones on POSIX
   char Device[SerialPort::MAX_DEVICE_NAME + 1] = {};
   Debug::Debugger Debug{Debug::IO, "Serial"};
   SerialLine* Line = nullptr;  // null while closed
@@ -96,7 +106,7 @@ bool FailClosing(SerialPort& port, unsigned code, const char* format, ...) {
 
 }  // namespace
 
-SerialPort::SerialPort() : Generic("Serial"), data(new SerialPortData) {}
+SerialPort::SerialPort() : Generic(DRIVER_NAME), data(new SerialPortData) {}
 
 SerialPort::~SerialPort() {
   Close();
@@ -124,10 +134,10 @@ bool SerialPort::Open(const char* device) {
 
 void SerialPort::Close() {
   CloseLine(*data);
-  data->PortNumber = ~0u;
+  if (!NUMBER_WHILE_OPEN) data->PortNumber = ~0u;
 }
 
-unsigned SerialPort::GetPortNumber() const { return data->PortNumber; }
+unsigned SerialPort::GetPortNumber() const { return NUMBER_WHILE_OPEN && !OK() ? ~0u : data->PortNumber; }
 
 bool SerialPort::OK() const { return data->Line != nullptr; }
 

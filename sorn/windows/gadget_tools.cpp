@@ -19,6 +19,8 @@ GadgetDeviceCalls& GadgetDevice() {
 
 }  // namespace Detail
 
+}  // namespace Sorn
+
 namespace GadgetTools {
 
 namespace {
@@ -30,7 +32,7 @@ constexpr unsigned MAX_PARENTHESIS = 99;
 constexpr DWORD FIRST_PROPERTY_SIZE = 1024;
 constexpr DWORD RESTART_PAUSE = 500;
 
-Detail::GadgetDeviceCalls& Calls() { return Detail::GadgetDevice(); }
+Sorn::Detail::GadgetDeviceCalls& Calls() { return Sorn::Detail::GadgetDevice(); }
 
 using Text = std::unique_ptr<char[]>;
 
@@ -142,5 +144,3 @@ bool ResetGadgetSerialPort(unsigned number) {
 }
 
 }  // namespace GadgetTools
-
-}  // namespace Sorn

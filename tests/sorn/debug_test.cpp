@@ -7,7 +7,9 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,6 +52,39 @@ class Capture : public D::Transport {
  private:
   std::mutex m;
 };
+
+// A leave of the channel's lock before any enter ends the process and says so in "aborts", in the
+// working folder, appended to what is there. The folder has a fixed name: on Windows the death
+// test runs this test again in a new process up to the statement.
+TEST(DebugLockDeathTest, ALeaveBeforeAnyEnterEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // no re-execution on POSIX: it cannot run under an emulator
+  namespace fs = std::filesystem;
+  const char* base = std::getenv("VEXA_TEST_TMP");
+  const fs::path dir = (base != nullptr ? fs::path(base) : fs::temp_directory_path()) / "debug-leave-without-enter";
+  fs::remove_all(dir);
+  ASSERT_TRUE(fs::create_directories(dir));
+  std::FILE* earlier = std::fopen((dir / "aborts").string().c_str(), "wb");
+  ASSERT_NE(nullptr, earlier);
+  std::fputs("earlier\n", earlier);
+  std::fclose(earlier);
+  EXPECT_EXIT(
+      {
+        fs::current_path(dir);
+        D::Control::TransportMutexLeave();
+      },
+      ::testing::ExitedWithCode(1), "");
+  std::FILE* f = std::fopen((dir / "aborts").string().c_str(), "rb");
+  ASSERT_NE(nullptr, f);
+  char text[64] = {};
+  const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+#if defined(_WIN32)
+  EXPECT_EQ("earlier\nLeave sin Enter\r\n", std::string(text, n));  // a text file of the system's
+#else
+  EXPECT_EQ("earlier\nLeave sin Enter\n", std::string(text, n));
+#endif
+  fs::remove_all(dir);
+}
 
 class DebugChannel : public ::testing::Test {
  protected:

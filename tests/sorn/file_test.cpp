@@ -21,7 +21,7 @@ using FileTestUtil::FileTest;
 TEST_F(FileTest, ReadsToTheEndAndExactReadsFailShort) {
   Write("four", "abcd");
   File f;
-  ASSERT_TRUE(f.open(FS::ROOT, "four", O_RDONLY));
+  ASSERT_TRUE(f.open(FS::PRIMARY, "four", O_RDONLY));
   EXPECT_STREQ("four", f.getfilename());
   EXPECT_EQ(4, f.filesize());
   char buffer[16] = {};
@@ -40,7 +40,7 @@ TEST_F(FileTest, ReadsToTheEndAndExactReadsFailShort) {
   ASSERT_TRUE(f.lseek(start, SEEK_SET));
   EXPECT_FALSE(f.read(buffer, 10u));
   EXPECT_EQ(E::IO_READ_ERROR, E::GetLastError().Error);
-  EXPECT_EQ("Could not read 10 bytes on \"four\" (R), only 4", Context());
+  EXPECT_EQ("Could not read 10 bytes on \"four\" (P), only 4", Context());
   long position = 1;
   ASSERT_TRUE(f.lseek(position, SEEK_SET));
   EXPECT_EQ(1, position);
@@ -50,23 +50,23 @@ TEST_F(FileTest, ReadsToTheEndAndExactReadsFailShort) {
 
 TEST_F(FileTest, OpenFailureNamesTheFileAndTheReason) {
   File f;
-  EXPECT_FALSE(f.open(FS::ROOT, "answer", O_RDONLY));
+  EXPECT_FALSE(f.open(FS::PRIMARY, "answer", O_RDONLY));
   EXPECT_FALSE(f.is_open());
   EXPECT_EQ(E::IO_OPEN_ERROR, E::GetLastError().Error);
-  EXPECT_EQ("\"answer\" (R) [Error opening answer (No such file or directory)]", Context());
+  EXPECT_EQ("\"answer\" (P) [Error opening answer (No such file or directory)]", Context());
   EXPECT_STREQ("answer", f.getfilename());
   EXPECT_FALSE(f.open(FS::USB, "answer", O_RDONLY));
   EXPECT_EQ("\"answer\" (U) [Filesystem not supported for answer]", Context());
   EXPECT_TRUE(f.close());
   EXPECT_TRUE(f.close());
-  EXPECT_FALSE(File::exists(FS::ROOT, "answer"));
-  EXPECT_EQ(0, File::filesize(FS::ROOT, "answer"));
+  EXPECT_FALSE(File::exists(FS::PRIMARY, "answer"));
+  EXPECT_EQ(0, File::filesize(FS::PRIMARY, "answer"));
 }
 
 TEST_F(FileTest, LinesInAndOut) {
   Write("lines", std::string("ab\r\ncd"));
   File f;
-  ASSERT_TRUE(f.open(FS::ROOT, "lines", O_RDONLY));
+  ASSERT_TRUE(f.open(FS::PRIMARY, "lines", O_RDONLY));
   struct Step {
     unsigned size;
     bool ok;
@@ -86,21 +86,23 @@ TEST_F(FileTest, LinesInAndOut) {
   // A line longer than the buffer comes in pieces.
   Write("long", "abcdefg\nh");
   File g;
-  ASSERT_TRUE(g.open(FS::ROOT, "long", O_RDONLY));
+  ASSERT_TRUE(g.open(FS::PRIMARY, "long", O_RDONLY));
   std::vector<std::string> pieces;
   char small[4];
   for (unsigned size = sizeof small; g.getline(small, size); size = sizeof small) pieces.push_back(small);
   EXPECT_EQ((std::vector<std::string>{"abc", "def", "g", "h"}), pieces);
 
   File out;
-  ASSERT_TRUE(out.open(FS::ROOT, "out", O_WRONLY | O_CREAT | O_TRUNC));
+  ASSERT_TRUE(out.open(FS::PRIMARY, "out", O_WRONLY | O_CREAT | O_TRUNC));
   EXPECT_TRUE(out.putline("%d", 5));
   EXPECT_TRUE(out.putline("%s", std::string(600, 'x').c_str()));
   ASSERT_TRUE(out.close());
   EXPECT_EQ("5\n" + std::string(511, 'x') + "\n", Read("out"));
-  EXPECT_EQ(514, File::filesize(FS::ROOT, "out"));
-  EXPECT_EQ(514, File::actualfilesize(FS::ROOT, "out"));
-  EXPECT_TRUE(File::exists(FS::ROOT, "out"));
+  EXPECT_EQ(514, File::filesize(FS::PRIMARY, "out"));
+  // Rounded up to whole blocks where the system has them (Windows).
+  const long block = static_cast<long>(FS::getblocksize(FS::PRIMARY));
+  EXPECT_EQ(block == 0 ? 514 : (514 + block - 1) / block * block, File::actualfilesize(FS::PRIMARY, "out"));
+  EXPECT_TRUE(File::exists(FS::PRIMARY, "out"));
 }
 
 // Text files end their lines as the system's own do; files opened here keep every byte.
@@ -131,7 +133,7 @@ TEST_F(FileTest, TextLinesEndAsTheSystemsTextFiles) {
   std::string lines;
   for (const Case& c : cases) Sorn::AppendTextLine(lines, c.text);
   File f;
-  ASSERT_TRUE(f.open(FS::ROOT, "text", O_RDWR | O_CREAT | O_TRUNC));
+  ASSERT_TRUE(f.open(FS::PRIMARY, "text", O_RDWR | O_CREAT | O_TRUNC));
   ASSERT_TRUE(f.write(lines.data(), static_cast<unsigned>(lines.size())));
   ASSERT_TRUE(f.lseek(0L, SEEK_SET));
   std::string back(lines.size(), '\0');
@@ -143,7 +145,7 @@ TEST_F(FileTest, TextLinesEndAsTheSystemsTextFiles) {
 
 TEST_F(FileTest, WriteTruncateAndModificationTime) {
   File f;
-  ASSERT_TRUE(f.open(FS::ROOT, "w", O_RDWR | O_CREAT | O_TRUNC));
+  ASSERT_TRUE(f.open(FS::PRIMARY, "w", O_RDWR | O_CREAT | O_TRUNC));
   unsigned count = 6;
   ASSERT_TRUE(f.write("abcdef", count));
   EXPECT_EQ(6u, count);
@@ -158,10 +160,10 @@ TEST_F(FileTest, WriteTruncateAndModificationTime) {
   ASSERT_TRUE(f.close());
   EXPECT_EQ("abc", Read("w"));
   File ro;
-  ASSERT_TRUE(ro.open(FS::ROOT, "w", O_RDONLY));
+  ASSERT_TRUE(ro.open(FS::PRIMARY, "w", O_RDONLY));
   EXPECT_FALSE(ro.write("x", 1u));
   EXPECT_EQ(E::IO_WRITE_ERROR, E::GetLastError().Error);
-  EXPECT_EQ(0u, Context().find("\"w\" (R) ["));
+  EXPECT_EQ(0u, Context().find("\"w\" (P) ["));
 }
 
 TEST_F(FileTest, TextDriversReadAndWriteFiles) {

@@ -382,10 +382,20 @@ TEST(DatagramSocket, SendReceiveAndAnswer) {
   EXPECT_EQ(0u, b.ReadBuffer(buffer, sizeof buffer, 2000));
   EXPECT_EQ(0u, Code());
 
-  // A longer datagram is cut to the buffer.
-  EXPECT_EQ(10u, Write(a, "0123456789"));
-  EXPECT_EQ(3u, b.ReadBuffer(buffer, 3, 2000));
-  EXPECT_EQ("012", std::string(reinterpret_cast<char*>(buffer), 3));
+  // A datagram longer than the buffer is refused, never handed over cut; its sender does not
+  // become the peer, and the next datagram reads whole.
+  DatagramSocket c;
+  ASSERT_TRUE(c.Open(0));
+  c.SetRemoteAddress(LOOPBACK, bPort);
+  EXPECT_EQ(10u, Write(c, "0123456789"));
+  EXPECT_EQ(0u, b.ReadBuffer(buffer, 3, 2000));
+  EXPECT_EQ(E::IO_READ_ERROR, Code());
+  EXPECT_EQ("Message too long", Context());
+  ASSERT_TRUE(b.GetRemoteAddress(address, port));
+  EXPECT_EQ(aPort, port);
+  EXPECT_EQ(3u, Write(a, "end"));
+  EXPECT_EQ(3u, b.ReadBuffer(buffer, 3, 2000)) << Context();
+  EXPECT_EQ("end", std::string(reinterpret_cast<char*>(buffer), 3));
 }
 
 TEST(DatagramSocket, WithoutPeerOrData) {

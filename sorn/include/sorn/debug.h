@@ -131,7 +131,9 @@ bool Enabled(unsigned module);
 void Send(const Packet& packet, const char* text);
 // Ends the current transport, if any.
 void End(bool wait);
-// The channel's lock (recursive), for transports that need it outside Send.
+// The channel's lock (recursive), for transports that need it outside Send. A leave follows an
+// enter of the same thread: one before any enter in the process ends it with status 1, after
+// appending the line "Leave sin Enter" to the file "aborts" in the working folder.
 void TransportMutexEnter();
 void TransportMutexLeave();
 

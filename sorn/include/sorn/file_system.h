@@ -10,6 +10,9 @@
 
 namespace Sorn::FileSystem {
 
+// POSIX serves ROOT and PRIMARY, Windows PRIMARY alone. The operations on names refuse any other
+// with IO_FS_ERROR ("Filesystem not supported ..."): -1, null or false; get_actual_filename and
+// getblocksize answer null and 0 without an error, and so does isdir (false) on Windows.
 enum FileSystems {
   ROOT = 0,     // names used unchanged
   PRIMARY = 1,  // names placed under the data directory once one is configured

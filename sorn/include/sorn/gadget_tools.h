@@ -5,7 +5,7 @@
 // between calls and nothing sets the current error.
 #pragma once
 
-namespace Sorn::GadgetTools {
+namespace GadgetTools {
 
 // The start of the gadget's instance identifier, compared case-sensitively.
 inline constexpr char GADGET_ID[] = "USB\\VID_0525&PID_A4A7";
@@ -17,4 +17,4 @@ bool IsGadgetSerialPort(unsigned number);
 // restart needs the computer to be restarted.
 bool ResetGadgetSerialPort(unsigned number);
 
-}  // namespace Sorn::GadgetTools
+}  // namespace GadgetTools

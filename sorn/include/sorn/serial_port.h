@@ -96,7 +96,7 @@ class SerialPort : public Driver::Generic {
 
   // POSIX: registers (or replaces) the name under which the pseudo-terminal that serves port
   // number is published: a symbolic link with that name and one with that name under $TMPDIR (or
-  // /tmp). Windows: not available, false with IO_NOT_IMPLEMENTED.
+  // /tmp). Windows: not available, false without an error.
   static bool CreateVirtualPort(unsigned number, const char* name);
   // Not available on this platform: false.
   static bool CreateFromUSBPort(unsigned number);
@@ -108,9 +108,12 @@ class SerialPort : public Driver::Generic {
   // Opens the device (on Windows for its exclusive use) and applies 115200 baud, 8 data bits, no
   // parity, one stop bit and software flow control; false when either fails. An open port is
   // closed first. A name longer than MAX_DEVICE_NAME fails. The recorded number stays as it was.
+  // On Windows a name of the form COMn (any number, either case) opens the device path \\.\COMn.
   bool Open(const char* device);
   void Close();
-  // All ones when none.
+  // POSIX: the number recorded by Open(number) until Close, all ones when none. Windows: the
+  // number last recorded (0 when the port was never opened by number) while the port is open, all
+  // ones while it is closed.
   unsigned GetPortNumber() const;
   // The device is open.
   bool OK() const override;
@@ -144,8 +147,8 @@ class SerialPort : public Driver::Generic {
   unsigned ReadBufferImplementation(Byte* data, unsigned count, unsigned timeout) override;
   bool WriteByteImplementation(Byte b, unsigned timeout) override;
   bool ReadByteImplementation(Byte& b, unsigned timeout) override;
-  // POSIX: 1 when a byte can be read at once; Windows: the bytes waiting. Else 0 with
-  // IO_TIMEOUT_ERROR, and 0 with IO_NOT_OPEN on a closed port.
+  // POSIX: 1 when a byte can be read at once, else 0 with IO_TIMEOUT_ERROR. Windows: the bytes
+  // waiting, 0 without an error when none are. 0 with IO_NOT_OPEN on a closed port.
   unsigned PeekImplementation() override;
 
  private:

@@ -53,7 +53,8 @@ class Main : public Thread {
 // Sleeps ms milliseconds (any 32-bit count), shown as SLEEPING in the thread registry, after the
 // console's output waiting has been written.
 void Sleep(std::uint32_t ms);
-// Sleeps without touching the registry.
+// POSIX: sleep without touching the registry. Windows: Delay(ms) is Sleep(ms), UDelay sleeps 1 ms
+// whatever the count, Yield is Sleep(0).
 void Delay(std::uint32_t ms);
 void UDelay(std::uint32_t microseconds);
 // Sleeps one 1 ms tick; the count is not used.
@@ -62,9 +63,9 @@ void Yield();
 void StopScheduler();
 void RestartScheduler();
 
-// POSIX: the allocator's free and used bytes. Windows: the physical memory and page file available
-// (at most 4 GiB - 1), and the bytes of the blocks the program's allocation functions hold.
-std::uint32_t GetAvailableMemory();
+// POSIX: the allocator's free and used bytes. Windows: the physical memory and page file available,
+// and the bytes of the blocks the program's allocation functions hold.
+std::uint64_t GetAvailableMemory();
 std::uint32_t GetUsedMemory();
 int GetCurrentProcessID();
 // Full path of the running program, cut to capacity - 1 characters; the buffer is left as it was

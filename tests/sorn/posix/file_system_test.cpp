@@ -151,7 +151,7 @@ TEST_F(FileSystemTest, UnsupportedFileSystemsAreRefused) {
       {FS::USB, [](FS::FileSystems fs) { return FS::open("n", O_RDONLY, 0, fs); }, "Filesystem not supported for n"},
       {FS::SPI_SD, [](FS::FileSystems fs) { return FS::open("n", O_RDONLY, 0, fs); }, "Filesystem not supported for n"},
       {FS::SECONDARY, [](FS::FileSystems fs) { return FS::remove("n", fs); }, "Filesystem not supported to remove n"},
-      {FS::USB, [](FS::FileSystems fs) { return FS::rename("n", "m", fs); }, "Filesystem not supported to rename m"},
+      {FS::USB, [](FS::FileSystems fs) { return FS::rename("n", "m", fs); }, "Filesystem not supported to rename n"},
       {FS::USB, [](FS::FileSystems fs) { return FS::access("n", F_OK, fs); }, "Filesystem not supported to access n"},
       {FS::USB, [](FS::FileSystems fs) { return FS::chdir("n", fs); }, "Filesystem not supported to chdir to n"},
       {FS::USB, [](FS::FileSystems fs) { return FS::mkdir("n", fs); }, "Filesystem not supported to mkdir n"},

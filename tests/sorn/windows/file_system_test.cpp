@@ -183,6 +183,53 @@ TEST_F(WindowsFileSystem, FilesKeepTheirBytesAndTheirTimes) {
   EXPECT_EQ("get_osfhandle fail", Context());
 }
 
+// PRIMARY alone is served: every other file system, ROOT included, is refused.
+TEST_F(WindowsFileSystem, OnlyPrimaryIsServed) {
+  Write("n", "present");
+  struct Case {
+    int (*op)(FS::FileSystems);
+    const char* context;
+  } const cases[] = {
+      {[](FS::FileSystems fs) { return FS::open("n", O_RDONLY, 0, fs); }, "Filesystem not supported for n"},
+      {[](FS::FileSystems fs) { return FS::remove("n", fs); }, "Filesystem not supported for remove(n)"},
+      {[](FS::FileSystems fs) { return FS::rename("n", "m", fs); }, "Filesystem not supported for rename(n)"},
+      {[](FS::FileSystems fs) { return FS::access("n", 0, fs); }, "Filesystem not supported for access(n)"},
+      {[](FS::FileSystems fs) { return FS::chdir("n", fs); }, "Filesystem not supported for chdir(n)"},
+      {[](FS::FileSystems fs) { return FS::mkdir("n", fs); }, "Filesystem not supported for mkdir(n)"},
+      {[](FS::FileSystems fs) {
+         std::time_t t;
+         return FS::getmodtime("n", t, fs);
+       },
+       "Filesystem not supported for getmodtime(n)"},
+      {[](FS::FileSystems fs) { return FS::get_first_file("n", fs) == nullptr ? -1 : 0; },
+       "Filesystem not supported for opendir(n)"},
+      {[](FS::FileSystems fs) {
+         std::uint64_t total, free;
+         return FS::getdiskspace(total, free, fs);
+       },
+       "Filesystem not supported for getdiskspace()"},
+  };
+  for (FS::FileSystems fs : {FS::ROOT, FS::SECONDARY, FS::USB}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.context);
+      E::OK();
+      EXPECT_EQ(-1, c.op(fs)) << fs;
+      EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error) << fs;
+      EXPECT_EQ(c.context, Context()) << fs;
+    }
+    // These answer without an error.
+    E::SetWithContext(E::IO_READ_ERROR, "before");
+    EXPECT_FALSE(FS::isdir(".", fs));
+    EXPECT_EQ(nullptr, FS::get_actual_filename("n", fs));
+    EXPECT_EQ(0u, FS::getblocksize(fs));
+    EXPECT_EQ(E::IO_READ_ERROR, E::GetLastError().Error);
+    EXPECT_EQ("before", Context());
+  }
+  Sorn::File f;
+  EXPECT_FALSE(f.open(FS::ROOT, "n", O_RDONLY));
+  EXPECT_EQ("present", Read("n"));
+}
+
 TEST_F(WindowsFileSystem, DiskFigures) {
   std::uint64_t total = 0, free = 0;
   ASSERT_EQ(0, FS::getdiskspace(total, free, FS::PRIMARY)) << Context();
@@ -201,7 +248,6 @@ TEST_F(WindowsFileSystem, TheDataDirectoryTakesPrimaryNames) {
   ASSERT_TRUE(FS::Init(true, nullptr)) << Context();
   EXPECT_TRUE(IsDirectory("data"));
   EXPECT_EQ(here + "\\data\\x.log", FS::get_actual_filename("x.log", FS::PRIMARY));
-  EXPECT_STREQ("x.log", FS::get_actual_filename("x.log", FS::ROOT));
   {
     Sorn::File f;
     ASSERT_TRUE(f.open(FS::PRIMARY, "x.log", O_WRONLY | O_CREAT)) << Context();

@@ -9,7 +9,7 @@
 
 #include "sorn/windows/fake_devices.h"
 
-namespace G = Sorn::GadgetTools;
+namespace G = ::GadgetTools;
 using FakeDevices::GadgetDevices;
 
 namespace {

@@ -125,6 +125,28 @@ TEST(DatagramSocketOnWindows, ADatagramThatFoundNoListenerDoesNotFailTheNextRead
   EXPECT_EQ(E::IO_TIMEOUT_ERROR, Code());
 }
 
+// The system's set of sockets to wait on holds 64: more listeners fail at once rather than leave
+// the ones past 64 unwatched; 64 are waited on.
+TEST(StreamSocketOnWindows, MultipleAcceptWatchesAtMost64Listeners) {
+  std::vector<StreamSocket> listeners(65);
+  std::vector<StreamSocket*> sockets;
+  for (StreamSocket& l : listeners) {
+    ASSERT_TRUE(l.Open(0) && l.Listen()) << Context();
+    sockets.push_back(&l);
+  }
+  StreamSocket client, accepted;
+  ASSERT_TRUE(client.Open(0));
+  ASSERT_TRUE(client.Connect(LOOPBACK, listeners[63].GetLocalPort(), 2000)) << Context();
+  N::INADDR peer = 0;
+  N::PORT port = 0;
+  unsigned count = 65;
+  EXPECT_FALSE(StreamSocket::MultipleAccept(sockets.data(), count, peer, port, 2000, accepted));
+  EXPECT_EQ(E::SOCK_SELECT_ERROR, Code());
+  count = 64;
+  ASSERT_TRUE(StreamSocket::MultipleAccept(sockets.data(), count, peer, port, 2000, accepted)) << Context();
+  EXPECT_EQ(63u, count);
+}
+
 // The debug lines of the network code.
 struct Line {
   unsigned module;

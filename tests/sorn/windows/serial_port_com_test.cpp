@@ -64,7 +64,7 @@ TEST_F(ComPair, OpenedByNumberAndByName) {
   EXPECT_TRUE(first.OK());
   EXPECT_TRUE(second.OK());
   EXPECT_EQ(a, first.GetPortNumber());
-  EXPECT_EQ(~0u, second.GetPortNumber());
+  EXPECT_EQ(0u, second.GetPortNumber());  // never opened by number
   first.Close();
   EXPECT_FALSE(first.OK());
   EXPECT_EQ(~0u, first.GetPortNumber());
@@ -73,6 +73,19 @@ TEST_F(ComPair, OpenedByNumberAndByName) {
   ASSERT_TRUE(first.Open(a)) << Context();
   EXPECT_EQ(3u, Write(first, "abc"));
   EXPECT_EQ("abc", ReadExactly(second, 3));
+}
+
+// Numbers above 9 too, as users write them, in either case.
+TEST_F(ComPair, OpenedByTheNameUsersWrite) {
+  for (const char* form : {"COM%u", "com%u"}) {
+    char written[16];
+    std::snprintf(written, sizeof written, form, b);
+    SCOPED_TRACE(written);
+    second.Close();
+    ASSERT_TRUE(second.Open(written)) << Context();
+    EXPECT_EQ(2u, Write(first, "ok"));
+    EXPECT_EQ("ok", ReadExactly(second, 2));
+  }
 }
 
 TEST_F(ComPair, BytesCrossTheLineBothWays) {

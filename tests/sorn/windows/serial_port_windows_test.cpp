@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,11 +74,51 @@ TEST_F(SerialPortDevice, OpensByNumberForExclusiveOverlappedUseWithTheDefaults) 
   EXPECT_EQ(0u, d.fAbortOnError);
 }
 
+// The number last opened by shows while the port is open, whichever way it was opened.
+TEST_F(SerialPortDevice, ThePortNumberShowsWhileThePortIsOpen) {
+  SerialPort other;
+  EXPECT_STREQ("SerialPort", other.ToString());
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    unsigned number;
+  } steps[] = {
+      {"fresh", [] {}, ~0u},
+      {"open by name", [&] { ASSERT_TRUE(other.Open("\\\\.\\COM3")) << Context(); }, 0},
+      {"closed", [&] { other.Close(); }, ~0u},
+      {"open by number", [&] { ASSERT_TRUE(other.Open(12)) << Context(); }, 12},
+      {"closed again", [&] { other.Close(); }, ~0u},
+      {"open by name again", [&] { ASSERT_TRUE(other.Open("\\\\.\\COM3")) << Context(); }, 12},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.act();
+    EXPECT_EQ(s.number, other.GetPortNumber());
+  }
+}
+
 TEST_F(SerialPortDevice, PortNumbersAboveNineNeedNothingElse) {
   ASSERT_TRUE(port.Open(12)) << Context();
   EXPECT_EQ("close", device.Log()[0]);  // the open port is closed first
   EXPECT_EQ("open \\\\.\\COM12 share 0 flags " + std::to_string(FILE_FLAG_OVERLAPPED), device.Log()[1]);
   EXPECT_EQ(12u, port.GetPortNumber());
+}
+
+TEST_F(SerialPortDevice, ANameOfTheFormCOMnOpensTheDevicePath) {
+  const struct {
+    const char* name;
+    const char* opened;
+  } cases[] = {
+      {"COM33", "\\\\.\\COM33"}, {"com7", "\\\\.\\com7"},  {"COM", "COM"},
+      {"COM3x", "COM3x"},         {"LPT33", "LPT33"},       {"\\\\.\\COM33", "\\\\.\\COM33"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device.ClearLog();
+    EXPECT_TRUE(port.Open(c.name)) << Context();
+    EXPECT_EQ("open " + std::string(c.opened) + " share 0 flags " + std::to_string(FILE_FLAG_OVERLAPPED),
+              device.Log().at(1));
+  }
 }
 
 TEST_F(SerialPortDevice, NamesThatCannotBeOpened) {
@@ -419,9 +460,12 @@ TEST_F(SerialPortDevice, AbortEndsTheWriteThatWaits) {
 TEST_F(SerialPortDevice, PeekCountsTheQueuedBytes) {
   device.Queued = 7;
   EXPECT_EQ(7u, port.Peek());
+  // Nothing waiting is no failure.
+  E::SetWithContext(E::IO_READ_ERROR, "before");
   device.Queued = 0;
   EXPECT_EQ(0u, port.Peek());
-  EXPECT_EQ(E::IO_TIMEOUT_ERROR, Code());
+  EXPECT_EQ(E::IO_READ_ERROR, Code());
+  EXPECT_EQ("before", Context());
 }
 
 TEST_F(SerialPortDevice, AClosedPortIsHarmless) {
@@ -522,8 +566,10 @@ TEST(SerialPortOnWindows, SpeedsOfTheWindowsTable) {
 }
 
 TEST(SerialPortOnWindows, NoVirtualPorts) {
+  E::SetWithContext(E::IO_READ_ERROR, "before");
   EXPECT_FALSE(SerialPort::CreateVirtualPort(5, "sim"));
-  EXPECT_EQ(E::IO_NOT_IMPLEMENTED, Code());
+  EXPECT_EQ(E::IO_READ_ERROR, Code());
+  EXPECT_EQ("before", Context());
 }
 
 }  // namespace

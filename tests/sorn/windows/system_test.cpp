@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <process.h>
+#include <windows.h>
+#undef Yield
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <ctime>
 #include <future>
 #include <string>
+#include <thread>
 
 namespace S = Sorn::System;
 
@@ -52,19 +56,46 @@ TEST(Clock, DateAndTimeAreTheLocalOnes) {
   EXPECT_EQ(static_cast<unsigned>(local.tm_hour), static_cast<unsigned>(t.Hour));
 }
 
-TEST(Sleeping, EveryFormSleepsAndLeavesTheThreadRunning) {
-  S::Sleep(0);
-  const Sorn::ThreadState::ThreadInfo* r = Sorn::ThreadState::GetThreadInfo();
-  ASSERT_NE(nullptr, r);
-  const S::TimeMark mark = S::MarkTime();
-  S::UDelay(0);
-  S::UDelay(1500);
-  EXPECT_GE(S::ElapsedMilliSecs(mark), 1u);  // never shorter than asked
-  S::Delay(2);
-  S::SleepByTicks(100);
-  S::Yield();
-  EXPECT_EQ(Sorn::ThreadState::RUNNING, r->State);
-  EXPECT_EQ(0u, r->Parameter);
+// Every form of sleeping goes through Sleep: the thread shows as sleeping meanwhile, with the
+// milliseconds asked for (1 for UDelay and SleepByTicks, whatever their count), and as running,
+// with no text and parameter 0, afterwards.
+TEST(Sleeping, EveryFormShowsInTheThreadRegistry) {
+  namespace TS = Sorn::ThreadState;
+  const struct {
+    const char* name;
+    void (*sleep)();
+    unsigned parameter;
+  } forms[] = {
+      {"Delay", [] { S::Delay(20); }, 20},         {"UDelay 0", [] { S::UDelay(0); }, 1},
+      {"UDelay 5000", [] { S::UDelay(5000); }, 1}, {"SleepByTicks", [] { S::SleepByTicks(100); }, 1},
+      {"Yield", [] { S::Yield(); }, 0},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.name);
+    std::atomic<bool> stop{false};
+    std::atomic<const TS::ThreadInfo*> record{nullptr};
+    std::thread sleeper([&] {
+      TS::SetName(form.name);
+      const TS::ThreadInfo* r = TS::GetThreadInfo();
+      TS::SetState(TS::WAITING, "before", 77);
+      form.sleep();
+      record = r;
+      while (!stop) form.sleep();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (record.load() == nullptr && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    const TS::ThreadInfo* r = record.load();
+    bool asleep = false;
+    while (r != nullptr && !asleep && std::chrono::steady_clock::now() < deadline)
+      asleep = r->State == TS::SLEEPING && r->Parameter == form.parameter;
+    stop = true;
+    sleeper.join();
+    ASSERT_NE(nullptr, r);
+    EXPECT_TRUE(asleep);
+    EXPECT_EQ(TS::RUNNING, r->State);
+    EXPECT_STREQ("", r->Text);
+    EXPECT_EQ(0u, r->Parameter);
+  }
 }
 
 TEST(StartUp, RanBeforeMainAndOnlyOnce) {
@@ -89,7 +120,17 @@ TEST(Process, PathAndIdentity) {
   EXPECT_EQ('\0', one[0]);
 
   EXPECT_EQ(_getpid(), S::GetCurrentProcessID());
-  EXPECT_GT(S::GetAvailableMemory(), 0u);
+}
+
+// The memory and page file the system has available, in 64 bits: more than 4 GiB is not cut.
+TEST(Process, AvailableMemoryIsTheSystems) {
+  MEMORYSTATUSEX status{};
+  status.dwLength = sizeof status;
+  ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+  const double system = static_cast<double>(status.ullAvailPhys + status.ullAvailPageFile);
+  const double ours = static_cast<double>(S::GetAvailableMemory());
+  EXPECT_GT(ours, system * 0.9);
+  EXPECT_LT(ours, system * 1.1);
 }
 
 TEST(Process, ShowDocumentOfAMissingFileFails) {
