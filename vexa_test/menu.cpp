@@ -136,8 +136,10 @@ void RunMenu() {
     Sorn::Console::ErrorPrint("Error de consola\n");
     std::exit(1);
   }
-  // A terminal that knows no size, or one too small for a title and an option under the header.
-  if (width == 0 || height < MIN_MENU_ROWS) {
+  // A terminal that knows no size, or one without room for the header, the separator and the
+  // prompt. Down to that the pages follow the rows: on a very short console a page may hold a title
+  // alone, and a title with an option that need more rows than a page has scroll.
+  if (width == 0 || height < RESERVED_LINES) {
     width = 80;
     height = 24;
   }

@@ -16,10 +16,6 @@
 
 namespace VexaTest {
 
-// Fewest console rows the menu is laid out for; a console reporting no size or fewer rows is
-// taken as 80 x 24.
-inline constexpr std::uint32_t MIN_MENU_ROWS = 7;
-
 // Runs until the operator leaves the menu. A console whose size cannot be read ends the process
 // with status 1.
 void RunMenu();

@@ -150,10 +150,11 @@ void ShowCurrentPage() {
     Sorn::Console::Print("%s%*s%s%*s%s", s.Target.c_str(), padding1, "", model.c_str(), padding2, "", pageNumber);
   } else {
     // Too narrow for the page text; narrower than target and model, no padding at all.
-    const int padding = static_cast<int>(std::max(totalWidth, 0L));
-    Sorn::Console::Print("%s%*s%s\n", s.Target.c_str(), padding, "", model.c_str());
+    const std::string padding(static_cast<std::size_t>(std::max(totalWidth, 0L)), ' ');
+    Sorn::Console::PrintLine(s.Target + padding + model);
   }
-  Sorn::Console::Print(std::string(s.Width, '-') + "\n");
+  // Lines of exactly Width columns: on a console that wraps at once, a line end would add a row.
+  Sorn::Console::PrintLine(std::string(s.Width, '-'));
 
   std::uint32_t nLines = 0;
   bool firstTitle = true;
@@ -165,7 +166,7 @@ void ShowCurrentPage() {
       }
       firstTitle = false;
     }
-    Sorn::Console::Print(entry.Line + "\n");
+    Sorn::Console::PrintLine(entry.Line);
     ++nLines;
   }
   const std::uint32_t rows = s.Height > RESERVED_LINES ? s.Height - RESERVED_LINES : 0;

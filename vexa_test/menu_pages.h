@@ -12,7 +12,7 @@
 namespace VexaTest {
 
 // Rebuilds Pages and CommandsByOption for the console size in Width and Height (at least
-// RESERVED_LINES + 1 rows).
+// RESERVED_LINES rows).
 void CalculatePages();
 // Appends a copy of the page to Pages, numbers the next one and empties it; 0 lines used.
 std::uint32_t NewPage(Page& p);

@@ -10,6 +10,7 @@
 #include <sorn/cp437.h>
 #include <sorn/file_system.h>
 #include <sorn/system.h>
+#include <vexa_test/include_path.h>
 #include <vexa_test/line_format.h>
 #include <vexa_test/sequence_line.h>
 
@@ -77,11 +78,7 @@ void Remember(Sent& last) {
 }
 
 bool Include(const ExecutionLevel& Level, const SequenceLine& line) {
-  std::string name = line.Text;
-  if (name[0] != Sorn::FileSystem::slash() && name[0] != '/') {
-    const char* dir = Sorn::FileSystem::dirname(Level.Filename.c_str());
-    name = std::string(dir != nullptr ? dir : "") + name;
-  }
+  const std::string name = IncludePath(Level.Filename, line.Text);
   if (ExecutionLevels().size() >= MAX_INCLUDE_DEPTH) {
     Sorn::Console::Print("%s@%u: Inclusión de \"%s\" excede %u niveles de anidamiento.\n"_cp437,
                          Level.Filename.c_str(), line.Number, name.c_str(), static_cast<unsigned>(MAX_INCLUDE_DEPTH));

@@ -35,6 +35,9 @@ void CatchEnd();
 // Holds back (true) or lets through again (false) the ends that CatchEnd catches, so that none
 // comes in the middle of a write of the buffer.
 void HoldEnds(bool hold);
+// Whether a text of length characters printed from the first column has moved the cursor to the
+// start of the next row already, with the console's own wrap.
+bool WrappedAfter(std::size_t length);
 
 // Calls put(piece, n) for each piece of the text, of at most most characters.
 template <class Put>
@@ -164,6 +167,11 @@ void Print(const char* format, ...) {
 void vPrint(const char* format, va_list args) { vPrintTo(STANDARD_OUTPUT, format, args); }
 
 void Print(const std::string& text) { PrintTo(STANDARD_OUTPUT, text); }
+
+void PrintLine(const std::string& text) {
+  PrintTo(STANDARD_OUTPUT, text);
+  if (!WrappedAfter(text.size())) PrintTo(STANDARD_OUTPUT, "\n");
+}
 
 void ErrorPrint(const char* format, ...) {
   va_list args;

@@ -18,7 +18,7 @@ import sys
 import termios
 import time
 
-COLUMNS, ROWS = 80, 25
+COLUMNS, ROWS = 80, 25  # the terminal's size unless a Child is given another
 BOUND = 60  # seconds for anything to appear
 
 CSI = re.compile(rb"\x1b\[([0-9;?]*)([ -/]*)([@-~])")
@@ -43,11 +43,13 @@ def utf8_length(lead):
 
 
 class Screen:
-    """What a terminal of COLUMNS x ROWS shows after the bytes fed to it (the sequences Wine uses).
-    Wine writes UTF-8: a character takes one cell whatever its bytes."""
+    """What a terminal of columns x rows shows after the bytes fed to it (the sequences Wine uses).
+    Wine writes UTF-8: a character takes one cell whatever its bytes. Like the terminals it stands
+    for, it wraps at the character after the last column, not at the last column itself."""
 
-    def __init__(self):
-        self.cells = [[" "] * COLUMNS for _ in range(ROWS)]
+    def __init__(self, columns=COLUMNS, rows=ROWS):
+        self.columns, self.rows = columns, rows
+        self.cells = [[" "] * columns for _ in range(rows)]
         self.row = self.col = 0
         self.pending = b""
 
@@ -55,20 +57,20 @@ class Screen:
         return "".join(self.cells[row]).rstrip()
 
     def text(self):
-        return "\n".join(self.line(r) for r in range(ROWS))
+        return "\n".join(self.line(r) for r in range(self.rows))
 
     def scroll(self):
         self.cells.pop(0)
-        self.cells.append([" "] * COLUMNS)
+        self.cells.append([" "] * self.columns)
 
     def down(self):
-        if self.row == ROWS - 1:
+        if self.row == self.rows - 1:
             self.scroll()
         else:
             self.row += 1
 
     def put(self, char):
-        if self.col >= COLUMNS:
+        if self.col >= self.columns:
             self.col = 0
             self.down()
         self.cells[self.row][self.col] = char
@@ -82,40 +84,40 @@ class Screen:
         numbers = [int(p) if p else 0 for p in params.lstrip("?").split(";")] if params else []
         n = numbers[0] if numbers and numbers[0] else 1
         if final == "H" or final == "f":
-            self.row = min(ROWS, max(1, numbers[0] if numbers and numbers[0] else 1)) - 1
-            self.col = min(COLUMNS, max(1, numbers[1] if len(numbers) > 1 and numbers[1] else 1)) - 1
+            self.row = min(self.rows, max(1, numbers[0] if numbers and numbers[0] else 1)) - 1
+            self.col = min(self.columns, max(1, numbers[1] if len(numbers) > 1 and numbers[1] else 1)) - 1
         elif final == "A":
             self.row = max(0, self.row - n)
         elif final == "B":
-            self.row = min(ROWS - 1, self.row + n)
+            self.row = min(self.rows - 1, self.row + n)
         elif final == "C":
-            self.col = min(COLUMNS - 1, self.col + n)
+            self.col = min(self.columns - 1, self.col + n)
         elif final == "D":
-            self.col = max(0, min(self.col, COLUMNS - 1) - n)
+            self.col = max(0, min(self.col, self.columns - 1) - n)
         elif final == "G":
-            self.col = min(COLUMNS, n) - 1
+            self.col = min(self.columns, n) - 1
         elif final == "d":
-            self.row = min(ROWS, n) - 1
+            self.row = min(self.rows, n) - 1
         elif final == "K":
             mode = numbers[0] if numbers else 0
-            col = min(self.col, COLUMNS)
+            col = min(self.col, self.columns)
             if mode == 0:
-                self.erase(self.row, col, COLUMNS)
+                self.erase(self.row, col, self.columns)
             elif mode == 1:
-                self.erase(self.row, 0, min(col + 1, COLUMNS))
+                self.erase(self.row, 0, min(col + 1, self.columns))
             else:
-                self.erase(self.row, 0, COLUMNS)
+                self.erase(self.row, 0, self.columns)
         elif final == "J":
             mode = numbers[0] if numbers else 0
             if mode == 0:
-                self.erase(self.row, min(self.col, COLUMNS), COLUMNS)
-                for r in range(self.row + 1, ROWS):
-                    self.erase(r, 0, COLUMNS)
+                self.erase(self.row, min(self.col, self.columns), self.columns)
+                for r in range(self.row + 1, self.rows):
+                    self.erase(r, 0, self.columns)
             else:
-                for r in range(ROWS):
-                    self.erase(r, 0, COLUMNS)
+                for r in range(self.rows):
+                    self.erase(r, 0, self.columns)
         elif final == "X":
-            self.erase(self.row, self.col, min(COLUMNS, self.col + n))
+            self.erase(self.row, self.col, min(self.columns, self.col + n))
         # Colours, modes, cursor visibility and the rest change nothing on the screen.
 
     def feed(self, data):
@@ -158,17 +160,17 @@ class Screen:
 
 
 class Child:
-    """A program under Wine on a pseudo-terminal of COLUMNS x ROWS, in the folder cwd."""
+    """A program under Wine on a pseudo-terminal of columns x rows, in the folder cwd."""
 
-    def __init__(self, wine, exe, *args, cwd=None):
+    def __init__(self, wine, exe, *args, cwd=None, columns=COLUMNS, rows=ROWS):
         exe = os.path.abspath(exe)  # from the test's folder, not the child's
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             if cwd is not None:
                 os.chdir(cwd)
             os.execvp(wine, [wine, exe, *args])
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
-        self.screen = Screen()
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        self.screen = Screen(columns, rows)
         self.seen = ""  # everything drawn (see drawn), for words that scroll away
         self.mark = 0  # where in seen the next wait_for looks from
         self.raw = b""

@@ -72,7 +72,8 @@ TEST_F(MenuTest, FirstPageLayout) {
   EXPECT_EQ(0, p.Wait());
 }
 
-// A terminal that reports no size, or too few rows, is laid out as 80 x 24.
+// A terminal that reports no size, or fewer rows than the header, the separator and the prompt
+// take, is laid out as 80 x 24.
 TEST_F(MenuTest, UnusableSizesTakenAs80x24) {
   std::string reference;
   {
@@ -84,7 +85,7 @@ TEST_F(MenuTest, UnusableSizesTakenAs80x24) {
   }
   const struct {
     unsigned short Cols, Rows;
-  } sizes[] = {{0, 0}, {80, 0}, {0, 24}, {120, 3}, {40, 1}};
+  } sizes[] = {{0, 0}, {80, 0}, {0, 24}, {120, 2}, {40, 1}};
   for (const auto& size : sizes) {
     ProgramTest::Options o;
     o.Cols = size.Cols;
@@ -118,6 +119,66 @@ TEST_F(MenuTest, SmallTerminals) {
       const bool oneWord = row.find(' ', row.find_first_not_of(' ', 9)) == std::string::npos;
       EXPECT_TRUE(Columns(row) <= size.Cols || oneWord) << row;
     }
+    p.Type(ESC);
+    EXPECT_EQ(0, p.Wait());
+  }
+}
+
+// Three to six rows leave room for a title and an option at most: every option gets a page of its
+// own, under its group's title. The first group's title does not fit on the first page, which
+// stays empty; a title whose option does not fit below it stands alone on its page, and the option
+// follows on the next one under the same title. A page whose title and option need more rows than
+// it has is drawn whole and scrolls.
+TEST_F(MenuTest, ShortTerminals) {
+  unsigned offered = 0;
+  for (const auto& [group, commands] : Vexa::Test::GetGroupsOfCommands())
+    for (const auto& c : commands) offered += c.Versions.empty() || c.Versions.count("6.20A") != 0;
+  const std::regex option("    ([0-9a-f]{2,}|[RS$L]) - .*");
+  for (const unsigned short rows : {3, 4, 5, 6}) {
+    ProgramTest::Options o;
+    o.Rows = rows;
+    Program p(Args(), o);
+    ASSERT_TRUE(p.Expect("Opción: ")) << rows;
+    const std::string first = p.LastPage();
+    const std::size_t of = first.find("Página 1/");
+    ASSERT_NE(std::string::npos, of) << rows << "\n" << first;
+    const unsigned pages = static_cast<unsigned>(std::stoul(first.substr(of + std::string("Página 1/").size())));
+    // Every option on a page of its own, and more pages besides.
+    EXPECT_LT(offered + 4, pages) << rows;
+    std::vector<std::string> codes;
+    for (unsigned n = 1; n <= pages; ++n) {
+      if (n > 1) {
+        p.Type(ProgramTest::PAGE_DOWN);
+        ASSERT_TRUE(p.Expect("Página " + std::to_string(n) + "/" + std::to_string(pages))) << rows << ": " << n;
+        ASSERT_TRUE(p.Expect("Opción: ")) << rows << ": " << n;
+      }
+      const std::string page = p.LastPage();
+      const std::string separator = std::string(80, '-') + "\n";
+      ASSERT_NE(std::string::npos, page.find(separator)) << rows << ": " << n << "\n" << page;
+      const std::vector<std::string> entries = Lines(page.substr(page.find(separator) + separator.size()));
+      if (n == 1) {
+        // Blank rows down to the prompt's.
+        EXPECT_EQ(std::vector<std::string>(rows - 3u, ""), entries) << rows;
+        continue;
+      }
+      ASSERT_FALSE(entries.empty()) << rows << ": " << n;
+      EXPECT_TRUE(std::regex_match(entries[0], std::regex("[0-9a-f]+\\. .+|Comandos internos"))) << entries[0];
+      std::size_t options = 0;
+      for (const std::string& entry : entries) {
+        std::smatch m;
+        if (!std::regex_match(entry, m, option)) continue;
+        codes.push_back(m[1]);
+        ++options;
+      }
+      EXPECT_GE(1u, options) << rows << ": " << n << "\n" << page;
+      // As many rows as the page has, or as its title and option need.
+      EXPECT_EQ(std::max<std::size_t>(rows - 3u, entries.size()), entries.size()) << rows << ": " << n;
+    }
+    // Every option once, in order.
+    ASSERT_EQ(offered + 4, codes.size()) << rows;
+    EXPECT_EQ("01", codes.front());
+    EXPECT_EQ((std::vector<std::string>{"R", "S", "$", "L"}), std::vector<std::string>(codes.end() - 4, codes.end()));
+    for (std::size_t i = 1; i < offered; ++i) EXPECT_LT(std::stoul(codes[i - 1], nullptr, 16), std::stoul(codes[i], nullptr, 16));
     p.Type(ESC);
     EXPECT_EQ(0, p.Wait());
   }

@@ -80,6 +80,11 @@ void ClearScreen();  // and the cursor to 1, 1
 void Print(const char* format, ...) SORN_PRINTF(1, 2);
 void vPrint(const char* format, va_list args) SORN_PRINTF(1, 0);
 void Print(const std::string& text);
+// Prints text as a line that starts in the first column, and ends the line, so that it takes the
+// rows it fills and no more. A console that wraps as soon as the last column is written (a Windows
+// console) has already started the next row after a text that filled its last one: it gets no line
+// end then. A terminal that wraps only at the next character (ANSI) always gets one.
+void PrintLine(const std::string& text);
 void ErrorPrint(const char* format, ...) SORN_PRINTF(1, 2);
 void vErrorPrint(const char* format, va_list args) SORN_PRINTF(1, 0);
 void ErrorPrint(const std::string& text);

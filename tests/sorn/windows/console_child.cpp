@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace C = Sorn::Console;
 
@@ -100,6 +101,12 @@ int Screen() {
   C::Print("SIZE=%d:%ux%u", sized ? 1 : 0, width, height);
   C::GotoXY(1, 8);
   C::Print("END");
+  // A line as wide as the console takes its row and no more; a shorter one gets its line end.
+  C::GotoXY(1, 10);
+  C::PrintLine(std::string(width, 'W'));
+  C::PrintLine("short");
+  C::PrintLine("");
+  C::Print("NEXT");
   C::FlushOutput();
   return 0;
 }
@@ -112,6 +119,9 @@ int Detached() {
   const bool sized = C::GetConsoleSize(width, height);
   C::ClearScreen();
   C::Print("PRESSED=%d KEY=%d:%c SIZE=%d\n", pressed ? 1 : 0, static_cast<int>(k), c, sized ? 1 : 0);
+  // No console to wrap: every line gets its end.
+  C::PrintLine(std::string(80, 'W'));
+  C::PrintLine("NEXT");
   return 0;
 }
 

@@ -46,7 +46,7 @@ def screen(wine, exe):
     s = child.screen
     lines = {r + 1: s.line(r) for r in range(ROWS)}
     wanted = {1: "top", 2: "", 3: "L   X", 4: "", 5: "         01", 6: "", 7: "SIZE=1:80x25", 8: "END",
-              9: " " * 79 + "Z"}
+              9: " " * 79 + "Z", 10: "W" * 80, 11: "short", 12: "", 13: "NEXT"}
     for row, text in wanted.items():
         expect(lines[row] == text, f"row {row} is {lines[row]!r}, not {text!r}", child)
     expect("hidden" not in child.seen, "printing while disabled", child)
@@ -59,7 +59,7 @@ def detached(wine, exe):
         keys_file.seek(0)
         run = subprocess.run([wine, exe, "detached"], stdin=keys_file, capture_output=True, timeout=BOUND)
     out = run.stdout.replace(b"\r", b"").decode("latin-1")
-    if run.returncode != 0 or "PRESSED=0 KEY=15:x SIZE=0" not in out:
+    if run.returncode != 0 or "PRESSED=0 KEY=15:x SIZE=0\n" + "W" * 80 + "\nNEXT\n" not in out:
         fail(f"without a console: status {run.returncode}, output {out!r} {run.stderr[-500:]!r}")
 
 

@@ -19,8 +19,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from wine_console import BOUND, Child, expect, fail  # noqa: E402
 
-ENTER, ESC = b"\r", b"\x1b"
+ENTER, ESC, PAGE_DOWN = b"\r", b"\x1b", b"\x1b[6~"
 MENU = re.compile(r"Opci.{1,2}n: ")  # the menu's prompt, its accented letter as Wine draws it
+PROMPT_ROW = r"Opci.{1,2}n:"  # the prompt's row as the screen keeps it, without the trailing blank
 STATUS_QUERY = "Obtener estado actual de la impresora fiscal 2G"  # ConsultarEstado, 2A
 # The start-up: status, status (one sequence number skipped), version, the waiting-state time-out.
 STARTUP = ["2A", "2A", "7F", "AD"]
@@ -85,13 +86,15 @@ def answer(child, prompt, keys):
     child.type(keys)
 
 
-def run(wine, vexa_test, printer_sim, case):
-    """The program started against the simulator up to its menu, the case, and Escape at the menu;
-    the printer gets the start-up and then the commands the case returns, no more."""
+def run(wine, vexa_test, printer_sim, case, size=(80, 25)):
+    """The program started against the simulator up to its menu on a console of size (columns,
+    rows), the case, and Escape at the menu; the printer gets the start-up and then the commands the
+    case returns, no more."""
     sim = Simulator(wine, printer_sim)
     folder = tempfile.mkdtemp(prefix="menu-", dir=os.environ.get("VEXA_TEST_TMP"))
     try:
-        child = Child(wine, vexa_test, "ethernet", "127.0.0.1:" + sim.port, cwd=folder)
+        child = Child(wine, vexa_test, "ethernet", "127.0.0.1:" + sim.port, cwd=folder, columns=size[0],
+                      rows=size[1])
         child.wait_for(MENU)
         expect([code for code, _ in sim.commands(len(STARTUP))] == STARTUP, f"the start-up: {sim.lines}", child)
         sent = case(child, folder)
@@ -102,6 +105,35 @@ def run(wine, vexa_test, printer_sim, case):
         shutil.rmtree(folder, ignore_errors=True)
     expect(status == 0, "printer_sim's exit status")
     expect(commands[len(STARTUP):] == sent, f"the commands sent: {commands}")
+
+
+def pages(child, folder):
+    """Every page takes the console's rows exactly, also where a line fills the whole width (the
+    console wraps as soon as the last column is written): the header on the first row, the
+    separator on the second, the prompt on the last, whatever page is shown."""
+    screen = child.screen
+    header = re.compile(r"eth@127\.0\.0\.1:\d+ +\S.* P.gina (\d+)/(\d+)$")
+    count, full_width = None, []
+    page = 1
+    while True:
+        m = header.match(screen.line(0))
+        expect(m and len(screen.line(0)) == screen.columns, f"page {page}: the header on the first row", child)
+        expect((int(m.group(1)), int(m.group(2))) == (page, count or int(m.group(2))), f"page {page}'s number", child)
+        count = int(m.group(2))
+        expect(screen.line(1) == "-" * screen.columns, f"page {page}: the separator on the second row", child)
+        expect(re.fullmatch(PROMPT_ROW, screen.line(screen.rows - 1)), f"page {page}: the prompt on the last row", child)
+        full_width += [screen.line(r) for r in range(2, screen.rows - 1) if len(screen.line(r)) == screen.columns]
+        child.type(PAGE_DOWN)
+        if page == count:
+            break
+        page += 1
+        child.wait_for(f"gina {page}/{count}")
+        child.wait_for(MENU)
+    # Round to the first page, whose prompt the run waits for.
+    child.wait_for(f"gina 1/{count}")
+    expect(count > 1, "more than one page", child)
+    expect(full_width, "an option line as wide as the console, on one of the pages", child)
+    return []
 
 
 def command(child, folder):
@@ -159,8 +191,9 @@ def main():
     if len(sys.argv) != 4:
         fail(__doc__)
     started = time.time()
-    for name, case in (("command", command), ("recording and log", recording_and_log)):
-        run(*sys.argv[1:], case)
+    for name, case, size in (("pages at 80x25", pages, (80, 25)), ("pages at 95x30", pages, (95, 30)),
+                             ("command", command, (80, 25)), ("recording and log", recording_and_log, (80, 25))):
+        run(*sys.argv[1:], case, size)
         print(f"ok: {name} ({time.time() - started:.1f} s)")
 
 

@@ -114,6 +114,28 @@ TEST(ProgramOnWindows, RunsASequenceAndWritesItsAnswersFile) {
   }
 }
 
+// An include by a drive path runs that file as it stands; one by a relative name, the file beside
+// the including one.
+TEST(ProgramOnWindows, IncludesByDrivePathAndBesideTheIncludingFile) {
+  Simulator sim("tcp");
+  WorkDir dir;
+  std::filesystem::create_directories(dir.Path / "sub");
+  std::filesystem::create_directories(dir.Path / "other");
+  const std::string absolute = (dir.Path / "other" / "inc").string();
+  ASSERT_EQ(":\\", absolute.substr(1, 2)) << absolute;
+  ProgramTest::WriteFile(absolute, SUBTOTAL + "\n");
+  ProgramTest::WriteFile(dir.Path / "sub" / "rel", SUBTOTAL + "\n");
+  ProgramTest::WriteFile(dir.Path / "sub" / "s", "..include " + absolute + "\n..include rel\n");
+  Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, "sub\\s"}, dir.Path);
+  EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
+  for (const std::string& name : {absolute, std::string("sub\\rel")})
+    EXPECT_NE(std::string::npos, p.Out().find("*** Inclusión de archivo \""_cp437 + name + "\" finalizada con éxito ***"_cp437))
+        << p.Out();
+  std::vector<std::string> codes = STARTUP;
+  codes.insert(codes.end(), {"43", "43"});
+  EXPECT_EQ(codes, sim.Codes()) << sim.Log();
+}
+
 // A request runs through its temporary sequence, and the answers are read back from the answers
 // file into the document; the document keeps the writer's line feeds.
 TEST(ProgramOnWindows, RequestRunsThroughTextFiles) {
