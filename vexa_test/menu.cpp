@@ -39,7 +39,7 @@ void Search(const std::string& key) {
   const std::locale loc;
   for (const Page& page : State().Pages)
     for (const Entry& entry : page.Entries)
-      if (!entry.Title && ifind(entry.Line, key, loc) != std::string::npos) Sorn::Console::Print(entry.Line + "\n");
+      if (!entry.Title && ifind(entry.Line, key, loc) != std::string::npos) Sorn::Console::PrintLine(entry.Line);
 }
 
 // Runs the typed option; false when field entry was left, so that the menu returns at once.
