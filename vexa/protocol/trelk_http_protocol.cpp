@@ -105,7 +105,9 @@ class TrelkHTTPProtocol::BodySource : public Sorn::Driver::Generic {
       Parent.SizeInBuf -= n;
       return n;
     }
-    const unsigned n = Parent.CommunicationsProtocol::Read(data, count, Parent.Timeout);
+    const unsigned room = Parent.AnswerRoom(count);
+    const unsigned n = room == 0 ? 0 : Parent.CommunicationsProtocol::Read(data, room, Parent.Timeout);
+    Parent.AnswerBytes += n;
     if (n == 0) {
       Failed = true;
       Failure = Sorn::Error::GetLastError();
@@ -264,6 +266,7 @@ bool TrelkHTTPProtocol::Start() {
   if (!TryConnect(IP, Port, ConnectTimeout)) return false;
   if (Driver == nullptr || &Driver->GetTarget() != &HTTPSocket) CommunicationsProtocol::SetDriver(&HTTPSocket);
   NewTransaction();
+  AnswerBytes = 0;
   SizeInBuf = 0;
   pInBuf = InBuf;
   PrepareDocuments();
@@ -364,13 +367,24 @@ unsigned TrelkHTTPProtocol::Read(Byte* buffer, unsigned count, unsigned timeout)
   }
 }
 
+unsigned TrelkHTTPProtocol::AnswerRoom(unsigned count) {
+  if (AnswerBytes >= MAX_ANSWER) {
+    Sorn::Error::SetWithContext(Error::PROTOCOL_SIZE, "Respuesta HTTP de más de %u bytes"_cp437, MAX_ANSWER);
+    return 0;
+  }
+  return count < MAX_ANSWER - AnswerBytes ? count : MAX_ANSWER - AnswerBytes;
+}
+
 bool TrelkHTTPProtocol::ReadBuf() {
   if (SizeInBuf != 0) return true;
+  const unsigned room = AnswerRoom(MAX_BUFFER);
+  if (room == 0) return false;
   unsigned n;
   {
     Silence quiet(Debugger, HideBody);
-    n = Read(reinterpret_cast<Byte*>(InBuf), MAX_BUFFER, Timeout);
+    n = Read(reinterpret_cast<Byte*>(InBuf), room, Timeout);
   }
+  AnswerBytes += n;
   pInBuf = InBuf;
   SizeInBuf = n;
   return n != 0;
