@@ -97,21 +97,25 @@ class TrelkHTTPProtocol::BodySource : public Sorn::Driver::Generic {
     return 0;
   }
   unsigned ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned) override {
-    // What the header reading took ahead comes first.
-    if (Parent.SizeInBuf != 0) {
-      const unsigned n = count < Parent.SizeInBuf ? count : Parent.SizeInBuf;
-      std::memcpy(data, Parent.pInBuf, n);
-      Parent.pInBuf += n;
-      Parent.SizeInBuf -= n;
-      return n;
+    // What the header reading took ahead comes first; the rest comes through the same read-ahead,
+    // a block of its size at a time rather than the reader's small pieces.
+    if (Parent.SizeInBuf == 0) {
+      const unsigned room = Parent.AnswerRoom(MAX_BUFFER);
+      const unsigned n =
+          room == 0 ? 0 : Parent.CommunicationsProtocol::Read(reinterpret_cast<Byte*>(Parent.InBuf), room, Parent.Timeout);
+      if (n == 0) {
+        Failed = true;
+        Failure = Sorn::Error::GetLastError();
+        return 0;
+      }
+      Parent.AnswerBytes += n;
+      Parent.pInBuf = Parent.InBuf;
+      Parent.SizeInBuf = n;
     }
-    const unsigned room = Parent.AnswerRoom(count);
-    const unsigned n = room == 0 ? 0 : Parent.CommunicationsProtocol::Read(data, room, Parent.Timeout);
-    Parent.AnswerBytes += n;
-    if (n == 0) {
-      Failed = true;
-      Failure = Sorn::Error::GetLastError();
-    }
+    const unsigned n = count < Parent.SizeInBuf ? count : Parent.SizeInBuf;
+    std::memcpy(data, Parent.pInBuf, n);
+    Parent.pInBuf += n;
+    Parent.SizeInBuf -= n;
     return n;
   }
 
