@@ -137,8 +137,6 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
     if (field.Type == Vexa::ENUM || field.Type == Vexa::BITFIELD) {
       s.CurrentOptions.clear();
       for (const Vexa::Test::Option& option : field.Options) {
-        // Unnamed bits cannot be typed: they are no candidates.
-        if (option.Name.empty()) continue;
         if (option.Versions.empty() || option.Versions.count(s.CurrentPrinterVersion.EngineVersion) != 0)
           s.CurrentOptions.push_back(option.Name);
       }

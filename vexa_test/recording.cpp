@@ -8,7 +8,8 @@
 #include <sorn/cp437.h>
 #include <sorn/history.h>
 
-#include "key_filters.h"
+#include <vexa_test/key_filters.h>
+
 #include "menu.h"
 #include "report.h"
 #include "sequences.h"

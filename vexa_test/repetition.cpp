@@ -12,8 +12,9 @@
 #include <sorn/debug_transports.h>
 #include <sorn/history.h>
 
+#include <vexa_test/key_filters.h>
+
 #include "field_entry.h"
-#include "key_filters.h"
 #include "menu.h"
 #include "state.h"
 #include "waiting.h"

@@ -2,6 +2,7 @@
 #include <sorn/history.h>
 
 #include <sorn/ascii.h>
+#include <sorn/error.h>
 #include <sorn/file_driver.h>
 #include <sorn/file_system.h>
 #include <sorn/json.h>
@@ -39,42 +40,75 @@ std::map<std::string, Context>& Contexts() {
 }
 
 // Reads the history file: the entries of prompt, or of every prompt when all is set (prompt is
-// then not used). What was read before anything malformed or a syntax error is kept.
+// then not used). Every save rewrites the file from what was read, so a part the file should not
+// hold (a pair, an object, a nested array, a name longer than the reader takes, a syntax error
+// inside an entry) is passed over whole and the entries after it are kept.
 void Load(const std::string& fileName, bool all, const std::string& prompt, Histories& into) {
   Driver::EncodedFileReader file(fileName.c_str());
   if (!file.OK()) return;
   JSON::Reader reader(&file);
   auto token = std::make_unique<JSON::Reader::Token>();
   bool root = false;
-  bool inArray = false;
-  bool match = false;
+  bool take = false;      // the elements read go to current
+  bool skipping = false;  // passing over a bad part, up to its last token,
+  unsigned skipTo = 0;    // which leaves this depth
+  bool reported = false;
+  auto skip = [&](unsigned depth) {
+    skipping = true;
+    skipTo = depth;
+  };
+  auto malformed = [&] {
+    if (!reported) ErrorPrint("Malformed history file.\n");
+    reported = true;
+  };
   std::string current;
-  while (reader.GetToken(*token)) {
+  for (;;) {
+    if (!reader.GetToken(*token)) {
+      // The end of the input (what was read is kept), or a fault before the root: nothing to keep.
+      if (Error::GetLastError().Error != Error::JSON_SYNTAX_ERROR || !root) return;
+      // The reader goes on after the fault, which is passed over with the rest of its entry.
+      skip(1);
+      take = false;
+      continue;
+    }
+    const unsigned depth = reader.GetDepth();
+    if (skipping) {
+      if (token->Type == JSON::Reader::OPEN_OBJECT || token->Type == JSON::Reader::OPEN_ARRAY || depth > skipTo)
+        continue;
+      skipping = false;
+      if (depth == 0) return;  // the root closed
+      continue;
+    }
     switch (token->Type) {
       case JSON::Reader::OPEN_OBJECT:
         if (root) {
-          ErrorPrint("Malformed history file.\n");
-          return;
+          malformed();
+          skip(depth - 1);
         }
         root = true;
         break;
       case JSON::Reader::OPEN_ARRAY:
-        current = token->Name;
-        inArray = root;
-        match = current == prompt;
+        if (depth == 2) {
+          current = token->Name;
+          take = all || current == prompt;
+          break;
+        }
+        // A top-level array is no history, an array inside an entry no entry.
+        if (root) malformed();
+        skip(depth - 1);
         break;
       case JSON::Reader::ELEMENT:
-        if (inArray && (all || match)) into[current].push_back(token->Value);
+        if (take) into[current].push_back(token->Value);
         break;
       case JSON::Reader::CLOSE_ARRAY:
-        if (!all && match) return;
-        inArray = false;
+        if (!all && take) return;
+        take = false;
         break;
       case JSON::Reader::CLOSE_OBJECT:
         return;
       case JSON::Reader::PAIR:
-        ErrorPrint("Malformed history file.\n");
-        return;
+        malformed();
+        break;
     }
   }
 }
@@ -91,6 +125,9 @@ void Save(const std::string& fileName, const Histories& histories, std::uint32_t
     ok = writer.OpenObject();
     for (const auto& [prompt, entries] : histories) {
       if (!ok) break;
+      // A name the reader refuses would cost every prompt after it at the next load: such a
+      // prompt keeps its entries for the run only.
+      if (prompt.size() > JSON::Reader::MAX_NAME) continue;
       ok = writer.OpenArray(prompt.c_str());  // the writer escapes names
       const std::size_t n = std::min<std::size_t>(entries.size(), max);
       for (std::size_t i = 0; ok && i < n; ++i) ok = writer.Element(entries[i].c_str());

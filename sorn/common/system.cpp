@@ -3,6 +3,7 @@
 #include <sorn/system.h>
 
 #include <sorn/console.h>
+#include <sorn/debug.h>
 #include <sorn/file_system.h>
 #include <sorn/thread.h>
 
@@ -34,10 +35,16 @@ bool StartUp() {
   Params params;
   params.UseDataDirectory = false;
   Init(params);
+  GetDebugger();
   return true;
 }
 
 }  // namespace
+
+const Debug::Debugger& GetDebugger() {
+  static const Debug::Debugger d(Debug::SYSTEM, "System");
+  return d;
+}
 
 void Init(const Params& params) {
   CurrentParams() = params;

@@ -190,6 +190,49 @@ TEST(AvlIterator, VisitsKeysInAscendingOrder) {
   }
 }
 
+// The stack steps of the iterator: what first leaves on the stack, a walk started from any node
+// pushed, goleft from the current node, and a full stack.
+TEST(AvlIterator, StackStepsWalkFromAnyNode) {
+  Tree<int, int> t;  // 1 to 7: 4 at the root, 2 (1, 3) and 6 (5, 7) below it
+  for (int k : Ascending(7)) {
+    bool created;
+    t.lookup_create(k, created);
+  }
+  ASSERT_EQ("4(2(1,3),6(5,7))", Shape(t.root));
+  using Iterator = Sorn::avl<int, int>::iterator;
+  auto walk = [](Iterator& it) {
+    std::vector<int> keys;
+    while (it.next()) keys.push_back(it.elem()->key);
+    return keys;
+  };
+  Iterator it(t);
+  // first stands on 1 with its ancestors still to visit, innermost on top.
+  ASSERT_TRUE(it.first());
+  EXPECT_EQ(1, it.elem()->key);
+  EXPECT_EQ(2, it.pop()->key);
+  EXPECT_EQ(4, it.pop()->key);
+  EXPECT_EQ(nullptr, it.pop());
+  // A node pushed comes next, then its right subtree, then what was pushed before it.
+  it.reset();
+  EXPECT_TRUE(it.push(t.root));
+  EXPECT_TRUE(it.push(t.root->link[0]->link[0]));
+  EXPECT_EQ((std::vector<int>{1, 4, 5, 6, 7}), walk(it));
+  // goleft from the current node walks from the smallest key below it.
+  it.reset();
+  it.push(t.root->link[1]);
+  ASSERT_TRUE(it.next());
+  EXPECT_EQ(6, it.elem()->key);
+  it.goleft();
+  EXPECT_EQ(nullptr, it.elem());
+  EXPECT_EQ((std::vector<int>{5, 6, 7}), walk(it));
+  // A full stack refuses a push and keeps what it holds.
+  it.reset();
+  for (unsigned i = 0; i < Tree<int, int>::MAX_DEPTH; ++i) EXPECT_TRUE(it.push(t.root));
+  EXPECT_FALSE(it.push(t.root->link[0]));
+  for (unsigned i = 0; i < Tree<int, int>::MAX_DEPTH; ++i) EXPECT_EQ(t.root, it.pop());
+  EXPECT_EQ(nullptr, it.pop());
+}
+
 TEST(AvlClear, DestroysEveryKeyAndDataAndLeavesATreeToReuse) {
   {
     Sorn::avl<LiveKey, LiveData> t;

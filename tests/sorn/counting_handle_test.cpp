@@ -82,4 +82,52 @@ TEST(CountingHandle, ReleasingTwiceIsHarmless) {
   EXPECT_EQ(1, Object::live);
 }
 
+// ref takes one more reference for its handle and unref gives one back: the object outlives every
+// other holder until the handle has given back all it took, and a handle ends holding nothing.
+TEST(CountingHandle, RefAndUnrefArePairs) {
+  {
+    Handle a;
+    a.init(new Object(1));
+    a.ref();
+    a.unref();
+    EXPECT_EQ(1, Object::live);
+    EXPECT_EQ(1, a.self().v);  // still held
+    a.unref();
+    EXPECT_EQ(0, Object::live);
+    a.unref();  // nothing left to give back
+  }
+  {
+    Handle a;
+    a.init(new Object(2));
+    Handle b(a);
+    b.ref();
+    a.unref();
+    b.unref();
+    EXPECT_EQ(1, Object::live);
+    EXPECT_EQ(2, b.self().v);
+    b.unref();
+    EXPECT_EQ(0, Object::live);
+  }
+  {
+    // A handle that goes, or takes another object, gives back every reference it took.
+    Handle a, c;
+    a.init(new Object(3));
+    a.ref();
+    a.ref();
+    c.init(new Object(4));
+    c.ref();
+    {
+      Handle b(a);
+      b.ref();
+    }
+    a = c;
+    EXPECT_EQ(1, Object::live);
+    EXPECT_EQ(4, a.self().v);
+  }
+  EXPECT_EQ(0, Object::live);
+  Handle empty;
+  empty.ref();  // holds nothing: nothing to count
+  empty.unref();
+}
+
 }  // namespace

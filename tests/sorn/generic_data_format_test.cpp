@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <sorn/cp437.h>
 #include <sorn/error.h>
@@ -240,6 +242,31 @@ TEST(GenericWriter, JSONLayout) {
   writer.SetWhitespaceCompression(true);
   WriteSample(writer);
   EXPECT_EQ(sink.Data, R"({"Cmd":{"A":"1","L":["x","y"],"E":{}}})");
+}
+
+// Once the JSON root has closed the document is whole: every further call fails and writes
+// nothing, so that nothing the caller wrote is lost while it is told it was written.
+TEST(GenericWriter, JSONCallsAfterTheRootClosedFail) {
+  const std::pair<const char*, bool (*)(GDF::Writer&)> calls[] = {
+      {"OpenObject", [](GDF::Writer& w) { return w.OpenObject("More"); }},
+      {"OpenArray", [](GDF::Writer& w) { return w.OpenArray("L"); }},
+      {"NameValue text", [](GDF::Writer& w) { return w.NameValue("A", "1"); }},
+      {"NameValue number", [](GDF::Writer& w) { return w.NameValue("N", std::uint32_t{5}); }},
+      {"ArrayElement", [](GDF::Writer& w) { return w.ArrayElement("x"); }},
+      {"CloseObject", [](GDF::Writer& w) { return w.CloseObject(); }},
+      {"CloseArray", [](GDF::Writer& w) { return w.CloseArray(); }},
+  };
+  for (const auto& [name, call] : calls) {
+    Sink sink;
+    Sorn::JSON::Writer format(&sink);
+    GDF::JSON::Writer writer(format);
+    WriteSample(writer);
+    const std::string whole = sink.Data;
+    Sorn::Error::OK();
+    EXPECT_FALSE(call(writer)) << name;
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::IO_PARAM_ERROR) << name;
+    EXPECT_EQ(whole, sink.Data) << name;
+  }
 }
 
 TEST(GenericWriter, ClassNameOnlyWhenTheNameChanges) {

@@ -1,5 +1,7 @@
 #include <sorn/system.h>
 
+#include <sorn/debug.h>
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -34,6 +36,15 @@ TEST(StartUp, SleepShowsInTheRegistry) {
   S::UDelay(10);
   S::Yield();
   EXPECT_EQ(Sorn::ThreadState::RUNNING, r->State);
+}
+
+// Start-up made the component's debug handle: module SYSTEM, identifier "System", one for the
+// process.
+TEST(StartUp, TheComponentsDebugHandle) {
+  const Sorn::Debug::Debugger& d = S::GetDebugger();
+  EXPECT_EQ(Sorn::Debug::SYSTEM, d.GetModule());
+  EXPECT_STREQ("System", d.GetID());
+  EXPECT_EQ(&d, &S::GetDebugger());
 }
 
 }  // namespace

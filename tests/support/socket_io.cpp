@@ -84,6 +84,10 @@ long Write(Handle h, const void* bytes, std::size_t n) {
 #if defined(_WIN32)
   return ::send(Of(h), static_cast<const char*>(bytes), static_cast<int>(n), 0);
 #else
+  // A socket whose reader has gone fails the write instead of ending the test with SIGPIPE; a
+  // pseudo-terminal or a pipe is written as it is.
+  const long sent = ::send(h, bytes, n, MSG_NOSIGNAL);
+  if (sent >= 0 || errno != ENOTSOCK) return sent;
   return ::write(h, bytes, n);
 #endif
 }

@@ -536,6 +536,55 @@ TEST_F(HttpProtocol, LongFieldsPassWholeBothWays) {
   }
 }
 
+// An answer is read up to MAX_ANSWER bytes, headers and document together: one of that size passes
+// whole, one a byte longer fails naming the bound, in both formats, and so does a header that never
+// ends.
+TEST_F(HttpProtocol, AnswersAreBounded) {
+  struct Case {
+    const char* name;
+    bool xml;
+    std::size_t extra;  // bytes beyond MAX_ANSWER
+    bool endlessHeader = false;
+  } const cases[] = {
+      {"json at the bound", false, 0},
+      {"json one byte beyond", false, 1},
+      {"xml at the bound", true, 0},
+      {"xml one byte beyond", true, 1},
+      {"a header beyond the bound", false, 1, true},
+  };
+  const std::string root = "ObtenerSiguienteBloqueAuditoria";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Headers, and an answer whose field fills the response up to MAX_ANSWER + extra bytes.
+    std::string response = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(c.xml ? "text/xml" : "application/json") +
+                           "\r\n" + (c.endlessHeader ? "X-Pad: " : "\r\n");
+    const std::string end = c.endlessHeader ? "\r\n\r\n"
+                            : c.xml         ? "</Informacion></" + root + ">"
+                                            : "\"}}";
+    response += c.endlessHeader ? ""
+                : c.xml         ? "<" + root + "><Secuencia>1</Secuencia><Informacion>"
+                                : "{\"" + root + "\": {\"Secuencia\": 1, \"Informacion\": \"";
+    const std::size_t n = Protocol::MAX_ANSWER + c.extra - response.size() - end.size();
+    response.append(n, 'a').append(end);
+    Protocol p(c.xml ? Protocol::XML : Protocol::JSON);
+    const std::string format = c.xml ? "xml" : "json";
+    auto peer = Play(p, {Exchange(HttpRequest(format, HOST, RequestBody(c.xml, root, 1, {})), response)});
+    Sorn::Error::OK();
+    const bool ok = p.SendCommand(Command(0xA7));
+    const Sorn::Error::ErrInfo e = Sorn::Error::GetLastError();
+    if (c.extra == 0) {
+      ASSERT_TRUE(ok) << e.Description << ": " << e.Context;
+      EXPECT_EQ(p.GetAnswer().GetWholeField(1).size(), n);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(e.Error, Vexa::Error::PROTOCOL_SIZE) << e.Description << ": " << e.Context;
+      EXPECT_EQ(std::string(e.Context), "Respuesta HTTP de más de 16777216 bytes"_cp437);
+    }
+    // The printer sees its connection closed either way, whether it could write all or not.
+    EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Secrets in traces
 

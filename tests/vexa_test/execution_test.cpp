@@ -125,6 +125,25 @@ TEST_F(ExecutionTest, CompletedFieldsAndResultBlock) {
   }
 }
 
+// A bit field's options at TAB: every bit of the word, the unnamed ones as empty candidates; the names
+// complete one after another, each followed by a blank.
+TEST_F(ExecutionTest, BitFieldOptionsAtTab) {
+  Program p(Args());
+  ASSERT_TRUE(Choose(p, "ImprimirTextoFiscal"));
+  ASSERT_TRUE(p.Answer("Atributos del texto <TAB para opciones>: ", TAB));
+  ASSERT_TRUE(p.Expect("\n\nBorradoTexto DobleAncho Centrado Negrita     \n\n"));
+  p.Type("neg" + TAB);
+  ASSERT_TRUE(p.Expect(": Negrita "));
+  p.Type("c" + TAB);
+  ASSERT_TRUE(p.Expect(": Negrita Centrado "));
+  p.Type(ENTER);
+  ASSERT_TRUE(p.Answer("Texto Fiscal a imprimir: ", "t" + ENTER));
+  ASSERT_TRUE(p.Answer("Modo Display <TAB para opciones> [DisplayNo]: ", ENTER));
+  ASSERT_TRUE(p.Expect(BACK_TO_MENU));
+  EXPECT_EQ((std::vector<std::string>{"Negrita Centrado", "t", ""}), Sim.Commands().back().Fields);
+  Leave(p);
+}
+
 // Hints by the kind of field, defaults shown but never sent, and each prompt's own history, kept
 // across runs in the history file.
 TEST_F(ExecutionTest, HintsDefaultsAndHistory) {

@@ -97,19 +97,25 @@ class TrelkHTTPProtocol::BodySource : public Sorn::Driver::Generic {
     return 0;
   }
   unsigned ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned) override {
-    // What the header reading took ahead comes first.
-    if (Parent.SizeInBuf != 0) {
-      const unsigned n = count < Parent.SizeInBuf ? count : Parent.SizeInBuf;
-      std::memcpy(data, Parent.pInBuf, n);
-      Parent.pInBuf += n;
-      Parent.SizeInBuf -= n;
-      return n;
+    // What the header reading took ahead comes first; the rest comes through the same read-ahead,
+    // a block of its size at a time rather than the reader's small pieces.
+    if (Parent.SizeInBuf == 0) {
+      const unsigned room = Parent.AnswerRoom(MAX_BUFFER);
+      const unsigned n =
+          room == 0 ? 0 : Parent.CommunicationsProtocol::Read(reinterpret_cast<Byte*>(Parent.InBuf), room, Parent.Timeout);
+      if (n == 0) {
+        Failed = true;
+        Failure = Sorn::Error::GetLastError();
+        return 0;
+      }
+      Parent.AnswerBytes += n;
+      Parent.pInBuf = Parent.InBuf;
+      Parent.SizeInBuf = n;
     }
-    const unsigned n = Parent.CommunicationsProtocol::Read(data, count, Parent.Timeout);
-    if (n == 0) {
-      Failed = true;
-      Failure = Sorn::Error::GetLastError();
-    }
+    const unsigned n = count < Parent.SizeInBuf ? count : Parent.SizeInBuf;
+    std::memcpy(data, Parent.pInBuf, n);
+    Parent.pInBuf += n;
+    Parent.SizeInBuf -= n;
     return n;
   }
 
@@ -264,6 +270,7 @@ bool TrelkHTTPProtocol::Start() {
   if (!TryConnect(IP, Port, ConnectTimeout)) return false;
   if (Driver == nullptr || &Driver->GetTarget() != &HTTPSocket) CommunicationsProtocol::SetDriver(&HTTPSocket);
   NewTransaction();
+  AnswerBytes = 0;
   SizeInBuf = 0;
   pInBuf = InBuf;
   PrepareDocuments();
@@ -364,13 +371,24 @@ unsigned TrelkHTTPProtocol::Read(Byte* buffer, unsigned count, unsigned timeout)
   }
 }
 
+unsigned TrelkHTTPProtocol::AnswerRoom(unsigned count) {
+  if (AnswerBytes >= MAX_ANSWER) {
+    Sorn::Error::SetWithContext(Error::PROTOCOL_SIZE, "Respuesta HTTP de más de %u bytes"_cp437, MAX_ANSWER);
+    return 0;
+  }
+  return count < MAX_ANSWER - AnswerBytes ? count : MAX_ANSWER - AnswerBytes;
+}
+
 bool TrelkHTTPProtocol::ReadBuf() {
   if (SizeInBuf != 0) return true;
+  const unsigned room = AnswerRoom(MAX_BUFFER);
+  if (room == 0) return false;
   unsigned n;
   {
     Silence quiet(Debugger, HideBody);
-    n = Read(reinterpret_cast<Byte*>(InBuf), MAX_BUFFER, Timeout);
+    n = Read(reinterpret_cast<Byte*>(InBuf), room, Timeout);
   }
+  AnswerBytes += n;
   pInBuf = InBuf;
   SizeInBuf = n;
   return n != 0;

@@ -181,16 +181,21 @@ class avl {
     explicit operator bool() const { return cur != nullptr; }
     node_t* elem() const { return cur; }
 
-   protected:
-    void push(node_t* n) { stack[depth++] = n; }
+    // The steps of first and next: a node pushed is the next one next gives, before what the stack
+    // held; goleft pushes the current node and those on the way to its smallest key. A push onto a
+    // full stack (MAX_DEPTH nodes, more than any path of a tree) is refused; pop of an empty stack
+    // gives null.
+    bool push(node_t* n) {
+      if (depth == MAX_DEPTH) return false;
+      stack[depth++] = n;
+      return true;
+    }
     node_t* pop() { return depth == 0 ? nullptr : stack[--depth]; }
     void goleft() {
-      while (cur) {
-        push(cur);
-        cur = cur->link[0];
-      }
+      while (cur && push(cur)) cur = cur->link[0];
     }
 
+   protected:
     const avl* tree;
     node_t* cur;
     node_t* stack[MAX_DEPTH];

@@ -9,20 +9,21 @@ namespace Sorn {
 template <class T>
 class counting_handle {
  public:
-  counting_handle() : obj(nullptr), refcount(nullptr) {}
-  counting_handle(const counting_handle& other) : obj(other.obj), refcount(other.refcount) { ref(); }
-  ~counting_handle() { unref(); }
+  counting_handle() : obj(nullptr), refcount(nullptr), held(0) {}
+  counting_handle(const counting_handle& other) : obj(other.obj), refcount(other.refcount), held(0) { ref(); }
+  ~counting_handle() { release(); }
 
   counting_handle& operator=(const counting_handle& other) {
     if (this != &other) {
-      // Take the new reference before letting go of the old one: other may live inside the
+      // Take the new reference before letting go of the old ones: other may live inside the
       // object this handle is about to release.
       std::uint32_t* const c = other.refcount;
       T* const o = other.obj;
       if (c) ++*c;
-      unref();
+      release();
       refcount = c;
       obj = o;
+      held = c ? 1 : 0;
     }
     return *this;
   }
@@ -32,14 +33,28 @@ class counting_handle {
     if (refcount) return;
     refcount = new std::uint32_t(1);
     obj = p;
+    held = 1;
   }
 
-  // Lets go of the object, destroying it with the last reference. The handle then holds nothing,
-  // so a second release cannot touch the freed counter.
+  // One more reference to the object, held by this handle until an unref gives it back; nothing
+  // when the handle holds no object.
+  void ref() {
+    if (!refcount) return;
+    ++*refcount;
+    ++held;
+  }
+
+  // Gives back one of this handle's references, destroying the object with the last reference of
+  // all. A handle left with none lets go of the object, so a release beyond what it holds can never
+  // take another holder's reference.
   void unref() {
-    if (refcount && *refcount != 0 && --*refcount == 0) destroy(refcount, obj);
-    refcount = nullptr;
-    obj = nullptr;
+    if (held == 0) return;
+    --held;
+    if (--*refcount == 0) destroy(refcount, obj);
+    if (held == 0) {
+      refcount = nullptr;
+      obj = nullptr;
+    }
   }
 
   T& self() const { return *obj; }
@@ -52,15 +67,15 @@ class counting_handle {
     delete count;
     delete object;
   }
-
- protected:
-  // Only a new holder takes a reference: a bare increment would leave one that nobody releases.
-  void ref() {
-    if (refcount) ++*refcount;
+  // Gives back every reference the handle holds.
+  void release() {
+    while (held != 0) unref();
   }
 
+ protected:
   T* obj;
   std::uint32_t* refcount;
+  std::uint32_t held;  // references taken through this handle and not given back
 };
 
 }  // namespace Sorn

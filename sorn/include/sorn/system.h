@@ -16,6 +16,10 @@ void Win32Init();
 void LinuxInit();
 #endif
 
+namespace Sorn::Debug {
+class Debugger;
+}
+
 namespace Sorn::System {
 
 // Start-up parameters.
@@ -34,6 +38,8 @@ void Init(const Params& params);
 Params* GetParams();
 // The program has been marked started (by start-up or Go).
 bool MainAlreadyStarted();
+// This component's debug handle (module SYSTEM, identifier "System"), made at start-up.
+const Debug::Debugger& GetDebugger();
 
 using EntryFunction = void (*)();
 // Marks the program started and runs entry on a thread "Main", whose object frees itself when entry

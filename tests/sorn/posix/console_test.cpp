@@ -66,7 +66,10 @@ TEST(ConsoleKeys, DecodesKeysAndEscapeSequences) {
       {"printable bytes", {" ~"}, {"REGULAR_KEY 20", "REGULAR_KEY 7E"}},
       {"UTF-8 letters to the local set", {"\xc3\xa9\xc3\xb1\xc3\x91"}, {"REGULAR_KEY 82", "REGULAR_KEY A4", "REGULAR_KEY A5"}},
       {"a lead byte without continuation", {"\xc3x"}, {"REGULAR_KEY 78"}},
-      {"characters outside the local set", {"\xe2\x82\xac" "k"}, {"REGULAR_KEY 6B"}},
+      // Each character the local set lacks is one '?', whatever its length in UTF-8.
+      {"characters outside the local set", {"\xe2\x82\xac" "k" "\xc4\x80" "\xf0\x9f\x98\x80"},
+       {"REGULAR_KEY 3F", "REGULAR_KEY 6B", "REGULAR_KEY 3F", "REGULAR_KEY 3F"}},
+      {"a stray continuation byte", {"\x80m"}, {"REGULAR_KEY 6D"}},
   };
   std::size_t total = 0;
   for (const Case& c : cases) total += c.keys.size();

@@ -207,7 +207,8 @@ TEST_F(HistoryTest, KeepsAtMostTheLimitOnFileButAllInMemory) {
   EXPECT_EQ("{\n\t\"P: \":\n\t[\n\t\t\"l1\", \"l5\", \"l4\"\n\t]\n}", Read(File()));
 }
 
-TEST_F(HistoryTest, MalformedOrCutFilesKeepWhatWasReadBefore) {
+// What the history cannot take is reported and passed over; the entries after it are kept too.
+TEST_F(HistoryTest, MalformedOrCutFilesKeepWhatCanBeRead) {
   struct Case {
     const char* what;
     const char* file;  // null: no file
@@ -215,8 +216,8 @@ TEST_F(HistoryTest, MalformedOrCutFilesKeepWhatWasReadBefore) {
     const char* errors;
   } const cases[] = {
       {"no file", nullptr, "accepted:", ""},
-      {"a pair at the top", "{\"a\": \"b\", \"P: \": [\"x\"]}", "accepted:", "Malformed history file.\n"},
-      {"an object first", "{\"o\": {}, \"P: \": [\"x\"]}", "accepted:", "Malformed history file.\n"},
+      {"a pair at the top", "{\"a\": \"b\", \"P: \": [\"x\"]}", "accepted:x", "Malformed history file.\n"},
+      {"an object first", "{\"o\": {}, \"P: \": [\"x\"]}", "accepted:x", "Malformed history file.\n"},
       {"an object among the entries", "{\"P: \": [\"x\", {}]}", "accepted:x", "Malformed history file.\n"},
       {"cut short", "{\"P: \": [\"x\", \"y\"", "accepted:x", ""},
       {"not JSON", "garbage", "accepted:", ""},

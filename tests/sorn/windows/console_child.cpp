@@ -69,9 +69,9 @@ int Keys() {
   // GetKey passes over what is not a key.
   Step("STEP3");
   Key();
-  // The keys known by their code, and a letter beyond ASCII.
+  // The keys known by their code, a letter beyond ASCII and a character outside the code page.
   Step("STEP4");
-  for (int i = 0; i < 12; ++i) Key();
+  for (int i = 0; i < 13; ++i) Key();
   Step("END");
   return 0;
 }

@@ -29,12 +29,12 @@ def keys(wine, exe):
     child.wait_for("STEP4")
     expect("KEY=0:99" in child.seen, "GetKey passes over F1 and Ctrl+A", child)
     # Up, Enter, Delete, Page Up, Page Down, Home, End, Insert, Tab, Backspace, e acute (130 in the
-    # console's code page 437), Escape.
-    child.type(b"\x1b[A\r\x1b[3~\x1b[5~\x1b[6~\x1b[H\x1b[F\x1b[2~\t\x7f" + "é".encode() + b"\x1b")
+    # console's code page 437), the euro sign (not in it: one '?'), Escape.
+    child.type(b"\x1b[A\r\x1b[3~\x1b[5~\x1b[6~\x1b[H\x1b[F\x1b[2~\t\x7f" + "é€".encode() + b"\x1b")
     child.wait_for("END")
     got = re.findall(r"KEY=(\d+):(\d+)", child.seen.split("STEP4", 1)[1])
     wanted = [("8", "0"), ("1", "0"), ("5", "0"), ("2", "0"), ("3", "0"), ("12", "0"), ("13", "0"), ("14", "0"),
-              ("7", "0"), ("6", "0"), ("0", "130"), ("4", "0")]
+              ("7", "0"), ("6", "0"), ("0", "130"), ("0", "63"), ("4", "0")]
     expect(got == wanted, f"key classes {got}", child)
     expect(child.finish() == 0, "the child's exit status", child)
 

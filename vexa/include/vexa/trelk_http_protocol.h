@@ -39,6 +39,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   static constexpr unsigned MAX_SEQUENCE = 90;         // sequence numbers run 1..90
   static constexpr unsigned SLICE = 500;               // ms per read slice of Read
   static constexpr unsigned DEFAULT_TIMEOUT = 60000;   // answer and connect time-outs at start
+  // One answer, headers and document, is read up to this many bytes; a longer one fails the
+  // command, so that a printer that never stops sending cannot fill the memory.
+  static constexpr unsigned MAX_ANSWER = 16u << 20;
 
   // An owned copy of a text, ordered without regard to ASCII case (status-set and bit names in
   // answers are matched that way, like every other name of the documents). A null key orders
@@ -171,6 +174,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   using Token = Sorn::GenericDataFormat::Token;
 
   const char* Extension() const { return Format == XML ? "xml" : "json"; }
+  // Bytes of the answer still allowed, at most count; 0, with PROTOCOL_SIZE set, once the answer
+  // has used MAX_ANSWER up.
+  unsigned AnswerRoom(unsigned count);
   void PrepareDocuments();
   void DestroyFormat();
   bool WriteDocument(Sorn::GenericDataFormat::Writer* writer, const TrelkDataContainer& command,
@@ -199,6 +205,8 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   Sorn::ASCII::Charsets AnswerCharsetFrom = Sorn::ASCII::NO_CHARSET;
   // The answer may carry a secret: its raw bytes are not traced.
   bool HideBody = false;
+  // Bytes of the answer read from the connection so far.
+  unsigned AnswerBytes = 0;
 };
 
 // Reads one command object of a request document into container (its command, CP437, and its

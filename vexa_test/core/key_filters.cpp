@@ -1,4 +1,4 @@
-#include "key_filters.h"
+#include <vexa_test/key_filters.h>
 
 #include <sorn/datetime.h>
 
