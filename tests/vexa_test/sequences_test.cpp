@@ -143,6 +143,8 @@ TEST_F(SequenceTest, RunsFromTheCommandLine) {
       {"missing include", {{"s", "..include nada\n"}}, "s", false, 1, 0,
        {"Archivo de secuencia \"nada\" no encontrado.\n"}, ""},
       {"sleep", {{"s", "..sleep 20\n" + CMD + "\n"}}, "s", false, 0, 1, {}, ANSWER_LINE},
+      {"sleep reads the leading digits", {{"s", "..sleep abc\n..sleep 25ms\n" + CMD + "\n"}}, "s", false, 0, 1, {},
+       ANSWER_LINE},
       {"sleep without time", {{"s", "..sleep\n"}}, "s", false, 1, 0, {"s@1: Comando \"sleep\" sin tiempo de espera.\n"}, ""},
       {"sleep with a bad time", {{"s", "..sleep -1\n" + CMD + "\n"}}, "s", false, 1, 0,
        {"s@1: Comando \"sleep\" con tiempo de espera inválido: -1.\n"}, ""},
