@@ -351,6 +351,39 @@ TEST_F(SequenceTest, PipeRunsAsAFile) {
   EXPECT_EQ(ANSWER_LINE + ANSWER_LINE + ANSWER_LINE + ANSWER_LINE, folder.Read("answer"));
 }
 
+// A sequence file is read again in blocks of 64 KB as its run reaches them: a change made during
+// the run shows only in a block not read yet, so never in a small file.
+TEST_F(SequenceTest, ChangesDuringTheRunShowOnlyInBlocksNotReadYet) {
+  const struct {
+    const char* Name;
+    std::size_t Padding;  // comment lines of 11 bytes before the command
+    bool Seen;
+  } cases[] = {
+      {"small file", 0, false},
+      {"command past the first block", 7000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string head = "..pause\n" + Repeated("// padding\n", 11 * c.Padding);
+    const WorkFolder folder(Files{{"s", head + CMD + "\n"}});
+    const std::size_t before = Sent();
+    {
+      Program p(Args("s"), folder.Options);
+      ASSERT_TRUE(p.Expect("Presione una tecla para continuar la reproducción...\n")) << p.Screen();
+      // The command becomes code 20, which no printer knows.
+      const int file = ::open((folder.Path + "/s").c_str(), O_WRONLY);
+      ASSERT_EQ(1, ::pwrite(file, " ", 1, static_cast<off_t>(head.size())));
+      ::close(file);
+      p.Type("x");
+      EXPECT_EQ(c.Seen ? 1 : 0, p.Wait()) << p.Screen();
+      if (c.Seen) {
+        EXPECT_TRUE(p.Expect("comando 20 desconocido\n")) << p.Screen();
+      }
+    }
+    EXPECT_EQ(c.Seen ? 0u : 1u, Sent() - before);
+  }
+}
+
 // Waits, with the fixtures' bound, until done() holds.
 template <class Done>
 bool WaitFor(Done done) {
