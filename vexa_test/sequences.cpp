@@ -8,6 +8,7 @@
 
 #include <sorn/console.h>
 #include <sorn/cp437.h>
+#include <sorn/error.h>
 #include <sorn/file_system.h>
 #include <sorn/system.h>
 #include <vexa_test/include_path.h>
@@ -28,6 +29,14 @@ namespace {
 // A file including itself, directly or through others, would nest without end.
 constexpr std::size_t MAX_INCLUDE_DEPTH = 32;
 
+// What the lines kept for one file may cost: a file that cannot be read twice keeps every line, and
+// a loop the lines from its start on. An endless pipe must not take the memory.
+constexpr std::size_t MAX_KEPT = std::size_t{64} << 20;
+
+// A file is read while the operator is heard: Escape or a hang-up ends the wait for a pipe or a
+// FIFO's writer, and the reading of a file that seems endless.
+constexpr ReadListener HEARD{EscapePressed, KEY_POLL_INTERVAL};
+
 struct LoopInformation {
   std::size_t StartLine;  // the "beginloop" line, in Lines
   std::uint32_t Iteration = 0;
@@ -45,7 +54,8 @@ struct ExecutionLevel {
   // Lines read and kept, comments left out, in file order: from the first open loop's "beginloop"
   // on, or every line of a file that cannot be read twice (then Reading is false).
   std::deque<SequenceLine> Lines;
-  SequenceLine Read;  // the line just read, when nothing is kept
+  std::size_t Kept = 0;  // what Lines cost
+  SequenceLine Read;     // the line just read, when nothing is kept
 };
 
 // One level per file being run, outermost first. A list keeps each level in place while the files
@@ -131,10 +141,23 @@ bool CommandLine(const ExecutionLevel& Level, const SequenceLine& line, Sent& la
   return false;
 }
 
+// Adds what keeping the line costs, its text counted with the record that holds it, to kept;
+// false, with the message printed, past the bound.
+bool Affordable(const ExecutionLevel& Level, const SequenceLine& line, std::size_t& kept) {
+  static constexpr std::size_t SHORT_TEXT = std::string().capacity();  // held inside the record
+  kept += sizeof(SequenceLine) + (line.Text.size() > SHORT_TEXT ? line.Text.size() + 1 : 0);
+  if (kept <= MAX_KEPT) return true;
+  Sorn::Console::Print("%s@%u: las líneas que la secuencia guarda en memoria superan %u MiB.\n"_cp437,
+                       Level.Filename.c_str(), line.Number, static_cast<unsigned>(MAX_KEPT >> 20));
+  return false;
+}
+
 // The message for a line that the file cannot give.
 void ReadFailed(const ExecutionLevel& Level, LineReader::Result result, std::uint32_t number) {
   const char* file = Level.Filename.c_str();
-  if (result == LineReader::TOO_LONG) {
+  if (result == LineReader::FAILED && Sorn::Error::GetLastError().Error == Sorn::Error::IO_ABORTED) {
+    Sorn::Console::Print("Secuencia cancelada por el usuario.\n");
+  } else if (result == LineReader::TOO_LONG) {
     Sorn::Console::Print("%s@%u: línea de más de %u caracteres.\n"_cp437, file, number,
                          static_cast<unsigned>(LineReader::MAX_LINE));
   } else {
@@ -152,6 +175,7 @@ const SequenceLine* LineAt(ExecutionLevel& Level, std::size_t& current, bool& fa
   if (Level.Loop.empty()) {
     // No loop goes back to them.
     Level.Lines.clear();
+    Level.Kept = 0;
     current = 0;
   }
   std::string& text = ReadText();
@@ -166,6 +190,12 @@ const SequenceLine* LineAt(ExecutionLevel& Level, std::size_t& current, bool& fa
     ParseSequenceLine(text, Level.Parser, Level.Read);
   } while (Level.Read.Kind == SequenceLine::COMMENT);
   if (Level.Loop.empty() && Level.Read.Kind != SequenceLine::BEGIN_LOOP) return &Level.Read;
+  // The first reading found the loop affordable; the file may have changed since.
+  if (!Affordable(Level, Level.Read, Level.Kept)) {
+    Level.Reading = false;
+    failed = true;
+    return nullptr;
+  }
   Level.Lines.push_back(Level.Read);
   return &Level.Lines.back();
 }
@@ -225,27 +255,37 @@ bool Execute(ExecutionLevel& Level) {
   return rc;
 }
 
-// Reads the file through once before any line runs, so that a line too long or a read error stops
-// it before anything runs; then rewinds it for the run. A file that cannot be read twice (a pipe)
-// keeps its lines from this reading instead.
+// Reads the file through once before any line runs, so that a line too long, a read error or a
+// loop too long to keep stops it before anything runs; then rewinds it for the run. A file that
+// cannot be read twice (a pipe, a device) keeps its lines from this reading instead.
 bool OpenLines(ExecutionLevel& Level) {
   LineReader& reader = Level.Reader;
-  if (!reader.Open(Level.Filename)) {
+  if (!reader.Open(Level.Filename, HEARD)) {
     Sorn::Console::Print("Archivo de secuencia \"%s\" no encontrado.\n", Level.Filename.c_str());
     return false;
   }
   const bool keep = !reader.Rewind();
   std::string& text = ReadText();
-  for (std::uint32_t number = 1;; ++number) {
+  SequenceParser parser;
+  SequenceLine& line = Level.Read;
+  std::size_t loop = 0;  // what the run will keep of the loop being read
+  for (;;) {
     const LineReader::Result result = reader.Next(text);
     if (result == LineReader::END) break;
     if (result != LineReader::LINE) {
-      ReadFailed(Level, result, number);
+      ReadFailed(Level, result, parser.LineNumber + 1);
       return false;
     }
+    const bool inLoop = parser.OpenLoops > 0;
+    ParseSequenceLine(text, parser, line);
+    if (line.Kind == SequenceLine::COMMENT) continue;
     if (keep) {
-      ParseSequenceLine(text, Level.Parser, Level.Read);
-      if (Level.Read.Kind != SequenceLine::COMMENT) Level.Lines.push_back(Level.Read);
+      if (!Affordable(Level, line, Level.Kept)) return false;
+      Level.Lines.push_back(line);
+    } else if (inLoop || line.Kind == SequenceLine::BEGIN_LOOP) {
+      if (!Affordable(Level, line, loop)) return false;
+    } else {
+      loop = 0;
     }
   }
   Level.Reading = !keep;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include <sorn/error.h>
 #include <sorn/file_system.h>
 
 namespace VexaTest {
@@ -11,10 +12,20 @@ namespace VexaTest {
 // Bytes read from a file at a time.
 constexpr std::size_t BLOCK = 65536;
 
-bool LineReader::Open(const std::string& name) {
+bool LineReader::Open(const std::string& name, ReadListener listener) {
   Buffer.resize(BLOCK);
   Begin = End = 0;
-  return File.open(Sorn::FileSystem::PRIMARY, name.c_str(), O_RDONLY);
+  Listen = listener;
+  if (Listen.Cancelled == nullptr) return File.open(Sorn::FileSystem::PRIMARY, name.c_str(), O_RDONLY);
+  return File.open_stream(Sorn::FileSystem::PRIMARY, name.c_str());
+}
+
+bool LineReader::Ready() {
+  if (Listen.Cancelled == nullptr) return true;
+  do {
+    if (Listen.Cancelled()) return Sorn::Error::SetWithContext(Sorn::Error::IO_ABORTED, "%s", File.getfilename());
+  } while (!File.wait_readable(Listen.Interval));
+  return true;
 }
 
 LineReader::Result LineReader::Next(std::string& line) {
@@ -29,6 +40,7 @@ LineReader::Result LineReader::Next(std::string& line) {
       Begin = end + 1;
       return LINE;
     }
+    if (!Ready()) return FAILED;
     unsigned count = static_cast<unsigned>(Buffer.size());
     if (!File.read(Buffer.data(), count)) return FAILED;
     Begin = 0;
@@ -39,7 +51,7 @@ LineReader::Result LineReader::Next(std::string& line) {
 }
 
 bool LineReader::Rewind() {
-  if (!File.lseek(0, SEEK_SET)) return false;
+  if (!File.is_regular() || !File.lseek(0, SEEK_SET)) return false;
   Begin = End = 0;
   return true;
 }

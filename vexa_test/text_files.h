@@ -15,6 +15,14 @@
 
 namespace VexaTest {
 
+// What a LineReader asks before each block it reads and, while the file has no bytes ready (a pipe,
+// a FIFO whose writer has not come yet), every Interval ms: true ends the reading, as a failure
+// with IO_ABORTED as the current error.
+struct ReadListener {
+  bool (*Cancelled)() = nullptr;
+  unsigned Interval = 0;
+};
+
 // The lines of a file, each without its line feed. A line is never longer than MAX_LINE: a file
 // without line ends (or a device that never ends) cannot fill the memory.
 class LineReader {
@@ -23,18 +31,23 @@ class LineReader {
 
   enum Result { LINE, END, TOO_LONG, FAILED };
 
-  // False, with the current error set, when the file cannot be opened.
-  bool Open(const std::string& name);
+  // False, with the current error set, when the file cannot be opened. With a listener nothing
+  // waits unheard: neither the open (a FIFO without a writer) nor a read.
+  bool Open(const std::string& name, ReadListener listener = {});
   // The next line; after TOO_LONG and FAILED (current error set) no more lines come.
   Result Next(std::string& line);
-  // Back to the first line; false, with the position unchanged, for a file that cannot go back
-  // (a pipe).
+  // Back to the first line; false, with the position unchanged, for a file whose second reading
+  // need not give the same lines (anything but a regular file: a pipe, a device).
   bool Rewind();
   // Lets the file go (a file still open cannot be removed on Windows).
   void Close() { File.close(); }
 
  private:
+  // Waits until a read would not wait; false when the listener ends the reading.
+  bool Ready();
+
   Sorn::File File;
+  ReadListener Listen;
   std::vector<char> Buffer;
   std::size_t Begin = 0;  // unread part of Buffer
   std::size_t End = 0;

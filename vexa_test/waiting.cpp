@@ -15,9 +15,6 @@ namespace VexaTest {
 namespace {
 
 constexpr std::uint32_t POLLING_PERIOD = 500;
-// Keys are looked at no more often than this: each look is a system call, which would weigh on a
-// run of quick commands, and a key pressed meanwhile stays waiting for the next look.
-constexpr std::uint32_t KEY_POLL_INTERVAL = 2;
 
 // The operator chose the automatic mode during an earlier run of the current series.
 bool LastWasUnattended = false;

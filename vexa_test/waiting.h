@@ -5,6 +5,8 @@
 // progress and aborts the command when the operator presses Escape.
 #pragma once
 
+#include <cstdint>
+
 #include <vexa/data_container.h>
 #include <vexa/protocol.h>
 
@@ -18,6 +20,11 @@ namespace VexaTest {
 bool Execute(const Command& Command, const Vexa::TrelkDataContainer& Fields, unsigned Repetition);
 
 void EventHandler(Vexa::CommunicationsProtocol::Events e);
+
+// Keys are looked at no more often than this, in milliseconds: each look is a system call, which
+// would weigh on a run of quick commands, and a key pressed meanwhile stays waiting for the next
+// look.
+constexpr std::uint32_t KEY_POLL_INTERVAL = 2;
 
 // Reads a waiting key, if the operator pressed one; true when it was Escape. The keyboard is looked
 // at once every few milliseconds at most: between looks this answers false, and a key pressed

@@ -1,5 +1,6 @@
 // Files and the file-backed text drivers: the part that is the same on every platform, all of it
-// but ioctl, which is the operating system's (posix/file.inc, windows/file.inc).
+// but ioctl and the reading of streams, which are the operating system's (posix/file.inc,
+// windows/file.inc).
 #include <sorn/file.h>
 #include <sorn/file_driver.h>
 

@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#undef Yield
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -195,6 +203,92 @@ TEST_F(FileTest, TextDriversReadAndWriteFiles) {
   EXPECT_FALSE(missing.GetChar(c));
   Sorn::Driver::EncodedFileWriter nowhere("no/such/dir/file");
   EXPECT_FALSE(nowhere.OK());
+}
+
+// A pipe with a name, that the test writes: a FIFO, or on Windows a named pipe (named after the
+// process: a Wine prefix's pipe names are shared by all its processes).
+class NamedPipe {
+ public:
+#if defined(_WIN32)
+  NamedPipe() : Name("\\\\.\\pipe\\sorn_file_test_" + std::to_string(GetCurrentProcessId())) {
+    Writer =
+        CreateNamedPipeA(Name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, Writer);
+  }
+  ~NamedPipe() { Close(); }
+  // Once the reader has opened it.
+  bool Connect() { return !ConnectNamedPipe(Writer, nullptr) && GetLastError() == ERROR_PIPE_CONNECTED; }
+  bool Write(const std::string& bytes) {
+    DWORD written = 0;
+    return WriteFile(Writer, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+  }
+  void Close() {
+    if (Writer != INVALID_HANDLE_VALUE) CloseHandle(Writer);
+    Writer = INVALID_HANDLE_VALUE;
+  }
+
+  const std::string Name;
+
+ private:
+  HANDLE Writer = INVALID_HANDLE_VALUE;
+#else
+  NamedPipe() { EXPECT_EQ(0, ::mkfifo(Name.c_str(), 0600)); }
+  ~NamedPipe() { Close(); }
+  bool Connect() { return (Writer = ::open(Name.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }
+  bool Write(const std::string& bytes) {
+    return ::write(Writer, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+  void Close() {
+    if (Writer >= 0) ::close(Writer);
+    Writer = -1;
+  }
+
+  const std::string Name = "fifo";
+
+ private:
+  int Writer = -1;
+#endif
+};
+
+// A pipe opened as a stream holds neither the open (no writer has come) nor a read:
+// wait_readable says when a read will not wait, and a read then takes what is there. Only a file
+// on disk is regular.
+TEST_F(FileTest, StreamsHoldNeitherTheOpenNorAReadUnasked) {
+  NamedPipe pipe;
+  File stream;
+  ASSERT_TRUE(stream.open_stream(FS::ROOT, pipe.Name.c_str()));
+  EXPECT_FALSE(stream.is_regular());
+  EXPECT_FALSE(stream.wait_readable(1));  // no writer yet: no end either
+  ASSERT_TRUE(pipe.Connect());
+  EXPECT_FALSE(stream.wait_readable(1));
+  ASSERT_TRUE(pipe.Write("ab"));
+  EXPECT_TRUE(stream.wait_readable(1000));
+  char buffer[8];
+  unsigned count = sizeof buffer;
+  ASSERT_TRUE(stream.read(buffer, count));
+  EXPECT_EQ("ab", std::string(buffer, count));
+  EXPECT_FALSE(stream.wait_readable(1));
+  pipe.Close();
+  EXPECT_TRUE(stream.wait_readable(1000));  // the end
+  count = sizeof buffer;
+  ASSERT_TRUE(stream.read(buffer, count));
+  EXPECT_EQ(0u, count);
+
+  Write("plain", "x");
+  File plain;
+  ASSERT_TRUE(plain.open_stream(FS::ROOT, "plain"));
+  EXPECT_TRUE(plain.is_regular());
+  EXPECT_TRUE(plain.wait_readable(0));
+  File device;
+#if defined(_WIN32)
+  ASSERT_TRUE(device.open_stream(FS::ROOT, "NUL"));
+#else
+  ASSERT_TRUE(device.open_stream(FS::ROOT, "/dev/null"));
+#endif
+  EXPECT_FALSE(device.is_regular());
+  File missing;
+  EXPECT_FALSE(missing.open_stream(FS::ROOT, "missing"));
+  EXPECT_NE(std::string::npos, Context().find("\"missing\"")) << Context();
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ class PtyProcess {
   const std::string& Screen() const { return screen; }
   const std::string& Errors() const { return errors; }
   const std::vector<std::string>& Reports() const { return reports; }
+  pid_t Pid() const { return pid; }
 
  private:
   template <class Done>

@@ -110,6 +110,7 @@ class Program {
   const std::string& Screen() const { return Process->Screen(); }
   const std::string& Errors() const { return Process->Errors(); }
   const std::string& Folder() const { return Dir; }
+  pid_t Pid() const { return Process->Pid(); }
 
   // Types the keys at a prompt once it shows (after the mark), moving the mark past it.
   bool Answer(const std::string& prompt, const std::string& keys) {

@@ -42,8 +42,7 @@ TEST(SequenceLine, EveryKindOfLineInOneFile) {
       {"..sleep", false, SequenceLine::ERROR, 0, "Comando \"sleep\" sin tiempo de espera.", 0},
       {"..sleep 1 2", false, SequenceLine::ERROR, 0, "Comando \"sleep\" sin tiempo de espera.", 0},
       {"..sleep -1", false, SequenceLine::ERROR, 0, "Comando \"sleep\" con tiempo de espera inválido: -1."_cp437, 0},
-      {"..sleep 4294967296", false, SequenceLine::ERROR, 0,
-       "Comando \"sleep\" con tiempo de espera inválido: 4294967296."_cp437, 0},
+      {"..sleep 250ms", true, SequenceLine::SLEEP, 0, "", 250},
       {"..pause", true, SequenceLine::PAUSE, 0, "", 0},
       {"..endloop", false, SequenceLine::ERROR, 0, "Comando no reconocido: endloop.", 0},
       {"..beginloop", true, SequenceLine::BEGIN_LOOP, 0, "", 0},
@@ -70,6 +69,45 @@ TEST(SequenceLine, EveryKindOfLineInOneFile) {
   }
   EXPECT_EQ(number, parser.LineNumber);
   EXPECT_EQ(0u, parser.OpenLoops);
+}
+
+// The time of a sleep is read as the C library reads a number, as sequences written for the
+// program have always been read: its leading digits, none for 0 ms, saturating at 32 bits. A minus
+// sign, which that reading wraps into a wait of weeks, is refused.
+TEST(SequenceLine, SleepReadsTheLeadingDigitsOfItsTime) {
+  const struct {
+    const char* Time;
+    bool Ok;
+    std::uint32_t Ms;
+  } cases[] = {
+      {"250", true, 250},
+      {"250ms", true, 250},
+      {"abc", true, 0},
+      {"0", true, 0},
+      {"+5", true, 5},
+      {"007", true, 7},
+      {"1.5", true, 1},
+      {"1e3", true, 1},
+      {"4294967295", true, 4294967295u},
+      {"4294967296", true, 4294967295u},
+      {"99999999999999999999", true, 4294967295u},
+      {"-1", false, 0},
+      {"-", false, 0},
+      {"-abc", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Time);
+    VexaTest::SequenceParser parser;
+    SequenceLine parsed;
+    EXPECT_EQ(c.Ok, VexaTest::ParseSequenceLine(std::string("..sleep ") + c.Time, parser, parsed));
+    if (c.Ok) {
+      EXPECT_EQ(SequenceLine::SLEEP, parsed.Kind);
+      EXPECT_EQ(c.Ms, parsed.Count);
+    } else {
+      EXPECT_EQ(SequenceLine::ERROR, parsed.Kind);
+      EXPECT_EQ(std::string("Comando \"sleep\" con tiempo de espera inválido: "_cp437) + c.Time + ".", parsed.Text);
+    }
+  }
 }
 
 TEST(SequenceLine, NestedLoopsCloseInnermostFirst) {

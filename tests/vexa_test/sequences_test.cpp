@@ -1,9 +1,13 @@
 // Sequence files run from the command line against the printer simulator: command lines, comments,
 // includes, loops, sleeps, pauses, the error policy, the answers file and the exit code.
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -143,6 +147,8 @@ TEST_F(SequenceTest, RunsFromTheCommandLine) {
       {"missing include", {{"s", "..include nada\n"}}, "s", false, 1, 0,
        {"Archivo de secuencia \"nada\" no encontrado.\n"}, ""},
       {"sleep", {{"s", "..sleep 20\n" + CMD + "\n"}}, "s", false, 0, 1, {}, ANSWER_LINE},
+      {"sleep reads the leading digits", {{"s", "..sleep abc\n..sleep 25ms\n" + CMD + "\n"}}, "s", false, 0, 1, {},
+       ANSWER_LINE},
       {"sleep without time", {{"s", "..sleep\n"}}, "s", false, 1, 0, {"s@1: Comando \"sleep\" sin tiempo de espera.\n"}, ""},
       {"sleep with a bad time", {{"s", "..sleep -1\n" + CMD + "\n"}}, "s", false, 1, 0,
        {"s@1: Comando \"sleep\" con tiempo de espera inválido: -1.\n"}, ""},
@@ -343,6 +349,206 @@ TEST_F(SequenceTest, PipeRunsAsAFile) {
   ::close(reader);
   EXPECT_EQ(4u, Sent());
   EXPECT_EQ(ANSWER_LINE + ANSWER_LINE + ANSWER_LINE + ANSWER_LINE, folder.Read("answer"));
+}
+
+// A sequence file is read again in blocks of 64 KB as its run reaches them: a change made during
+// the run shows only in a block not read yet, so never in a small file.
+TEST_F(SequenceTest, ChangesDuringTheRunShowOnlyInBlocksNotReadYet) {
+  const struct {
+    const char* Name;
+    std::size_t Padding;  // comment lines of 11 bytes before the command
+    bool Seen;
+  } cases[] = {
+      {"small file", 0, false},
+      {"command past the first block", 7000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string head = "..pause\n" + Repeated("// padding\n", 11 * c.Padding);
+    const WorkFolder folder(Files{{"s", head + CMD + "\n"}});
+    const std::size_t before = Sent();
+    {
+      Program p(Args("s"), folder.Options);
+      ASSERT_TRUE(p.Expect("Presione una tecla para continuar la reproducción...\n")) << p.Screen();
+      // The command becomes code 20, which no printer knows.
+      const int file = ::open((folder.Path + "/s").c_str(), O_WRONLY);
+      ASSERT_EQ(1, ::pwrite(file, " ", 1, static_cast<off_t>(head.size())));
+      ::close(file);
+      p.Type("x");
+      EXPECT_EQ(c.Seen ? 1 : 0, p.Wait()) << p.Screen();
+      if (c.Seen) {
+        EXPECT_TRUE(p.Expect("comando 20 desconocido\n")) << p.Screen();
+      }
+    }
+    EXPECT_EQ(c.Seen ? 0u : 1u, Sent() - before);
+  }
+}
+
+// Waits, with the fixtures' bound, until done() holds.
+template <class Done>
+bool WaitFor(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestSupport::PtyProcess::WAIT_MS);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Whether the process holds the file open.
+bool HoldsOpen(pid_t pid, const std::string& path) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return false;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  DIR* dir = ::opendir(fds.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(dir)) {
+    struct stat open {};
+    if (::stat((fds + "/" + e->d_name).c_str(), &open) == 0 && open.st_dev == file.st_dev && open.st_ino == file.st_ino)
+      found = true;
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// A sequence source that keeps the program waiting, a FIFO that no writer has opened or a pipe
+// whose writer is slow, is read while the operator is heard: Escape or a hang-up ends the run.
+TEST_F(SequenceTest, WaitingSourceHearsEscapeAndHangUp) {
+  const struct {
+    const char* Name;
+    bool Writer;  // else none ever comes
+    bool HangUp;  // else Escape
+  } cases[] = {
+      {"no writer, Escape", false, false},
+      {"no writer, hang-up", false, true},
+      {"slow writer, Escape", true, false},
+      {"slow writer, hang-up", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const WorkFolder folder;
+    const std::string fifo = folder.Path + "/p";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    int writer = -1;
+    {
+      Program p(Args("p"), folder.Options);
+      if (c.Writer) {
+        // It can open once the program reads; it writes one line and then nothing for as long as
+        // the run lasts.
+        EXPECT_TRUE(WaitFor([&] { return (writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+        const std::string line = CMD + "\n";
+        EXPECT_EQ(static_cast<ssize_t>(line.size()), ::write(writer, line.data(), line.size()));
+      } else {
+        EXPECT_TRUE(WaitFor([&] { return HoldsOpen(p.Pid(), fifo); })) << "the FIFO was never opened";
+      }
+      // A hang-up takes the screen with it.
+      if (c.HangUp) {
+        p.HangUp();
+        EXPECT_EQ(1, p.Wait());
+      } else {
+        p.Type(ESC);
+        EXPECT_EQ(1, p.Wait());
+        EXPECT_TRUE(p.Expect("Secuencia cancelada por el usuario.\n")) << p.Screen();
+      }
+    }
+    if (writer >= 0) ::close(writer);
+    EXPECT_EQ(0u, Sent());
+  }
+}
+
+// Watches the peak resident memory of a process (VmHWM) until it ends, killing it past a limit, so
+// that a reading without a bound fails the test long before it fills the machine.
+class MemoryWatch {
+ public:
+  MemoryWatch(pid_t pid, long limitKB) : Watcher([this, pid, limitKB] { Watch(pid, limitKB); }) {}
+  ~MemoryWatch() { Killed(); }
+  MemoryWatch(const MemoryWatch&) = delete;
+  MemoryWatch& operator=(const MemoryWatch&) = delete;
+
+  // Once the process has ended: whether it passed the limit.
+  bool Killed() {
+    if (Watcher.joinable()) Watcher.join();
+    return killed;
+  }
+
+ private:
+  void Watch(pid_t pid, long limitKB) {
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    for (;;) {
+      std::ifstream in(status);
+      std::string line;
+      long peak = -1;
+      while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
+      if (peak < 0) return;  // ended: its memory is gone
+      if (peak > limitKB) {
+        killed = true;
+        ::kill(pid, SIGKILL);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  bool killed = false;
+  std::thread Watcher;
+};
+
+// What the program keeps of a source it cannot read twice is bounded, counted by what each kept
+// line costs: an endless pipe or device stops the run at the bound, with a message naming the
+// file, before anything is sent. So does a loop of a regular file too long to keep. The process
+// never takes more than a fraction of what an unbounded reading takes in a second.
+TEST_F(SequenceTest, EndlessSourcesStopAtTheBound) {
+  constexpr long LIMIT_KB = 256 * 1024;
+  const std::string bound = "las líneas que la secuencia guarda en memoria superan 64 MiB.\n";
+  const struct {
+    const char* Name;
+    std::string Script;
+    Files Made;
+    bool EndlessPipe;  // Script is a FIFO fed without end
+  } cases[] = {
+      {"random bytes", "/dev/urandom", {}, false},
+      {"endless pipe", "p", {}, true},
+      {"loop too long to keep", "s", {{"s", "..beginloop\n" + Repeated(CMD + "\n", 4 << 20) + "..endloop 2\n"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const WorkFolder folder(c.Made);
+    const std::string fifo = folder.Path + "/p";
+    std::thread writer;
+    if (c.EndlessPipe) {
+      ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+      writer = std::thread([&] {
+        // Until the reader goes: its end fails the write (the signal held back).
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        const int w = ::open(fifo.c_str(), O_WRONLY);
+        const std::string block = Repeated(CMD + "\n", 1 << 16);
+        while (::write(w, block.data(), block.size()) > 0) {
+        }
+        ::close(w);
+      });
+    }
+    {
+      Program p(Args(c.Script), folder.Options);
+      MemoryWatch memory(p.Pid(), LIMIT_KB);
+      EXPECT_EQ(1, p.Wait());
+      EXPECT_FALSE(memory.Killed()) << "more than " << LIMIT_KB << " KB";
+      EXPECT_TRUE(p.Expect(c.Script + "@")) << p.Screen();
+      EXPECT_TRUE(p.Expect(bound)) << p.Screen();
+      EXPECT_TRUE(p.Expect("Error ejecutando secuencia en \"" + c.Script + "\".\n")) << p.Screen();
+    }
+    if (writer.joinable()) {
+      // A writer still waiting for a reader is let through, then stopped.
+      const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      ::close(reader);
+      writer.join();
+    }
+    EXPECT_EQ(0u, Sent());
+  }
 }
 
 // A hang-up under a running sequence ends the run as Escape does: the temporary file goes, the

@@ -13,19 +13,6 @@ namespace VexaTest {
 
 namespace {
 
-// A count of milliseconds: decimal digits only, within 32 bits.
-bool ParseMilliseconds(const std::string& text, std::uint32_t& ms) {
-  if (text.empty() || text.size() > 10) return false;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value > UINT32_MAX) return false;
-  ms = static_cast<std::uint32_t>(value);
-  return true;
-}
-
 bool Fail(SequenceLine& parsed, std::string message) {
   parsed.Kind = SequenceLine::ERROR;
   parsed.Text = std::move(message);
@@ -45,8 +32,12 @@ bool Directive(std::string_view text, SequenceParser& state, SequenceLine& parse
     parsed.Kind = SequenceLine::ABORT;
   } else if (word == "sleep") {
     if (words.size() != 2) return Fail(parsed, "Comando \"sleep\" sin tiempo de espera.");
-    if (!ParseMilliseconds(words[1], parsed.Count))
+    // Read as the C library reads a number, as sequences have always been read: its leading digits
+    // (none is 0 ms, "250ms" is 250), saturating at 32 bits. Only a minus sign is refused: that
+    // reading would wrap it into a wait of weeks.
+    if (words[1][0] == '-')
       return Fail(parsed, "Comando \"sleep\" con tiempo de espera inválido: "_cp437 + words[1] + ".");
+    parsed.Count = Sorn::ASCII::FromDecimalUnsigned(words[1].c_str());
     parsed.Kind = SequenceLine::SLEEP;
   } else if (word == "pause") {
     parsed.Kind = SequenceLine::PAUSE;

@@ -22,6 +22,17 @@ class File {
   // is not used.
   bool open(FileSystem::FileSystems fs, const char* name, int flags, bool unused = false);
   bool is_open() const { return fd >= 0; }
+  // Opens for reading a file that may be a stream (a pipe, a FIFO, a device) without waiting for a
+  // writer to come; wait_readable then says when a read would not wait.
+  bool open_stream(FileSystem::FileSystems fs, const char* name);
+  // Waits at most timeout ms until a read would not wait: true once bytes or the end of the file
+  // are there (at once for a file on disk), or when that cannot be asked (the read then fails);
+  // false when the time ran out. Opened by open_stream, a FIFO whose writer has not come yet is
+  // not ready.
+  bool wait_readable(unsigned timeout);
+  // Whether the file is a regular file (on Windows, a file on disk), which gives the same bytes
+  // when it is read again; false for a pipe, a FIFO or a device.
+  bool is_regular();
 
   // Reads up to count bytes once; count becomes the number read (0 at end of file, with
   // IO_EOF_REACHED as the current error and the result still true).
