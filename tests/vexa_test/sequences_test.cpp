@@ -38,32 +38,9 @@ std::string Repeated(const std::string& text, std::size_t n) {
   return out.substr(0, n);
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-  const std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos) ::mkdir(path.substr(0, slash).c_str(), 0777);
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// A fresh working folder for the program holding the files (names relative to it), removed with
-// everything in it at the end of its scope.
-using Files = std::map<std::string, std::string>;
-
-class WorkFolder {
- public:
-  explicit WorkFolder(const Files& files = {}) {
-    for (const auto& [name, text] : files) WriteFile(Path + "/" + name, text);
-    Options.Dir = Path;
-  }
-  ~WorkFolder() { std::system(("rm -rf '" + Path + "'").c_str()); }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  std::string Read(const std::string& name) const { return ProgramTest::ReadFile(Path + "/" + name); }
-  bool Has(const std::string& name) const { return ::access((Path + "/" + name).c_str(), F_OK) == 0; }
-
-  const std::string Path = ProgramTest::MakeWorkDir();
-  ProgramTest::Options Options;
-};
+using ProgramTest::Files;
+using ProgramTest::WorkFolder;
+using ProgramTest::WriteFile;
 
 class SequenceTest : public ::testing::Test {
  protected:
