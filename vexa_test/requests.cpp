@@ -35,13 +35,15 @@ constexpr FormatFiles Files[] = {
 };
 
 // Converts the whole document before anything runs: a document cut short or broken fails.
-std::string ConvertFromFormat(GDF::Reader& r, const std::string& commandFilename, std::string& RootTag) {
+std::string ConvertFromFormat(GDF::Reader& r, const std::string& Request, const std::string& commandFilename,
+                              std::string& RootTag) {
   LineWriter out;
   if (!out.Create(commandFilename)) {
     Sorn::Console::Print("No se pudo abrir \"%s\"\n", commandFilename.c_str());
     return "";
   }
-  const bool converted = RequestToLines(r, RootTag, [&out](std::string_view line) { return out.Write(line); });
+  const bool converted =
+      RequestToLines(r, Request.c_str(), RootTag, [&out](std::string_view line) { return out.Write(line); });
   return converted && out.Close() ? commandFilename : "";
 }
 
@@ -92,7 +94,7 @@ std::string ConvertFrom(Formats format, const std::string& Filename, std::string
   if (!file.OK()) return "";
   Text text(&file);
   Document reader(text);
-  return ConvertFromFormat(reader, Files[format].Command, RootTag);
+  return ConvertFromFormat(reader, Filename, Files[format].Command, RootTag);
 }
 
 template <class Text, class Document>

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sorn/file.h>
+#include <vexa_test/line_format.h>
 
 namespace VexaTest {
 
@@ -19,7 +20,7 @@ namespace VexaTest {
 // without line ends (or a device that never ends) cannot fill the memory.
 class LineReader {
  public:
-  static constexpr std::size_t MAX_LINE = 1 << 20;
+  static constexpr std::size_t MAX_LINE = VexaTest::MAX_LINE;
 
   enum Result { LINE, END, TOO_LONG, FAILED };
 
