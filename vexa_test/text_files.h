@@ -41,6 +41,30 @@ class LineReader {
   std::size_t End = 0;
 };
 
+// A file that the program makes and takes away again: whatever had its name goes when it is made,
+// and it goes with this object, or before it when the process is ended from outside (a signal; on
+// Windows Ctrl-C, Ctrl-Break or closing the window), unless it has become a file of another name.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string name);
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const char* Name() const { return Temporary.c_str(); }
+  // Gives the file, whole and closed, the name target, replacing a file of that name in one step;
+  // false, with the current error set, when it cannot.
+  bool RenameTo(const char* target);
+
+ private:
+  void Forget();
+
+  std::string Temporary;
+  std::string Path;     // as the system sees it, named to the end of the process
+  bool Named = false;
+  bool Kept = false;
+};
+
 // A file written line by line, each line in one write, so that what was written is in the file.
 class LineWriter {
  public:
