@@ -31,6 +31,9 @@ const std::string CMD(1, static_cast<char>(SUBTOTAL));
 const std::string JSON_REQUEST = R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}]}})";
 const std::string XML_REQUEST = "<Pedido><Comandos type=\"list\"><ConsultarSubtotal/></Comandos></Pedido>\n";
 
+// A sequence and a request of each format, all of one ConsultarSubtotal.
+const Files RUNS = {{"s", CMD + "\n"}, {"req.json", JSON_REQUEST}, {"req.xml", XML_REQUEST}};
+
 std::string AnswerLine(const std::string& field) { return CMD + FS + "0000" + FS + "0000" + FS + field + "\n"; }
 
 std::string Hex(unsigned char c) {
@@ -43,6 +46,12 @@ class AnswerFiles : public ::testing::Test {
  protected:
   void SetUp() override { Port = std::to_string(Sim.ListenTcp()); }
   std::vector<std::string> Args(const std::string& script) const { return {"ethernet", "127.0.0.1:" + Port, script}; }
+  // Runs the script in the folder: the run fails, showing the text.
+  void Fails(const WorkFolder& folder, const std::string& script, const std::string& shown) const {
+    Program p(Args(script), folder.Options);
+    EXPECT_EQ(1, p.Wait()) << p.Screen().substr(0, 2000);
+    EXPECT_TRUE(p.Expect(shown)) << p.Screen().substr(0, 2000);
+  }
   // Commands other than the start-up's.
   std::size_t Sent() const {
     std::size_t n = 0;
@@ -233,8 +242,8 @@ TEST_F(AnswerFiles, RequestFieldOverTheLineBoundChangesNothing) {
   } cases[] = {
       {"a field", R"({"className": "ImprimirTextoFiscal", "Texto": ")" + huge + R"("})",
        "req.json: campo Texto de ImprimirTextoFiscal de 2097152 caracteres; una línea admite 1048576\n"},
-      {"a field after a command", R"({"className": "ConsultarSubtotal"}, {"className": "ImprimirTextoFiscal", "Texto": ")" +
-                                      huge + R"("})",
+      {"a field after a command",
+       R"({"className": "ConsultarSubtotal"}, {"className": "ImprimirTextoFiscal", "Texto": ")" + huge + R"("})",
        "req.json: campo Texto de ImprimirTextoFiscal de 2097152 caracteres; una línea admite 1048576\n"},
       {"a directive", "\"sleep 1" + huge + "\"",
        "req.json: elemento de lista de 2097159 caracteres; una línea admite 1048576\n"},
@@ -242,12 +251,9 @@ TEST_F(AnswerFiles, RequestFieldOverTheLineBoundChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::size_t before = Sent();
-    const WorkFolder folder(Files{{"req.json", R"({"Pedido": {"Comandos": [)" + c.Items + "]}}"}, {"answer", "earlier\n"}});
-    {
-      Program p(Args("req.json"), folder.Options);
-      EXPECT_EQ(1, p.Wait()) << p.Screen().substr(0, 2000);
-      EXPECT_TRUE(p.Expect(c.Shown)) << p.Screen().substr(0, 2000);
-    }
+    const WorkFolder folder(
+        Files{{"req.json", R"({"Pedido": {"Comandos": [)" + c.Items + "]}}"}, {"answer", "earlier\n"}});
+    Fails(folder, "req.json", c.Shown);
     EXPECT_EQ(before, Sent());
     EXPECT_EQ("earlier\n", folder.Read("answer"));
     EXPECT_FALSE(folder.Has("command.fromjson"));
@@ -258,36 +264,32 @@ TEST_F(AnswerFiles, RequestFieldOverTheLineBoundChangesNothing) {
 // Answers go only to regular files: anything else with their name is refused before anything is
 // sent, and the program never waits on it.
 TEST_F(AnswerFiles, SpecialFilesAreRefusedUpFront) {
+  enum Kinds { FIFO, FOLDER, DEVICE };
   const struct {
     const char* Name;
     std::string Script;
     std::string Special;  // the name made a special file
-    enum { FIFO, FOLDER, DEVICE } Kind;
+    Kinds Kind;
   } cases[] = {
-      {"pipe as the answers file", "s", "answer", decltype(cases[0].Kind)::FIFO},
-      {"pipe as the answers file of a request", "req.json", "answer", decltype(cases[0].Kind)::FIFO},
-      {"pipe as the JSON document", "req.json", "answer.json", decltype(cases[0].Kind)::FIFO},
-      {"folder as the XML document", "req.xml", "answer.xml", decltype(cases[0].Kind)::FOLDER},
-      {"device as the answers file", "s", "answer", decltype(cases[0].Kind)::DEVICE},
-      {"device as the XML document", "req.xml", "answer.xml", decltype(cases[0].Kind)::DEVICE},
+      {"pipe as the answers file", "s", "answer", FIFO},
+      {"pipe as the answers file of a request", "req.json", "answer", FIFO},
+      {"pipe as the JSON document", "req.json", "answer.json", FIFO},
+      {"folder as the XML document", "req.xml", "answer.xml", FOLDER},
+      {"device as the answers file", "s", "answer", DEVICE},
+      {"device as the XML document", "req.xml", "answer.xml", DEVICE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::size_t before = Sent();
-    const WorkFolder folder(Files{{"s", CMD + "\n"}, {"req.json", JSON_REQUEST}, {"req.xml", XML_REQUEST}});
+    const WorkFolder folder(RUNS);
     const std::string path = folder.Path + "/" + c.Special;
     switch (c.Kind) {
-      case decltype(c.Kind)::FIFO: ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600)); break;
-      case decltype(c.Kind)::FOLDER: ASSERT_EQ(0, ::mkdir(path.c_str(), 0700)); break;
-      case decltype(c.Kind)::DEVICE: ASSERT_EQ(0, ::symlink("/dev/null", path.c_str())); break;
+      case FIFO: ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600)); break;
+      case FOLDER: ASSERT_EQ(0, ::mkdir(path.c_str(), 0700)); break;
+      case DEVICE: ASSERT_EQ(0, ::symlink("/dev/null", path.c_str())); break;
     }
-    {
-      Program p(Args(c.Script), folder.Options);
-      EXPECT_EQ(1, p.Wait()) << p.Screen();
-      EXPECT_TRUE(p.Expect("No se pueden guardar las respuestas en \"" + c.Special +
-                           "\": no es un archivo regular.\n"))
-          << p.Screen();
-    }
+    Fails(folder, c.Script,
+          "No se pueden guardar las respuestas en \"" + c.Special + "\": no es un archivo regular.\n");
     EXPECT_EQ(before, Sent());
     EXPECT_FALSE(folder.Has("command.fromjson"));
     EXPECT_FALSE(folder.Has("command.fromxml"));
@@ -311,21 +313,18 @@ TEST_F(AnswerFiles, WriteFailuresFailTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    const WorkFolder folder(Files{{"s", CMD + "\n"}, {"req.json", JSON_REQUEST}, {"req.xml", XML_REQUEST}});
+    const WorkFolder folder(RUNS);
     Sim.SetAnswer(SUBTOTAL, {0, 0, {"7"}});
-    {
-      // The child inherits the limit, and a write past it fails instead of ending the process.
-      rlimit before{};
-      ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &before));
-      const rlimit limit{c.Limit, before.rlim_max};
-      const auto previous = ::signal(SIGXFSZ, SIG_IGN);
-      ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
-      Program p(Args(c.Script), folder.Options);
-      ::setrlimit(RLIMIT_FSIZE, &before);
-      ::signal(SIGXFSZ, previous);
-      EXPECT_EQ(1, p.Wait()) << p.Screen();
-      EXPECT_TRUE(p.Expect(c.Shown)) << p.Screen();
-    }
+    // The program inherits the limit, and a write past it fails instead of ending the process; the
+    // test writes no file meanwhile.
+    rlimit before{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &before));
+    const rlimit limit{c.Limit, before.rlim_max};
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+    Fails(folder, c.Script, c.Shown);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
     if (c.RawKept) {
       EXPECT_EQ(AnswerLine("7"), folder.Read("answer"));
       EXPECT_FALSE(folder.Has(c.Script == "req.json" ? "answer.json" : "answer.xml"));
