@@ -37,7 +37,7 @@ struct Converted {
 Converted Convert(std::string_view bytes, bool xml, bool cut) {
   Fuzz::Document document(Fuzz::Split(bytes, cut), xml);
   Converted c;
-  c.Ok = VexaTest::RequestToLines(document.Get(), c.Root, [&c, &bytes](std::string_view line) {
+  c.Ok = VexaTest::RequestToLines(document.Get(), "request", c.Root, [&c, &bytes](std::string_view line) {
     c.Lines.emplace_back(line);
     Fuzz::Bounded(c.Lines.size(), bytes.size());
     return true;

@@ -27,21 +27,24 @@ struct FormatFiles {
   const char* Word;      // what a request's name holds
   const char* Command;   // the temporary sequence file
   const char* Document;  // the answers document
+  const char* Partial;   // the answers document while it is written
 };
 
 constexpr FormatFiles Files[] = {
-    {"xml", "command.fromxml", "answer.xml"},
-    {"json", "command.fromjson", "answer.json"},
+    {"xml", "command.fromxml", "answer.xml", "answer.xml.tmp"},
+    {"json", "command.fromjson", "answer.json", "answer.json.tmp"},
 };
 
 // Converts the whole document before anything runs: a document cut short or broken fails.
-std::string ConvertFromFormat(GDF::Reader& r, const std::string& commandFilename, std::string& RootTag) {
+std::string ConvertFromFormat(GDF::Reader& r, const std::string& Request, const std::string& commandFilename,
+                              std::string& RootTag) {
   LineWriter out;
   if (!out.Create(commandFilename)) {
     Sorn::Console::Print("No se pudo abrir \"%s\"\n", commandFilename.c_str());
     return "";
   }
-  const bool converted = RequestToLines(r, RootTag, [&out](std::string_view line) { return out.Write(line); });
+  const bool converted =
+      RequestToLines(r, Request.c_str(), RootTag, [&out](std::string_view line) { return out.Write(line); });
   return converted && out.Close() ? commandFilename : "";
 }
 
@@ -92,26 +95,29 @@ std::string ConvertFrom(Formats format, const std::string& Filename, std::string
   if (!file.OK()) return "";
   Text text(&file);
   Document reader(text);
-  return ConvertFromFormat(reader, Files[format].Command, RootTag);
+  return ConvertFromFormat(reader, Filename, Files[format].Command, RootTag);
 }
 
+// The document is written whole under another name and then takes its own, so that it is never
+// seen half written: a failure or an end from outside leaves an earlier document as it was.
 template <class Text, class Document>
 std::string ConvertTo(Formats format, const std::string& Filename, const std::string& RootTag) {
   const char* name = Files[format].Document;
-  Sorn::Driver::EncodedFileWriter file(name);
-  if (!file.OK()) {
-    NotWritten(name);
-    return "";
-  }
-  bool ok = false;
+  TemporaryFile partial(Files[format].Partial);
   {
+    Sorn::Driver::EncodedFileWriter file(partial.Name());
+    if (!file.OK()) {
+      NotWritten(name);
+      return "";
+    }
     Text text(&file);
     Document writer(text);
-    ok = ConvertToFormat(Filename, writer, RootTag, name);
+    // Closing the root writes the document out.
+    if (!ConvertToFormat(Filename, writer, RootTag, name)) return "";
   }
-  // What a failed conversion left open was closed by the writers: the part written so far.
-  file.Flush(0);
-  return ok ? name : "";
+  if (partial.RenameTo(name)) return name;
+  NotWritten(name);
+  return "";
 }
 
 }  // namespace
@@ -125,6 +131,7 @@ Formats FormatOf(const std::string& Filename) {
 
 const char* CommandFilename(Formats format) { return Files[format].Command; }
 const char* AnswerDocument(Formats format) { return Files[format].Document; }
+const char* PartialDocument(Formats format) { return Files[format].Partial; }
 
 std::string ConvertFromXML(const std::string& Filename, std::string& RootTag) {
   return ConvertFrom<Sorn::XML::Reader, GDF::XML::Reader>(XML, Filename, RootTag);

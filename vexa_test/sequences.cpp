@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -302,15 +303,30 @@ bool Refused(const std::string& Filename, const char* written, const char* what)
   return true;
 }
 
+// True, with a message, when the file that the run's answers go to is there and is no regular
+// file: a pipe would hold the run for ever, a device or a folder would not keep them.
+bool NotRegular(const char* answers) {
+  if (!Sorn::FileSystem::isspecial(answers, Sorn::FileSystem::PRIMARY)) return false;
+  Sorn::Console::Print("No se pueden guardar las respuestas en \"%s\": no es un archivo regular.\n", answers);
+  return true;
+}
+
 bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) {
   ConsoleState& s = State();
   const Formats format = FormatOf(Filename);
   const char* answers = "el archivo de respuestas";
+  const char* temporary = "el archivo temporal de la conversión"_cp437;
   if ((WithAnswer && Refused(Filename, AnswerFilename, answers)) ||
-      (format != PACKET && Refused(Filename, CommandFilename(format), "el archivo temporal de la conversión"_cp437)) ||
-      (format != PACKET && WithAnswer && Refused(Filename, AnswerDocument(format), answers)))
+      (format != PACKET && Refused(Filename, CommandFilename(format), temporary)) ||
+      (format != PACKET && WithAnswer &&
+       (Refused(Filename, AnswerDocument(format), answers) || Refused(Filename, PartialDocument(format), temporary))))
+    return false;
+  if (WithAnswer && (NotRegular(AnswerFilename) || (format != PACKET && NotRegular(AnswerDocument(format)))))
     return false;
 
+  // The temporary sequence goes whatever way the run ends.
+  std::optional<TemporaryFile> commands;
+  if (format != PACKET) commands.emplace(CommandFilename(format));
   std::string rootTag;
   if (format == XML) Filename = ConvertFromXML(Filename, rootTag);
   if (format == JSON) Filename = ConvertFromJSON(Filename, rootTag);
@@ -326,31 +342,31 @@ bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) 
     }
   }
   Level.Filename = Filename;
-  if (!OpenLines(Level)) return false;
+  if (!OpenLines(Level)) {
+    Level.Reader.Close();
+    return false;
+  }
 
   const bool unattended = s.Unattended;
   s.Unattended = true;
   bool rc = Execute(Level);
   s.Unattended = unattended;
-  // The run is over: the file is let go, so that a request's temporary file can be removed below.
+  // The run is over: the file is let go, so that a request's temporary file can be removed.
   Level.Reader.Close();
   if (WithAnswer && s.AnswerFileFailed) rc = false;
 
   std::string finalAnswerFilename = AnswerFilename;
-  if (format != PACKET) {
-    if (WithAnswer) {
-      const std::string converted =
-          format == XML ? ConvertToXML(AnswerFilename, rootTag) : ConvertToJSON(AnswerFilename, rootTag);
-      if (converted.empty()) {
-        // The raw answers stay where they are.
-        rc = false;
-      } else {
-        finalAnswerFilename = converted;
-        s.AnswerFile.Close();
-        Sorn::FileSystem::remove(AnswerFilename, Sorn::FileSystem::PRIMARY);
-      }
+  if (format != PACKET && WithAnswer) {
+    const std::string converted =
+        format == XML ? ConvertToXML(AnswerFilename, rootTag) : ConvertToJSON(AnswerFilename, rootTag);
+    if (converted.empty()) {
+      // The raw answers stay where they are.
+      rc = false;
+    } else {
+      finalAnswerFilename = converted;
+      s.AnswerFile.Close();
+      Sorn::FileSystem::remove(AnswerFilename, Sorn::FileSystem::PRIMARY);
     }
-    Sorn::FileSystem::remove(Filename.c_str(), Sorn::FileSystem::PRIMARY);
   }
   if (WithAnswer && !s.AnswerFileFailed)
     Sorn::Console::Print("Respuesta almacenada en el archivo \"%s\".\n", finalAnswerFilename.c_str());

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 
 #include <cstring>
+#include <utility>
 
+#include <sorn/console.h>
 #include <sorn/error.h>
 #include <sorn/file_system.h>
 
@@ -54,6 +56,31 @@ bool LineReader::Rewind() {
   if (!File.is_regular() || !File.lseek(0, SEEK_SET)) return false;
   Begin = End = 0;
   return true;
+}
+
+TemporaryFile::TemporaryFile(std::string name) : Temporary(std::move(name)) {
+  Sorn::FileSystem::remove(Name(), Sorn::FileSystem::PRIMARY);
+  if (const char* path = Sorn::FileSystem::get_actual_filename(Name(), Sorn::FileSystem::PRIMARY)) {
+    Path = path;
+    Named = Sorn::Console::RemoveAtEnd(Path.c_str());
+  }
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (!Kept) Sorn::FileSystem::remove(Name(), Sorn::FileSystem::PRIMARY);
+  Forget();
+}
+
+bool TemporaryFile::RenameTo(const char* target) {
+  if (Sorn::FileSystem::rename(Name(), target, Sorn::FileSystem::PRIMARY) != 0) return false;
+  Kept = true;
+  Forget();
+  return true;
+}
+
+void TemporaryFile::Forget() {
+  if (Named) Sorn::Console::ForgetAtEnd(Path.c_str());
+  Named = false;
 }
 
 bool LineWriter::Create(const std::string& name) {

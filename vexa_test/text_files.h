@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sorn/file.h>
+#include <vexa_test/line_format.h>
 
 namespace VexaTest {
 
@@ -27,7 +28,7 @@ struct ReadListener {
 // without line ends (or a device that never ends) cannot fill the memory.
 class LineReader {
  public:
-  static constexpr std::size_t MAX_LINE = 1 << 20;
+  static constexpr std::size_t MAX_LINE = VexaTest::MAX_LINE;
 
   enum Result { LINE, END, TOO_LONG, FAILED };
 
@@ -51,6 +52,30 @@ class LineReader {
   std::vector<char> Buffer;
   std::size_t Begin = 0;  // unread part of Buffer
   std::size_t End = 0;
+};
+
+// A file that the program makes and takes away again: whatever had its name goes when it is made,
+// and it goes with this object, or before it when the process is ended from outside (a signal; on
+// Windows Ctrl-C, Ctrl-Break or closing the window), unless it has become a file of another name.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(std::string name);
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  const char* Name() const { return Temporary.c_str(); }
+  // Gives the file, whole and closed, the name target, replacing a file of that name in one step;
+  // false, with the current error set, when it cannot.
+  bool RenameTo(const char* target);
+
+ private:
+  void Forget();
+
+  std::string Temporary;
+  std::string Path;     // as the system sees it, named to the end of the process
+  bool Named = false;
+  bool Kept = false;
 };
 
 // A file written line by line, each line in one write, so that what was written is in the file.

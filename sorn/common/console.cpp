@@ -4,6 +4,7 @@
 #include <sorn/console.h>
 
 #include <sorn/debug.h>
+#include <sorn/file_system.h>
 #include <sorn/system.h>
 
 #include <atomic>
@@ -38,6 +39,28 @@ void HoldEnds(bool hold);
 // Whether a text of length characters printed from the first column has moved the cursor to the
 // start of the next row already, with the console's own wrap.
 bool WrappedAfter(std::size_t length);
+
+// Removes the file; safe in the handler of an end.
+void RemoveForEnd(const char* path);
+
+// The files that an end removes, read by its handler without a lock or an allocation: fixed
+// slots, each published by its state. A slot is written only while it is WRITING, and the handler
+// takes a SET one for itself before reading it.
+enum EndFileStates { END_FILE_FREE, END_FILE_WRITING, END_FILE_SET, END_FILE_REMOVING };
+static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
+struct EndFile {
+  std::atomic<int> State{END_FILE_FREE};
+  char Path[FileSystem::MAX_PATH_LENGTH];
+};
+EndFile EndFiles[END_FILES];
+
+// For the handler of an end.
+void RemoveEndFiles() {
+  for (EndFile& f : EndFiles) {
+    int set = END_FILE_SET;
+    if (f.State.compare_exchange_strong(set, END_FILE_REMOVING)) RemoveForEnd(f.Path);
+  }
+}
 
 // Calls put(piece, n) for each piece of the text, of at most most characters.
 template <class Put>
@@ -187,6 +210,29 @@ void ErrorPrint(const std::string& text) { PrintTo(STANDARD_ERROR, text); }
 void FlushOutput() {
   if (!OutputOn.load(std::memory_order_relaxed)) return;
   Output::Get().Flush();
+}
+
+bool RemoveAtEnd(const char* path) {
+  Output::Get();  // the ends are caught from here on
+  const std::size_t length = std::strlen(path);
+  if (length >= FileSystem::MAX_PATH_LENGTH) return false;
+  for (EndFile& f : EndFiles) {
+    int free = END_FILE_FREE;
+    if (!f.State.compare_exchange_strong(free, END_FILE_WRITING)) continue;
+    std::memcpy(f.Path, path, length + 1);
+    f.State.store(END_FILE_SET);
+    return true;
+  }
+  return false;
+}
+
+void ForgetAtEnd(const char* path) {
+  for (EndFile& f : EndFiles) {
+    int set = END_FILE_SET;
+    if (f.State.load() == END_FILE_SET && std::strcmp(f.Path, path) == 0 &&
+        f.State.compare_exchange_strong(set, END_FILE_FREE))
+      return;
+  }
 }
 
 void Enable(bool on) {

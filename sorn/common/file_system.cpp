@@ -37,6 +37,8 @@ char* SysGetcwd(char* buffer, unsigned size);
 int MakeDirectory(const char* path);
 bool ModificationTime(const char* path, std::time_t& time);
 bool IsDirectory(const char* path);
+// The path reaches an existing file that is not a regular one.
+bool IsSpecial(const char* path);
 // Both paths reach one existing file.
 bool SameFile(const char* a, const char* b);
 // A listing of the directory, or null; its next entry's name, or null at the end (errno 0) or on
@@ -339,6 +341,11 @@ int getmodtime(const char* name, std::time_t& time, FileSystems fs) {
 bool isdir(const char* name, FileSystems fs) {
   const char* path = Resolve(name, fs, ISDIR);
   return path != nullptr && IsDirectory(path);
+}
+
+bool isspecial(const char* name, FileSystems fs) {
+  const char* path = Resolve(name, fs, "Filesystem not supported to isspecial %s");
+  return path != nullptr && IsSpecial(path);
 }
 
 bool same_file(const char* a, const char* b, FileSystems fs) {

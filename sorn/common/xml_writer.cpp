@@ -22,12 +22,29 @@ constexpr auto EscapeOf = [](char c, char* out) -> unsigned {
     case '>': escape = "&gt;"; break;
     case '"': escape = "&quot;"; break;
     case '\'': escape = "&apos;"; break;
+    // A reader gives a carriage return written as it is back as a line feed.
+    case '\r': escape = "&#13;"; break;
     default: return 0;
   }
   const unsigned n = static_cast<unsigned>(std::strlen(escape));
   std::memcpy(out, escape, n);
   return n;
 };
+
+// XML has no form, not even a reference, for a control character other than tab, line feed and
+// carriage return: the first one of the text, or null.
+const char* Unwritable(const char* text) {
+  for (; *text != '\0'; ++text) {
+    const unsigned char c = static_cast<unsigned char>(*text);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return text;
+  }
+  return nullptr;
+}
+
+bool Refuse(const char* where, const char* name, char c) {
+  return Error::SetWithContext(Error::XML_INVALID_CHAR, "%s %.100s: carácter 0x%02X, que XML no admite"_cp437, where,
+                               name, static_cast<unsigned>(static_cast<unsigned char>(c)));
+}
 
 }  // namespace
 
@@ -79,6 +96,7 @@ bool Writer::CheckName(const char* name, const Attribute* attributes) {
   for (const Attribute* a = attributes; a && a->Name; ++a) {
     if (!IsName(a->Name, TOKEN_BUFFER) || !Carried(a->Name))
       return Error::SetWithContext(Error::XML_INVALID_IDENTIFIER, "Atributo \"%.100s\"", a->Name);
+    if (const char* bad = Unwritable(a->Value ? a->Value : "")) return Refuse("Atributo", a->Name, *bad);
   }
   return true;
 }
@@ -146,6 +164,7 @@ bool Writer::PutToken(const Token& token) {
       out.Add(">", 1);
       break;
     case TEXT:
+      if (const char* bad = Unwritable(token.Text)) return Refuse("Elemento", NTags > 0 ? Tags[NTags - 1] : "", *bad);
       Target->SetEntities(ASCII::NO_ENTITIES);
       Target->Convert(true);
       out.AddEscaped(token.Text, EscapeOf);

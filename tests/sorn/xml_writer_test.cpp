@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include <sorn/cp437.h>
@@ -92,6 +93,38 @@ TEST(XMLWriterEscaping, TextAndAttributeValues) {
   ASSERT_TRUE(writer.Close());
   EXPECT_EQ(sink.Data, DECLARATION +
                            "\n<a k=\"a&amp;b&quot;c&apos;&lt;d&gt;\" j=\"\">x &amp; 5 &lt; &apos;&quot;&gt;</a>");
+}
+
+// Every control character: a reader gives back what was written, or the writer refuses the text,
+// naming its element, because XML has no form for it (not even a reference).
+TEST(XMLWriterEscaping, ControlCharactersReadBackOrAreRefused) {
+  for (unsigned c = 1; c <= 0x7F; c = c == 0x1F ? 0x7F : c + 1) {
+    SCOPED_TRACE(c);
+    const std::string text = "a" + std::string(1, static_cast<char>(c)) + "b";
+    const std::string attribute = std::to_string(c);
+    const Attribute attributes[] = {{"v", text.c_str()}, {nullptr, nullptr}};
+    const bool carried = c == '\t' || c == '\n' || c == '\r' || c == 0x7F;
+    Sink sink;
+    Writer writer(&sink);
+    ASSERT_TRUE(writer.Open("r"));
+    EXPECT_EQ(carried, writer.Field("Campo", text.c_str()));
+    if (!carried) {
+      char context[80];
+      std::snprintf(context, sizeof context, "Elemento Campo: carácter 0x%02X, que XML no admite"_cp437, c);
+      EXPECT_EQ(Sorn::Error::XML_INVALID_CHAR, Sorn::Error::GetLastError().Error);
+      EXPECT_STREQ(context, Sorn::Error::GetLastError().Context);
+      EXPECT_EQ(std::string::npos, sink.Data.find(static_cast<char>(c))) << "nothing of the text written";
+    }
+    EXPECT_EQ(carried, writer.Empty("e", attributes));
+    if (!carried) {
+      EXPECT_EQ(Sorn::Error::XML_INVALID_CHAR, Sorn::Error::GetLastError().Error);
+    }
+  }
+  // A carriage return written as it is would read back as a line feed.
+  Sink sink;
+  Writer writer(&sink);
+  ASSERT_TRUE(writer.Field("a", "x\r\ny"));
+  EXPECT_EQ(sink.Data, DECLARATION + "\n<a>x&#13;\ny</a>");
 }
 
 TEST(XMLWriterEscaping, LongTextIsNeverCut) {

@@ -123,6 +123,19 @@ class PtyProcess {
     return WaitFor([&] { return screen.find(text, from) != std::string::npos; });
   }
 
+  // Waits until done() holds, reading what the child writes meanwhile and asking done() again at
+  // least every slice ms: for an event that its output does not show, such as a file it makes.
+  template <class Done>
+  bool WaitUntil(Done done, int slice) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      Pump(slice);
+      if (!screenOpen && !errorsOpen && !reportsOpen) return done();
+    }
+    return true;
+  }
+
   // Waits for the child to end and reads everything it wrote: its exit status, or 128 + the
   // signal that ended it.
   int Wait() {

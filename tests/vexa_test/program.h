@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -57,6 +58,12 @@ inline std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
+inline void WriteFile(const std::string& path, const std::string& text) {
+  const std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos) ::mkdir(path.substr(0, slash).c_str(), 0777);
+  std::ofstream(path, std::ios::binary) << text;
+}
+
 struct Options {
   unsigned short Cols = 80;
   unsigned short Rows = 24;
@@ -94,6 +101,11 @@ class Program {
     if (OwnsDir) std::system(("rm -rf '" + Dir + "'").c_str());
   }
 
+  // Waits until done() holds, the screen read meanwhile (see PtyProcess::WaitUntil).
+  template <class Done>
+  bool WaitUntil(Done done) {
+    return Process->WaitUntil(done, 1);
+  }
   // Waits for text on the screen after the mark and moves the mark past it.
   bool Expect(const std::string& text) {
     if (!Process->WaitScreen(text, Mark)) return false;
@@ -106,6 +118,7 @@ class Program {
   void Type(const std::string& keys) { Process->Type(keys); }
   // The terminal hangs up under the program.
   void HangUp() { Process->HangUp(); }
+  void Signal(int signal) { Process->Signal(signal); }
   int Wait() { return Process->Wait(); }
   const std::string& Screen() const { return Process->Screen(); }
   const std::string& Errors() const { return Process->Errors(); }
@@ -136,6 +149,27 @@ class Program {
   std::vector<char*> Argv;
   std::unique_ptr<TestSupport::PtyProcess> Process;
   std::size_t Mark = 0;
+};
+
+// A fresh working folder for the program holding the files (names relative to it), removed with
+// everything in it at the end of its scope.
+using Files = std::map<std::string, std::string>;
+
+class WorkFolder {
+ public:
+  explicit WorkFolder(const Files& files = {}) {
+    for (const auto& [name, text] : files) WriteFile(Path + "/" + name, text);
+    Options.Dir = Path;
+  }
+  ~WorkFolder() { std::system(("rm -rf '" + Path + "'").c_str()); }
+  WorkFolder(const WorkFolder&) = delete;
+  WorkFolder& operator=(const WorkFolder&) = delete;
+
+  std::string Read(const std::string& name) const { return ReadFile(Path + "/" + name); }
+  bool Has(const std::string& name) const { return ::access((Path + "/" + name).c_str(), F_OK) == 0; }
+
+  const std::string Path = MakeWorkDir();
+  ProgramTest::Options Options;
 };
 
 // The menu code of a command, numbered as the menu numbers the catalogue for an engine: the first

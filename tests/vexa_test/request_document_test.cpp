@@ -57,6 +57,19 @@ TEST(RequestDocument, ListMembersBecomeLines) {
        R"({"Pedido": {"Comandos": [{"className": "ImprimirTextoFiscal", "Texto": ")" + std::string(30000, 't') +
            R"(\u001c"}]}})",
        false, {}, Vexa::Error::INTERFACE_SYNTAX_ERROR, "JSON: valor con fin de línea o separador"_cp437},
+      // A line longer than a sequence file holds is refused, naming the request and the field.
+      {"line at the bound", false,
+       R"({"Pedido": {"Comandos": [{"className": "ImprimirTextoFiscal", "Texto": ")" +
+           std::string(VexaTest::MAX_LINE - 3, 't') + R"("}]}})",
+       true, {"A" + FS + FS + std::string(VexaTest::MAX_LINE - 3, 't')}, 0, ""},
+      {"line past the bound", false,
+       R"({"Pedido": {"Comandos": ["pause", {"className": "ImprimirTextoFiscal", "Texto": ")" +
+           std::string(VexaTest::MAX_LINE - 2, 't') + R"("}]}})",
+       false, {"..pause"}, Sorn::Error::IO_FORMAT_ERROR,
+       "req: campo Texto de ImprimirTextoFiscal de 1048574 caracteres; una línea admite 1048576"_cp437},
+      {"directive past the bound", false,
+       R"({"Pedido": {"Comandos": [")" + std::string(VexaTest::MAX_LINE - 1, 'p') + R"("]}})", false, {},
+       Sorn::Error::IO_FORMAT_ERROR, "req: elemento de lista de 1048575 caracteres; una línea admite 1048576"_cp437},
       {"cut short: only the root's end ends the request", false,
        R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}]})", false, {"C"}, Sorn::Error::JSON_EOF, ""},
   };
@@ -66,7 +79,7 @@ TEST(RequestDocument, ListMembersBecomeLines) {
     std::string root = "old";
     std::vector<std::string> lines;
     Sorn::Error::OK();
-    const bool ok = VexaTest::RequestToLines(request.Get(), root, [&lines](std::string_view line) {
+    const bool ok = VexaTest::RequestToLines(request.Get(), "req", root, [&lines](std::string_view line) {
       lines.emplace_back(line);
       return true;
     });
@@ -87,7 +100,8 @@ TEST(RequestDocument, ALineNotKeptEndsTheConversion) {
   TestSupport::Document request({R"({"Pedido": {"Comandos": ["pause", "abort", "pause"]}})"}, false);
   std::string root;
   unsigned given = 0;
-  EXPECT_FALSE(VexaTest::RequestToLines(request.Get(), root, [&given](std::string_view) { return ++given < 2; }));
+  EXPECT_FALSE(
+      VexaTest::RequestToLines(request.Get(), "req", root, [&given](std::string_view) { return ++given < 2; }));
   EXPECT_EQ(2u, given);
 }
 

@@ -42,32 +42,9 @@ std::string Repeated(const std::string& text, std::size_t n) {
   return out.substr(0, n);
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-  const std::size_t slash = path.rfind('/');
-  if (slash != std::string::npos) ::mkdir(path.substr(0, slash).c_str(), 0777);
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-// A fresh working folder for the program holding the files (names relative to it), removed with
-// everything in it at the end of its scope.
-using Files = std::map<std::string, std::string>;
-
-class WorkFolder {
- public:
-  explicit WorkFolder(const Files& files = {}) {
-    for (const auto& [name, text] : files) WriteFile(Path + "/" + name, text);
-    Options.Dir = Path;
-  }
-  ~WorkFolder() { std::system(("rm -rf '" + Path + "'").c_str()); }
-  WorkFolder(const WorkFolder&) = delete;
-  WorkFolder& operator=(const WorkFolder&) = delete;
-
-  std::string Read(const std::string& name) const { return ProgramTest::ReadFile(Path + "/" + name); }
-  bool Has(const std::string& name) const { return ::access((Path + "/" + name).c_str(), F_OK) == 0; }
-
-  const std::string Path = ProgramTest::MakeWorkDir();
-  ProgramTest::Options Options;
-};
+using ProgramTest::Files;
+using ProgramTest::WorkFolder;
+using ProgramTest::WriteFile;
 
 class SequenceTest : public ::testing::Test {
  protected:
@@ -277,8 +254,7 @@ TEST_F(SequenceTest, RequestDocuments) {
   }
 }
 
-// A request is never changed by its own run; answers that cannot be stored fail the run, and the
-// raw answers file stays.
+// A request is never changed by its own run: one that its run would write over runs nothing.
 TEST_F(SequenceTest, FilesOfARunAreNeverLost) {
   const std::string json = R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}]}})";
   const std::string xml = "<Pedido><Comandos type=\"list\"><ConsultarSubtotal/></Comandos></Pedido>\n";
@@ -286,30 +262,22 @@ TEST_F(SequenceTest, FilesOfARunAreNeverLost) {
     const char* Name;
     std::string Script;
     std::map<std::string, std::string> Files;
-    std::string Folder;                 // made in the working folder
+    std::string Folder;                        // made in the working folder
     std::map<std::string, std::string> Links;  // name -> target
-    std::size_t Sent;
     std::string Shown;
-    bool RawKept;  // "answer" holds the answer
   } cases[] = {
-      {"request named like its answers document", "answer.json", {{"answer.json", json}}, "", {}, 0,
-       "El archivo de secuencia no puede llamarse \"answer.json\": es el archivo de respuestas.\n", false},
-      {"the same through a path", "./answer.xml", {{"answer.xml", xml}}, "", {}, 0,
-       "El archivo de secuencia no puede llamarse \"answer.xml\": es el archivo de respuestas.\n", false},
-      {"the same through a link", "req.json", {{"answer.json", json}}, "", {{"req.json", "answer.json"}}, 0,
-       "El archivo de secuencia no puede llamarse \"answer.json\": es el archivo de respuestas.\n", false},
-      {"request named like its temporary file", "command.fromjson", {{"command.fromjson", json}}, "", {}, 0,
-       "El archivo de secuencia no puede llamarse \"command.fromjson\": es el archivo temporal de la conversión.\n",
-       false},
-      {"the same through a path", "sub/../command.fromxml", {{"command.fromxml", xml}}, "sub", {}, 0,
-       "El archivo de secuencia no puede llamarse \"command.fromxml\": es el archivo temporal de la conversión.\n",
-       false},
-      {"answers document is a folder", "req.json", {{"req.json", json}}, "answer.json", {}, 1,
-       "No se pudo escribir \"answer.json\": ", true},
-      {"answers document on a full disk", "req.json", {{"req.json", json}}, "", {{"answer.json", "/dev/full"}}, 1,
-       "No se pudo escribir \"answer.json\": ", true},
-      {"answers file on a full disk", "s", {{"s", CMD + "\n"}}, "", {{"answer", "/dev/full"}}, 1,
-       "No se pudo escribir \"answer\": ", false},
+      {"request named like its answers document", "answer.json", {{"answer.json", json}}, "", {},
+       "El archivo de secuencia no puede llamarse \"answer.json\": es el archivo de respuestas.\n"},
+      {"the same through a path", "./answer.xml", {{"answer.xml", xml}}, "", {},
+       "El archivo de secuencia no puede llamarse \"answer.xml\": es el archivo de respuestas.\n"},
+      {"the same through a link", "req.json", {{"answer.json", json}}, "", {{"req.json", "answer.json"}},
+       "El archivo de secuencia no puede llamarse \"answer.json\": es el archivo de respuestas.\n"},
+      {"request named like its temporary file", "command.fromjson", {{"command.fromjson", json}}, "", {},
+       "El archivo de secuencia no puede llamarse \"command.fromjson\": es el archivo temporal de la conversión.\n"},
+      {"the same through a path", "sub/../command.fromxml", {{"command.fromxml", xml}}, "sub", {},
+       "El archivo de secuencia no puede llamarse \"command.fromxml\": es el archivo temporal de la conversión.\n"},
+      {"request named like its document's temporary file", "answer.json.tmp", {{"answer.json.tmp", json}}, "", {},
+       "El archivo de secuencia no puede llamarse \"answer.json.tmp\": es el archivo temporal de la conversión.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -324,11 +292,8 @@ TEST_F(SequenceTest, FilesOfARunAreNeverLost) {
       EXPECT_TRUE(p.Expect(c.Shown)) << p.Screen();
       EXPECT_TRUE(p.Expect("Error ejecutando secuencia en \"" + c.Script + "\".\n")) << p.Screen();
     }
-    EXPECT_EQ(c.Sent, Sent() - before);
+    EXPECT_EQ(before, Sent());
     for (const auto& [name, text] : c.Files) EXPECT_EQ(text, folder.Read(name)) << name;
-    if (c.RawKept) {
-      EXPECT_EQ(ANSWER_LINE, folder.Read("answer"));
-    }
   }
 }
 

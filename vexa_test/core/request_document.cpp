@@ -5,6 +5,7 @@
 #include <sorn/cp437.h>
 #include <sorn/error.h>
 #include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
 #include <vexa/errno.h>
 #include <vexa/trelk_http_protocol.h>
@@ -27,15 +28,37 @@ bool SafeText(GDF::Reader& r, std::string_view text) {
          SyntaxError(r, "valor con fin de línea o separador"_cp437);
 }
 
+// A line longer than a sequence file may hold would stop the run at it, after the lines before it
+// had run: refused before anything runs, naming the command's longest field (the element's text).
+bool Fits(const char* Request, const std::string& line, const Vexa::TrelkDataContainer* command) {
+  if (line.size() <= MAX_LINE) return true;
+  const auto limit = static_cast<unsigned>(MAX_LINE);
+  if (command == nullptr)
+    return Sorn::Error::SetWithContext(Sorn::Error::IO_FORMAT_ERROR,
+                                       "%s: elemento de lista de %u caracteres; una línea admite %u"_cp437, Request,
+                                       static_cast<unsigned>(line.size() - 2), limit);
+  unsigned longest = 0;
+  for (unsigned i = 1; i < command->GetNumberOfFields(); ++i)
+    if (command->GetWholeField(i).size() > command->GetWholeField(longest).size()) longest = i;
+  const auto code = static_cast<RG3561::Comandos>(command->Command);
+  const char* field = RG3561::NombreCampoIn(code, longest);
+  return Sorn::Error::SetWithContext(Sorn::Error::IO_FORMAT_ERROR,
+                                     "%s: campo %s de %s de %u caracteres; una línea admite %u"_cp437, Request,
+                                     field != nullptr ? field : "?", RG3561::ToString(code),
+                                     static_cast<unsigned>(command->GetWholeField(longest).size()), limit);
+}
+
 // The members of one list, up to its end.
-bool ListToLines(GDF::Reader& r, const LineSink& write) {
+bool ListToLines(GDF::Reader& r, const char* Request, const LineSink& write) {
   GDF::Token token;
+  std::string line;
   for (;;) {
     if (!r.PeekToken(token)) return false;
     switch (token.Type) {
       case GDF::ARRAY_ELEMENT:
         r.GetToken(token);
-        if (!SafeText(r, token.Value) || !write(std::string("..") + token.Value)) return false;
+        line = std::string("..") + token.Value;
+        if (!SafeText(r, token.Value) || !Fits(Request, line, nullptr) || !write(line)) return false;
         break;
       case GDF::OPEN_OBJECT: {
         Vexa::TrelkDataContainer container(0);
@@ -43,7 +66,8 @@ bool ListToLines(GDF::Reader& r, const LineSink& write) {
         if (!Vexa::FormatToPacket(&r, container, sequence, nullptr)) return false;
         for (unsigned i = 0; i < container.GetNumberOfFields(); ++i)
           if (!SafeText(r, container.GetWholeField(i))) return false;
-        if (!write(ToString(container))) return false;
+        line = ToString(container);
+        if (!Fits(Request, line, &container) || !write(line)) return false;
         break;
       }
       case GDF::CLOSE_ARRAY: r.GetToken(token); return true;
@@ -54,7 +78,7 @@ bool ListToLines(GDF::Reader& r, const LineSink& write) {
 
 }  // namespace
 
-bool RequestToLines(GDF::Reader& r, std::string& RootTag, const LineSink& write) {
+bool RequestToLines(GDF::Reader& r, const char* Request, std::string& RootTag, const LineSink& write) {
   GDF::Token token;
   if (!r.GetToken(token)) return false;
   if (token.Type != GDF::OPEN_OBJECT) return SyntaxError(r, "se esperaba un objeto");
@@ -69,7 +93,7 @@ bool RequestToLines(GDF::Reader& r, std::string& RootTag, const LineSink& write)
       case GDF::CLOSE_OBJECT: return true;
       case GDF::NAME_VALUE: break;
       case GDF::OPEN_ARRAY:
-        if (!ListToLines(r, write)) return false;
+        if (!ListToLines(r, Request, write)) return false;
         break;
       default: return SyntaxError(r, "token inesperado");
     }

@@ -93,6 +93,15 @@ std::string GetEncodedString(const std::string& text);
 // Writes the output waiting now.
 void FlushOutput();
 
+// Files that an end from outside (the signals and events above) removes before the process ends,
+// so that it leaves no temporary file behind: at most END_FILES at once, each path as the system
+// is to see it and shorter than FileSystem::MAX_PATH_LENGTH. RemoveAtEnd is false, with nothing
+// kept, when there is no room; ForgetAtEnd drops one naming of the path and leaves the file. One
+// thread names the files.
+constexpr unsigned END_FILES = 8;
+bool RemoveAtEnd(const char* path);
+void ForgetAtEnd(const char* path);
+
 // Columns and rows of the terminal on standard input; false, both unchanged, when it cannot be
 // asked. A terminal that knows no size answers 0 and 0.
 bool GetConsoleSize(unsigned& width, unsigned& height);

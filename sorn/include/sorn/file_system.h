@@ -54,6 +54,9 @@ int mkdir(const char* name, FileSystems fs);
 char* getcwd(char* buffer, unsigned size);
 int getmodtime(const char* name, std::time_t& time, FileSystems fs);
 bool isdir(const char* name, FileSystems fs);
+// Whether the name reaches an existing file that is not a regular one (a directory, a pipe, a
+// device), which opening to write could block on or not hold.
+bool isspecial(const char* name, FileSystems fs);
 // Whether both names reach one existing file, whatever the paths, links or directories that lead
 // to it; false when either does not exist.
 bool same_file(const char* a, const char* b, FileSystems fs);

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -363,6 +364,37 @@ TEST(ConsoleOutput, WaitingTextReachesTheScreen) {
       EXPECT_EQ(p.Initial().c_lflag & KeyModes, p.Settings().c_lflag & KeyModes) << c.what;
     }
   }
+}
+
+// The files named for the end go when one of the end signals ends the process; a file forgotten
+// again stays, and a name past the room is refused (its slot taken again once one is free).
+TEST(ConsoleExit, EndSignalsRemoveTheFilesNamedForThem) {
+  char pattern[] = "/tmp/sorn-end-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string dir = pattern;
+  const auto path = [&dir](unsigned i) { return dir + "/f" + std::to_string(i); };
+  for (const int signal : {SIGTERM, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    for (unsigned i = 0; i <= C::END_FILES; ++i) std::fclose(std::fopen(path(i).c_str(), "w"));
+    PtyProcess p([&](PtyProcess& self) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      for (unsigned i = 0; i < C::END_FILES; ++i) self.Report(C::RemoveAtEnd(path(i).c_str()) ? "named" : "refused");
+      self.Report(C::RemoveAtEnd(path(C::END_FILES).c_str()) ? "named" : "refused");
+      C::ForgetAtEnd(path(0).c_str());
+      self.Report(C::RemoveAtEnd(path(C::END_FILES).c_str()) ? "named" : "refused");
+      poll(nullptr, 0, PtyProcess::WAIT_MS);
+      return 0;
+    });
+    ASSERT_TRUE(p.WaitReports(C::END_FILES + 2));
+    p.Signal(signal);
+    EXPECT_EQ(128 + signal, p.Wait());
+    EXPECT_EQ("refused", p.Reports()[C::END_FILES]);
+    EXPECT_EQ("named", p.Reports()[C::END_FILES + 1]);
+    EXPECT_EQ(0, access(path(0).c_str(), F_OK)) << "forgotten";
+    for (unsigned i = 1; i <= C::END_FILES; ++i) EXPECT_NE(0, access(path(i).c_str(), F_OK)) << i;
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST(ConsoleScreen, ReportsTheTerminalSize) {

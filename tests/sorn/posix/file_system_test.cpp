@@ -212,6 +212,12 @@ TEST_F(FileSystemTest, FailuresNameThePathAndTheReason) {
   EXPECT_LE(std::labs(static_cast<long>(std::time(nullptr) - t)), 60);
   EXPECT_FALSE(FS::isdir("present", FS::ROOT));
   EXPECT_TRUE(FS::isdir(".", FS::ROOT));
+  // Special: whatever exists and is no regular file.
+  ASSERT_EQ(0, ::mkfifo("pipe", 0600));
+  ASSERT_EQ(0, ::symlink("/dev/null", "device"));
+  ASSERT_EQ(0, ::symlink("present", "link"));
+  for (const char* name : {"pipe", "device", "."}) EXPECT_TRUE(FS::isspecial(name, FS::ROOT)) << name;
+  for (const char* name : {"present", "link", "missing"}) EXPECT_FALSE(FS::isspecial(name, FS::ROOT)) << name;
   EXPECT_EQ(0, FS::rename("present", "renamed", FS::ROOT));
   EXPECT_EQ(0, FS::remove("renamed", FS::ROOT));
   std::uint64_t total = 0, free = 0;

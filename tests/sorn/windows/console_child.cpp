@@ -4,6 +4,7 @@
 //   keys      single keys, KeyPressed and what it leaves for GetKey
 //   screen    clearing, cursor placement, printing and the window's size
 //   detached  standard input not a console
+//   end       files removed when Ctrl-C ends the process
 #include <sorn/console.h>
 
 #ifndef NOMINMAX
@@ -111,6 +112,17 @@ int Screen() {
   return 0;
 }
 
+// Two files named for the end, one forgotten again; then the child waits for Ctrl-C, which ends it.
+int End() {
+  for (const char* name : {"end-removed", "end-kept"}) std::fclose(std::fopen(name, "w"));
+  C::RemoveAtEnd("end-removed");
+  C::RemoveAtEnd("end-kept");
+  C::ForgetAtEnd("end-kept");
+  Step("READY");
+  Sleep(60000);
+  return 3;
+}
+
 int Detached() {
   char c = 'x';
   const bool pressed = C::KeyPressed();
@@ -132,6 +144,7 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "keys") == 0) return Keys();
   if (std::strcmp(mode, "screen") == 0) return Screen();
   if (std::strcmp(mode, "detached") == 0) return Detached();
-  std::fprintf(stderr, "usage: console_child keys|screen|detached\n");
+  if (std::strcmp(mode, "end") == 0) return End();
+  std::fprintf(stderr, "usage: console_child keys|screen|detached|end\n");
   return 1;
 }

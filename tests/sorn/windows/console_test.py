@@ -63,11 +63,22 @@ def detached(wine, exe):
         fail(f"without a console: status {run.returncode}, output {out!r} {run.stderr[-500:]!r}")
 
 
+def end(wine, exe):
+    with tempfile.TemporaryDirectory() as folder:
+        child = Child(wine, exe, "end", cwd=folder)
+        child.wait_for("READY")
+        child.type(b"\x03")  # Ctrl-C
+        status = child.finish()
+        expect(status != 3, "Ctrl-C ends the child", child)
+        expect(not os.path.exists(os.path.join(folder, "end-removed")), "the file named for the end is gone", child)
+        expect(os.path.exists(os.path.join(folder, "end-kept")), "the file forgotten again stays", child)
+
+
 def main():
     if len(sys.argv) != 3:
         fail(__doc__)
     wine, exe = sys.argv[1], sys.argv[2]
-    for name, case in (("keys", keys), ("screen", screen), ("detached", detached)):
+    for name, case in (("keys", keys), ("screen", screen), ("detached", detached), ("end", end)):
         case(wine, exe)
         print("ok:", name)
 

@@ -104,6 +104,11 @@ TEST_F(WindowsFileSystem, MkdirCreatesParentsAfterEitherSeparator) {
   EXPECT_TRUE(IsDirectory("x/y/z"));
   EXPECT_TRUE(FS::isdir("x\\y", FS::PRIMARY));
   EXPECT_FALSE(FS::isdir("x\\missing", FS::PRIMARY));
+  // Special: whatever exists and is no regular file.
+  Write("x\\file.txt", "text");
+  EXPECT_TRUE(FS::isspecial("x\\y", FS::PRIMARY));
+  EXPECT_FALSE(FS::isspecial("x\\file.txt", FS::PRIMARY));
+  EXPECT_FALSE(FS::isspecial("x\\missing", FS::PRIMARY));
 }
 
 TEST_F(WindowsFileSystem, RenameReplacesTheTarget) {

@@ -136,8 +136,10 @@ TEST(ProgramOnWindows, IncludesByDrivePathAndBesideTheIncludingFile) {
   EXPECT_EQ(codes, sim.Codes()) << sim.Log();
 }
 
-// A request runs through its temporary sequence, and the answers are read back from the answers
-// file into the document; the document keeps the writer's line feeds.
+// A request runs through its temporary sequence (written as the answers file is), and the answers
+// are read back from the answers file into the document; the document keeps the writer's line
+// feeds. The temporary sequence is gone after the run, also when the request could not be
+// converted, and so is the document's temporary file.
 TEST(ProgramOnWindows, RequestRunsThroughTextFiles) {
   Simulator sim("tcp");
   const std::string subtotal = R"({"className": "ConsultarSubtotal"})";
@@ -145,12 +147,9 @@ TEST(ProgramOnWindows, RequestRunsThroughTextFiles) {
     const char* Name;
     std::string Request;
     int Exit;
-    std::string Temporary;  // what the run leaves of the temporary sequence; "-" for nothing
   } cases[] = {
-      {"converted", R"({"Pedido": {"Comandos": [)" + subtotal + ", " + subtotal + "]}}", 0, "-"},
-      // A failed conversion leaves the lines converted so far.
-      {"broken", R"({"Pedido": {"Comandos": [)" + subtotal + R"(, "sleep 1", {"className": "NoExiste"}]}})", 1,
-       SUBTOTAL + "\r\n..sleep 1\r\n"},
+      {"converted", R"({"Pedido": {"Comandos": [)" + subtotal + ", " + subtotal + "]}}", 0},
+      {"broken", R"({"Pedido": {"Comandos": [)" + subtotal + R"(, "sleep 1", {"className": "NoExiste"}]}})", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -158,8 +157,8 @@ TEST(ProgramOnWindows, RequestRunsThroughTextFiles) {
     ProgramTest::WriteFile(dir.Path / "req.json", c.Request);
     Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, "req.json"}, dir.Path);
     EXPECT_EQ(c.Exit, p.Wait()) << p.Out() << p.Err();
-    const std::filesystem::path temporary = dir.Path / "command.fromjson";
-    EXPECT_EQ(c.Temporary, std::filesystem::exists(temporary) ? ProgramTest::ReadFile(temporary) : "-");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path / "command.fromjson"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path / "answer.json.tmp"));
     if (c.Exit != 0) continue;
     EXPECT_FALSE(std::filesystem::exists(dir.Path / "answer"));
     const std::string document = ProgramTest::ReadFile(dir.Path / "answer.json");

@@ -6,6 +6,7 @@
 // are in their protocol form.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ namespace VexaTest {
 
 // The field separator of both lines.
 inline constexpr char FS = 0x1C;
+// The longest line, its line end not counted, that the program reads from its files.
+inline constexpr std::size_t MAX_LINE = 1 << 20;
 
 // The code of a command line: its first byte, or 0 when the line begins with FS.
 inline unsigned char CommandCode(std::string_view line) {

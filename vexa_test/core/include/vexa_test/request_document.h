@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <sorn/generic_data_format.h>
+#include <vexa_test/line_format.h>
 
 namespace VexaTest {
 
@@ -18,9 +19,11 @@ using LineSink = std::function<bool(std::string_view line)>;
 // Reads the whole request and gives write each member of its lists, in document order: a command
 // object as its command line, a plain element as ".." and its text. RootTag gets the name of the
 // root object. False, with the current error set, for a document that is broken or cut short, a
-// command that is none, a value holding a line end or FS, or a line that write refused; the lines
+// command that is none, a value holding a line end or FS, a line longer than MAX_LINE (the error
+// names Request, the request's name, and the field), or a line that write refused; the lines
 // given before stay given.
-bool RequestToLines(Sorn::GenericDataFormat::Reader& r, std::string& RootTag, const LineSink& write);
+bool RequestToLines(Sorn::GenericDataFormat::Reader& r, const char* Request, std::string& RootTag,
+                    const LineSink& write);
 
 // The answers document: BeginAnswers opens the root object RootTag and its list "Respuestas",
 // WriteAnswer adds the object of one answers line (cut at its first CR), EndAnswers closes both.
