@@ -52,7 +52,7 @@ bool IsSeparator(char c);
 std::size_t RootLength(const char* path);
 
 // The operations on names, each with the context it refuses a file system it does not serve with.
-enum Operation { OPEN, REMOVE, RENAME, ACCESS, CHDIR, MKDIR, GETMODTIME, OPENDIR, ISDIR, COMPARE, OPERATIONS };
+enum Operation { OPEN, REMOVE, RENAME, ACCESS, CHDIR, MKDIR, GETMODTIME, OPENDIR, ISDIR, COMPARE, ISSPECIAL, OPERATIONS };
 // The file systems the platform serves; the context of a refusal (a format taking the name), null
 // when the operation refuses without an error.
 bool Served(FileSystems fs);
@@ -344,7 +344,7 @@ bool isdir(const char* name, FileSystems fs) {
 }
 
 bool isspecial(const char* name, FileSystems fs) {
-  const char* path = Resolve(name, fs, "Filesystem not supported to isspecial %s");
+  const char* path = Resolve(name, fs, ISSPECIAL);
   return path != nullptr && IsSpecial(path);
 }
 
