@@ -1,31 +1,22 @@
 // The packet protocol's bytes turned into events.
 #include <vexa/packet_framer.h>
 
+#include <charconv>
+#include <cstring>
+
 #include <sorn/ascii.h>
 
 namespace Vexa {
-
-namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 PacketFramer::PacketFramer(Byte* body, unsigned size, bool busyState)
     : Buffer(body), Size(size), BusyState(busyState) {}
 
 bool PacketFramer::ChecksumOK(const Byte* body, unsigned length, const char* digits) {
+  // Four digits exactly: no sign, blank or prefix, and never a read past a shorter text.
+  if (digits == nullptr || std::memchr(digits, '\0', 4) != nullptr) return false;
   unsigned value = 0;
-  for (unsigned k = 0; k < 4; ++k) {
-    const int v = digits != nullptr ? HexValue(digits[k]) : -1;
-    if (v < 0) return false;
-    value = value << 4 | static_cast<unsigned>(v);
-  }
+  const std::from_chars_result read = std::from_chars(digits, digits + 4, value, 16);
+  if (read.ec != std::errc() || read.ptr != digits + 4) return false;
   unsigned sum = Sorn::ASCII::STX + Sorn::ASCII::ETX;
   for (unsigned i = 0; i < length; ++i) sum += body[i];
   return (sum & 0xFFFFu) == value;

@@ -10,7 +10,6 @@
 #include <sorn/system.h>
 
 #include <vexa/errno.h>
-#include <vexa/packet_framer.h>
 
 namespace Vexa {
 
@@ -153,7 +152,6 @@ std::uint16_t StatusWord(const Byte* text, unsigned length) {
   digits[n] = '\0';
   return static_cast<std::uint16_t>(Sorn::ASCII::FromHex(digits) & 0xFFFFu);
 }
-
 
 }  // namespace
 
@@ -444,22 +442,20 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Handle(Transit& t, const PacketFr
     case F::DC2:
     case F::DC4: FlowControl(e.Kind == F::DC2); return Step::PROGRESS;
     case F::ACK:
+    case F::NAK:
       if (!ack) {
-        Debugger.Print("ACK descartado");
+        Debugger.Print(e.Kind == F::ACK ? "ACK descartado" : "NAK descartado");
         return Step::NOTHING;
+      }
+      if (e.Kind == F::NAK) {
+        Debugger.Print("NAK recibido");
+        UseTry(t);
+        return Step::PROGRESS;
       }
       Debugger.Print("ACK recibido");
       FireEvent(PACKET_ACKNOWLEDGED);
       t.Phase = Transit::AWAITING_ANSWER;
       t.AnswerTries = Retries;
-      return Step::PROGRESS;
-    case F::NAK:
-      if (!ack) {
-        Debugger.Print("NAK descartado");
-        return Step::NOTHING;
-      }
-      Debugger.Print("NAK recibido");
-      UseTry(t);
       return Step::PROGRESS;
     case F::OVERFLOW:
       // Too long for an answer of an earlier command: its bytes did nothing for this one.
