@@ -1,12 +1,14 @@
 // The packet protocol's receive side: what a printer sends after a command (acknowledgements,
-// busy and paper signals, answer frames, noise, silences), served from memory. The result of a
-// command does not depend on how those bytes are cut into reads.
+// busy and paper signals, answer frames, noise, silences), served from memory. The framer alone
+// accounts for every byte once and gives only frames that frame again alike; through the send
+// loop, the result of a command does not depend on how those bytes are cut into reads.
 //
 // Input: one byte of options, the command byte, the event on which the operator aborts, then
 // the printer's bytes, where 0xFF 0xFF stands for 0xFF and 0xFF before any other byte for a
 // silent read (a time-out).
 #include "fuzz_support.h"
 
+#include <vexa/packet_framer.h>
 #include <vexa/trelk_packet_protocol.h>
 
 namespace {
@@ -65,6 +67,50 @@ std::vector<std::string> Stretches(std::string_view bytes) {
   return stretches;
 }
 
+using Vexa::PacketFramer;
+
+// The events of the framer over the bytes: each byte accounted for once, every frame checked and
+// framed again alike.
+void Frames(const std::string& bytes, bool busy) {
+  constexpr unsigned ROOM = Vexa::CommunicationsProtocol::MAX_BUFFER;
+  std::vector<PacketFramer::Byte> body(ROOM);
+  PacketFramer framer(body.data(), ROOM, busy);
+  std::size_t accounted = 0;
+  for (char c : bytes) {
+    const PacketFramer::Event e = framer.Feed(static_cast<PacketFramer::Byte>(c));
+    accounted += e.Bytes;
+    Fuzz::Expect((e.Kind == PacketFramer::NONE) == (e.Bytes == 0), "an event accounts for no byte");
+    if (e.Kind == PacketFramer::OVERFLOW) Fuzz::Expect(e.Bytes == ROOM + 1, "an overflow of another size");
+    if (e.Kind == PacketFramer::BAD_CHECKSUM)
+      Fuzz::Expect(e.Bytes == framer.BodySize() + 6, "a packet of another size");
+    if (e.Kind != PacketFramer::FRAME) continue;
+    const std::string text(reinterpret_cast<const char*>(framer.Body()), framer.BodySize());
+    Fuzz::Expect(e.Bytes == text.size() + 6, "a frame of another size", text);
+    static const std::string framing("\x02\x03\x06\x15\x12\x14", 6);
+    Fuzz::Expect(text.size() < ROOM && text.find_first_of(framing) == std::string::npos,
+                 "a frame body holding a framing byte", text);
+    const unsigned at = busy ? 2 : 1;
+    Fuzz::Expect(e.Number == (text.empty() ? 0 : static_cast<unsigned char>(text[0])) &&
+                     e.Command == (text.size() > at ? static_cast<unsigned char>(text[at]) : 0),
+                 "a frame's number or command misread", text);
+    // The body framed again gives the same frame, and nothing else.
+    std::string again = "\x02" + text + "\x03";
+    PacketFramer::Byte digits[4];
+    Vexa::TrelkPacketProtocol::GetChecksum(reinterpret_cast<const PacketFramer::Byte*>(again.data()),
+                                          static_cast<unsigned>(again.size()), digits);
+    again.append(reinterpret_cast<const char*>(digits), 4);
+    std::vector<PacketFramer::Byte> other(ROOM);
+    PacketFramer check(other.data(), ROOM, busy);
+    std::string kinds;
+    for (char a : again) kinds += static_cast<char>('0' + check.Feed(static_cast<PacketFramer::Byte>(a)).Kind);
+    Fuzz::Same("a frame framed again differs", std::string(again.size() - 1, '0') + char('0' + PacketFramer::FRAME),
+               kinds);
+    Fuzz::Same("a frame framed again differs", text,
+               std::string(reinterpret_cast<const char*>(check.Body()), check.BodySize()));
+  }
+  Fuzz::Expect(accounted + framer.Held() == bytes.size(), "bytes accounted for twice or never");
+}
+
 // One command against the printer's bytes, each stretch cut or whole; then the printer falls
 // silent for longer than every try can wait. The outcome of the first command, and what the
 // protocol wrote during it.
@@ -118,6 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes = Fuzz::Bytes(data, size);
   const Options options(bytes);
   const std::vector<std::string> stretches = Stretches(bytes);
+  std::string all;
+  for (const std::string& s : stretches) all += s;
+  Frames(all, options.Busy);
   Fuzz::SameWholeOrCut([&](bool cut) { return Run(options, stretches, cut); });
   return 0;
 }

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -24,6 +29,7 @@
 
 #include "support/fd_driver.h"
 #include "support/printer_peer.h"
+#include "support/printer_sim/printer_sim.h"
 #include "support/socket_io.h"
 #include "support/trace_capture.h"
 
@@ -458,6 +464,14 @@ std::function<void(TrelkPacketProtocol&)> AbortWaitingAfter(Events e) {
   };
 }
 
+// The scenario's command follows one that the first steps answer; what that one fired and traced
+// is forgotten.
+void AfterOneCommand(TrelkPacketProtocol& p) {
+  EXPECT_TRUE(p.SendCommand(Container(STATUS))) << Sorn::Error::GetLastError().Context;
+  events.clear();
+  TraceCapture::Clear();
+}
+
 // A noise byte every 100 ms for a second, after the given steps.
 Script Trickle(Script steps) {
   for (int i = 0; i < 10; ++i) {
@@ -548,17 +562,36 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
        .Steps = {ExpectFrame(32, STATUS), Send(std::string(1, ACK) + AnswerFrame(32, STATUS, OK_FIELDS)), ExpectAck()},
        .Ok = false, .Code = Vexa::Error::PROTOCOL_ABORTED, .Context = "SendCommand", .Fired = {ACKNOWLEDGED},
        .Traces = {"ACK recibido"}, .NextSequence = 33, .Setup = AbortWaitingAfter(ACKNOWLEDGED)},
-      {.Name = "answers numbered 127 use up the tries",
+      {.Name = "an answer numbered 127 after the ACK uses no try: the frame goes again",
        .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(127, WAITING, {"0000", "0000"}), ExpectAck(),
-                 ExpectFrame(32, STATUS), SendAck(), Answer(127, WAITING, {"0000", "0000"}), ExpectAck()},
-       .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 2 veces"_cp437,
-       .Fired = {ACKNOWLEDGED, ACKNOWLEDGED},
-       .Traces = {"Llega paquete con número especial por anomalía comunicaciones"_cp437,
-                  "Anomalía de comunicaciones: Número de secuencia 7f recibido"_cp437},
-       .NextSequence = 32, .Retries = 2},
-      {.Name = "a few noise bytes while waiting for the ACK use no try; each sends the frame again",
-       .Steps = {ExpectFrame(32, STATUS), Send("xyz"), ExpectFrame(32, STATUS), ExpectFrame(32, STATUS),
                  ExpectFrame(32, STATUS), SendAck(), Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED, ACKNOWLEDGED},
+       .Traces = {"Llega paquete con número especial por anomalía comunicaciones"_cp437,
+                  "Anomalía de comunicaciones: Número de secuencia 7f recibido"_cp437, "Comando OK"},
+       .Retries = 1},
+      {.Name = "a lost answer instead of the ACK uses no try",
+       .Steps = {ExpectFrame(32, STATUS), Send(lost + std::string(1, ACK) + AnswerFrame(32, STATUS, OK_FIELDS)),
+                 ExpectAck(), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED},
+       .Traces = {"STX esperando ACK; a levantar respuesta perdida", "ACK recibido", "Comando OK"}, .Retries = 1,
+       .Check = [](const TrelkPacketProtocol& p) { EXPECT_STREQ(p.GetAnswer().GetField(0), "X"); }},
+      {.Name = "an answer numbered 127 instead of the ACK uses no try",
+       .Steps = {ExpectFrame(32, STATUS), Send(AnswerFrame(127, WAITING, {"0000", "0000"})), ExpectAck(), SendAck(),
+                 Answer(32), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED},
+       .Traces = {"Se descarta error de respuesta por STX recibido cuando se esperaba ACK", "Comando OK"},
+       .Retries = 1},
+      {.Name = "the previous answer replayed before the ACK costs nothing",
+       .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32, STATUS, {"0000", "0000", "old"}), ExpectAck(),
+                 ExpectFrame(33, STATUS), Send(std::string(1, ACK) + AnswerFrame(32, STATUS, {"0000", "0000", "old"})),
+                 ExpectAck(), SendAck(), Answer(33), ExpectAck()},
+       .Ok = true, .Fired = {ACKNOWLEDGED, ACKNOWLEDGED},
+       .Traces = {"ACK recibido", "Respuesta repetida (secuencia 32); se espera el ACK del comando", "ACK recibido",
+                  "Comando OK"},
+       .NextSequence = 34, .Retries = 1, .Setup = AfterOneCommand,
+       .Check = [](const TrelkPacketProtocol& p) { EXPECT_STREQ(p.GetAnswer().GetField(0), "X"); }},
+      {.Name = "stray bytes while waiting for the ACK neither use a try nor send the frame again",
+       .Steps = {ExpectFrame(32, STATUS), Send("xyz"), SendAck(), Answer(32), ExpectAck()},
        .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"3 bytes descartados esperando ACK", "ACK recibido", "Comando OK"},
        .Retries = 1},
       {.Name = "noise after a DC2 sends nothing again",
@@ -665,6 +698,98 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
     EXPECT_EQ(protocol.GetNextSequence(), c.Number + 1);
     EXPECT_TRUE(peer.Finish()) << peer.Describe();
     EXPECT_EQ(Visible(peer.Extra()), "");
+  }
+}
+
+// A printer sends stray bytes before the ACK of one command, then answers 30 more. Every command
+// succeeds and no frame goes out more than twice: a frame written again for each stray byte would
+// be answered again by the printer (with ACK and the stored answer), and those stale answers would
+// cost the commands after it their tries. A few stray bytes cost no try at all; a burst beyond
+// 4096 bytes costs one, and the frame goes again.
+TEST_F(PacketProtocol, StrayBytesBeforeAnAckCostNoLaterCommand) {
+  const struct {
+    unsigned Stray;
+    unsigned Retries;
+  } cases[] = {{1, 1}, {2, 1}, {3, 1}, {5000, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Stray) + " stray bytes");
+    PrinterSim printer;
+    printer.StrayBytes(STATUS, c.Stray);
+    const std::uint16_t port = printer.ListenTcp();
+    ASSERT_NE(port, 0);
+    auto* socket = new Sorn::StreamSocket;
+    ASSERT_TRUE(socket->Open(0));
+    ASSERT_TRUE(socket->Connect(0x7F000001u, port, 2000)) << Sorn::Error::GetLastError().Context;
+    TrelkPacketProtocol protocol(true);
+    protocol.SetDriver(socket, true);
+    // Time enough that no wait runs out on a slow machine: only what the printer sends can cost a try.
+    protocol.Configure(c.Retries, 10000);
+    for (int i = 0; i <= 30; ++i) {
+      if (!protocol.SendCommand(Container(STATUS))) {
+        ADD_FAILURE() << "command " << i << ": " << Sorn::Error::GetLastError().Context;
+        break;
+      }
+    }
+    std::map<unsigned, unsigned> written;
+    for (const PrinterSim::Received& r : printer.Commands()) ++written[r.Sequence];
+    EXPECT_EQ(written.size(), 31u);
+    for (const auto& [sequence, times] : written) EXPECT_LE(times, 2u) << "frame " << sequence;
+  }
+}
+
+// A printer that never stops sending still ends the command, within the bound of the stray bytes:
+// a try per 4096 bytes that do nothing for the command, lost and anomaly answers included.
+TEST_F(PacketProtocol, APrinterThatNeverStopsFailsWithinItsBound) {
+  const std::string lost = AnswerFrame(31, STATUS, {"0000", "0000", "old"});
+  const std::string anomaly = AnswerFrame(127, WAITING, {"0000", "0000"});
+  struct Case {
+    const char* Name;
+    std::string Unit;       // sent again and again
+    std::size_t MaxFrames;  // frames written at most in each of the three tries
+  };
+  const Case cases[] = {
+      {"stray bytes", "n", 1},
+      {"lost answers", lost, 1},
+      // Each answer numbered 127 after its ACK sends the frame again, as the printer asked.
+      {"anomaly answers", std::string(1, ACK) + anomaly, 1 + 4096 / anomaly.size()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string flood;
+    while (flood.size() < 4 * 4096) flood += c.Unit;
+    const Endpoints e = MakeSocketPair();
+    TrelkPacketProtocol protocol(true);
+    protocol.SetDriver(new FdDriver(e.Host, "socket pair"), true);
+    protocol.Configure(3, 10000);
+    // The printer's end is read all along, so that the host's many small writes never fill the
+    // stream; the flood starts once the frame is out.
+    const std::string frame = CommandFrame(32, STATUS);
+    Channel printer(e.Printer);
+    std::atomic<bool> stop{false};
+    std::promise<void> framed;
+    std::string received;
+    std::thread reader([&] {
+      while (!stop) {
+        const bool before = received.size() >= frame.size();
+        received += printer.ReadSome(20, 1 << 16, &stop);
+        if (!before && received.size() >= frame.size()) framed.set_value();
+      }
+    });
+    std::thread writer([&] {
+      if (framed.get_future().wait_for(std::chrono::milliseconds(EXPECT_WAIT)) == std::future_status::ready)
+        printer.WriteAll(flood);
+    });
+    EXPECT_FALSE(protocol.SendCommand(Container(STATUS)));
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_MAX_RETRIES);
+    EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Se intentó enviar comando 3 veces"_cp437);
+    writer.join();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(Visible(received.substr(0, frame.size())), Visible(frame));
+    std::size_t frames = 0;
+    for (std::size_t at = received.find(frame); at != std::string::npos; at = received.find(frame, at + 1)) ++frames;
+    EXPECT_GE(frames, 3u);
+    EXPECT_LE(frames, 3 * c.MaxFrames);
   }
 }
 

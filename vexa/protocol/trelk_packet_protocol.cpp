@@ -153,13 +153,6 @@ std::uint16_t StatusWord(const Byte* text, unsigned length) {
   return static_cast<std::uint16_t>(Sorn::ASCII::FromHex(digits) & 0xFFFFu);
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 TrelkPacketProtocol::TrelkPacketProtocol(bool busyStateProtocol)
@@ -175,7 +168,8 @@ TrelkPacketProtocol::TrelkPacketProtocol(bool busyStateProtocol)
       DC2Count(0),
       EncodedBuffer(new Byte[ENCODED_BUFFER]()),
       Stopped(false),
-      BufferedDriver(nullptr) {
+      BufferedDriver(nullptr),
+      Framer(BufferIn, MAX_BUFFER, busyStateProtocol) {
   Retries = 3;
   Timeout = 2000;
   DataEncoding = Sorn::ASCII::NO_CHARSET;
@@ -233,14 +227,7 @@ std::uint16_t TrelkPacketProtocol::GetChecksum(const Byte* data, unsigned length
 }
 
 bool TrelkPacketProtocol::ChecksumOK(const Byte* body, unsigned length, const char* digits) {
-  unsigned value = 0;
-  for (unsigned k = 0; k < 4; ++k) {
-    const int v = digits != nullptr ? HexValue(digits[k]) : -1;
-    if (v < 0) return false;
-    value = value << 4 | static_cast<unsigned>(v);
-  }
-  const std::uint16_t sum = static_cast<std::uint16_t>(GetChecksum(body, length, nullptr) + STX + ETX);
-  return sum == value;
+  return PacketFramer::ChecksumOK(body, length, digits);
 }
 
 // A field that holds a byte the framing gives a meaning would shift the fields after it or end
@@ -338,61 +325,13 @@ bool TrelkPacketProtocol::SendCommand(const TrelkDataContainer& command) {
     Driver->HideBytes(Secretos::LlevaSecreto(command.Command, false) ||
                       Secretos::LlevaSecreto(command.Command, true));
   if (BusyStateProtocol) WasBusy = false;
-
-  // Framed before anything else is written, so that a command that cannot be framed is refused as
-  // is; framed again when a late answer has used up its number.
+  // Framed before anything else is read or written, so that a command that cannot be framed is
+  // refused as is.
   if (!FrameCommand(command)) return false;
-  if (DrainLostAnswers() && !FrameCommand(command)) return false;
-  if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "SendCommand");
-
-  DataEncoding = command.GetEncoding();
-  Transit t{command, Retries, Retries, true};
-  for (;;) {
-    if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "SendCommand");
-    if (t.Tries == 0) {
-      Debugger.Print("Máxima cantidad de reintentos agotada"_cp437);
-      return Sorn::Error::SetWithContext(Error::PROTOCOL_MAX_RETRIES, "Se intentó enviar comando %u veces"_cp437,
-                                         Retries);
-    }
-    if (t.Resend) Write(BufferOut, BufferOutSize);
-    Byte b = 0;
-    switch (ReadReply(b, t.Resend)) {
-      case Reply::FAILED: {
-        const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
-        Debugger.Print("Error esperando ACK (%s: %s)", e.Description, e.Context);
-        return false;
-      }
-      case Reply::SILENCE:
-        --t.Tries;
-        Debugger.Print("Timeout (%s), reintento %u/%u", Sorn::ASCII::Milliseconds(Timeout).ToString(),
-                       Retries - t.Tries, Retries);
-        t.Resend = true;
-        Retrying();
-        break;
-      case Reply::NOISE:
-        NoisyLine(t.Tries);
-        t.Resend = true;
-        break;
-      case Reply::BYTE:
-        if (b == STX) {
-          LostAnswer(t);
-        } else if (b == ACK) {
-          const Step step = Acknowledged(t);
-          if (step == Step::FAILED) return false;
-          // Stopped while the answer was being acknowledged: the operator's cancel still holds.
-          if (step == Step::DONE && Stopped)
-            return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "SendCommand");
-          if (step == Step::DONE) return true;
-        } else if (b == NAK) {
-          Debugger.Print("NAK recibido");
-          --t.Tries;
-          t.Resend = true;
-        } else if (FlowControl(b)) {
-          t.Resend = false;
-        }
-        break;
-    }
-  }
+  Transit t{command, Transit::DRAINING, Retries, Retries, Retries};
+  const bool ok = Exchange(t);
+  TraceDropped(t);
+  return ok;
 }
 
 bool TrelkPacketProtocol::FrameCommand(const TrelkDataContainer& command) {
@@ -400,86 +339,197 @@ bool TrelkPacketProtocol::FrameCommand(const TrelkDataContainer& command) {
   return BufferOutSize != 0;
 }
 
-// Answers that came after their command gave up are collected (and acknowledged) before the frame
-// goes out; any other byte waiting, such as a late ACK, is dropped. True when such an answer
-// carries the number about to be sent: the printer has used it, so it advances as after any
-// answer. Sent again, it would make the printer take the new command for a repeat of the old one
-// and answer it with the old answer.
-bool TrelkPacketProtocol::DrainLostAnswers() {
-  bool advanced = false;
-  unsigned dropped = 0;
-  while (!Stopped && BytesAhead()) {
-    Byte b;
-    if (Read(&b, 1, 0) != 1) break;
-    if (b != STX) {
-      ++dropped;
-      continue;
+// The send loop: the frame's writes, the reads with their deadline, and the retry policy, for one
+// command. What the printer sends comes in as the framer's events, which the phase of the command
+// gives their meaning (Handle). The policy in one place:
+// - Before the frame goes out, answers already waiting (lost answers of earlier commands) are
+//   collected and acknowledged; one that carries the number about to be sent uses that number up.
+// - The frame is written at the start, and again after a time-out or a NAK while it waits for its
+//   ACK, after an answer with another sequence number (each uses one of Retries tries), after an
+//   answer to another command (with the next number; Retries such mismatches at most), after an
+//   answer numbered 127 (the printer's anomaly; no try), and when the stray bytes use a try.
+// - After the ACK the answer has tries of its own: a time-out, a wrong checksum (answered with NAK)
+//   or a body that overflows uses one.
+// - A try waits Timeout ms. What does nothing for the command (stray bytes, an ACK or NAK out of
+//   place, an answer of an earlier command, a replay of the answer last taken, an anomaly answer)
+//   uses no try and never keeps the wait alive, but every NOISE_LIMIT bytes of it over the whole
+//   command use a try, so that a printer that never stops sending still ends the command.
+// - A stray byte never writes the frame.
+bool TrelkPacketProtocol::Exchange(Transit& t) {
+  Framer.Reset();
+  // The deadline runs from the last write, the last try used, or the last byte that did something
+  // for the command. Bytes taken from the read-ahead come at once: the clock is read again only
+  // before a wait.
+  Sorn::System::TimeMark mark = Sorn::System::MarkTime();
+  bool progressed = false;
+  for (;;) {
+    if (t.Phase == Transit::DRAINING &&
+        (t.AnswerTries == 0 || (!Framer.InPacket() && !t.RepeatAwaited && !BytesAhead())))
+      EndDrain(t);
+    const bool answer = t.Phase == Transit::AWAITING_ANSWER;
+    if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, answer ? "WaitAnswer" : "SendCommand");
+    if ((answer ? t.AnswerTries : t.Tries) == 0) {
+      Debugger.Print("Máxima cantidad de reintentos agotada"_cp437);
+      return Sorn::Error::SetWithContext(Error::PROTOCOL_MAX_RETRIES,
+                                         answer ? "Se intentó esperar la respuesta %u veces"_cp437
+                                                : "Se intentó enviar comando %u veces"_cp437,
+                                         Retries);
     }
-    if (dropped != 0) Debugger.Print("%u bytes descartados", dropped);
-    dropped = 0;
+    if (t.Resend) {
+      Write(BufferOut, BufferOutSize);
+      t.Resend = false;
+      mark = Sorn::System::MarkTime();
+      progressed = false;
+    }
+
+    Byte b;
+    if (!TakeReadAhead(b)) {
+      if (progressed) mark = Sorn::System::MarkTime();
+      progressed = false;
+      const unsigned elapsed = Sorn::System::ElapsedMilliSecs(mark);
+      if (Read(&b, 1, elapsed >= Timeout ? 0 : Timeout - elapsed) == 0) {
+        const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
+        TraceDropped(t);
+        if (e.Error == Sorn::Error::IO_TIMEOUT_ERROR) {
+          TimedOut(t);
+        } else if (t.Phase == Transit::DRAINING) {
+          EndDrain(t);
+        } else {
+          if (answer)
+            Debugger.Print("Error de lectura esperando respuesta: %s (%s)", e.Description, e.Context);
+          else
+            Debugger.Print("Error esperando ACK (%s: %s)", e.Description, e.Context);
+          return false;
+        }
+        mark = Sorn::System::MarkTime();
+        continue;
+      }
+    }
+
+    const PacketFramer::Event e = Framer.Feed(b);
+    switch (Handle(t, e)) {
+      case Step::FAILED: return false;
+      case Step::DONE:
+        // Stopped while the answer was being acknowledged: the operator's cancel still holds.
+        if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "SendCommand");
+        return true;
+      case Step::PROGRESS: progressed = true; break;
+      case Step::NOTHING:
+        t.Stray += e.Bytes;
+        if (t.Stray >= NOISE_LIMIT) {
+          NoisyLine(t);
+          mark = Sorn::System::MarkTime();
+          progressed = false;
+        }
+        break;
+    }
+  }
+}
+
+// What one event of the framer means for the command in transit.
+TrelkPacketProtocol::Step TrelkPacketProtocol::Handle(Transit& t, const PacketFramer::Event& e) {
+  using F = PacketFramer;
+  if (e.Kind == F::NONE) return Step::PROGRESS;  // a byte of a packet on its way
+  const bool packet = e.Kind == F::FRAME || e.Kind == F::BAD_CHECKSUM || e.Kind == F::OVERFLOW;
+  // Before the frame goes out, only answers count.
+  if (e.Kind == F::STRAY || (t.Phase == Transit::DRAINING && !packet)) {
+    t.Dropped += e.Bytes;
+    return Step::NOTHING;
+  }
+  TraceDropped(t);
+  const bool ack = t.Phase == Transit::AWAITING_ACK;
+  switch (e.Kind) {
+    case F::DC2:
+    case F::DC4: FlowControl(e.Kind == F::DC2); return Step::PROGRESS;
+    case F::ACK:
+    case F::NAK:
+      if (!ack) {
+        Debugger.Print(e.Kind == F::ACK ? "ACK descartado" : "NAK descartado");
+        return Step::NOTHING;
+      }
+      if (e.Kind == F::NAK) {
+        Debugger.Print("NAK recibido");
+        UseTry(t);
+        return Step::PROGRESS;
+      }
+      Debugger.Print("ACK recibido");
+      FireEvent(PACKET_ACKNOWLEDGED);
+      t.Phase = Transit::AWAITING_ANSWER;
+      t.AnswerTries = Retries;
+      return Step::PROGRESS;
+    case F::OVERFLOW:
+      // Too long for an answer of an earlier command: its bytes did nothing for this one.
+      if (ack) return Step::NOTHING;
+      Debugger.Print("Rebose de memoria, reintento %u/%u", UseTry(t), Retries);
+      Retrying();
+      return Step::PROGRESS;
+    case F::BAD_CHECKSUM:
+      if (ack) {
+        Debugger.Print("Checksum inválido en respuesta perdida"_cp437);
+        Write(Sorn::ASCII::NAK);
+        return Step::NOTHING;
+      }
+      Debugger.Print("Checksum inválido, reintento %u/%u"_cp437, UseTry(t), Retries);
+      Write(Sorn::ASCII::NAK);
+      Retrying();
+      // Before the frame goes out, the printer's repeat is awaited: it may use up the number.
+      t.RepeatAwaited = t.Phase == Transit::DRAINING;
+      return Step::PROGRESS;
+    default: return Answered(t, e);
+  }
+}
+
+// An answer whose checksum is right. It is always acknowledged (Accept); whether it is this
+// command's answer depends on the phase and its sequence number.
+TrelkPacketProtocol::Step TrelkPacketProtocol::Answered(Transit& t, const PacketFramer::Event& e) {
+  BufferInSize = Framer.BodySize();
+  if (t.Phase == Transit::DRAINING) {
+    // An earlier command's answer that came after it gave up. Carrying the number about to be
+    // sent, it uses that number up: sent again, the number would make the printer take the new
+    // command for a repeat of the old one and answer it with the old answer.
     Debugger.Print("Hay una respuesta perdida");
-    if (!WaitAnswer(false)) break;
-    if (AnswerPacketNumber == CommandPacketNumber) {
-      IncrementSequence();
-      advanced = true;
+    t.RepeatAwaited = false;
+    if (!Accept()) {
+      EndDrain(t);
+    } else if (AnswerPacketNumber == CommandPacketNumber) {
+      TakeNumber();
       Debugger.Print("La respuesta perdida lleva la secuencia %u; se pasa a %u",
                      static_cast<unsigned>(AnswerPacketNumber), static_cast<unsigned>(CommandPacketNumber));
+      if (!FrameCommand(t.Command)) return Step::FAILED;
     }
+    return Step::NOTHING;
   }
-  if (dropped != 0) Debugger.Print("%u bytes descartados", dropped);
-  return advanced;
-}
-
-// The printer's next control byte for the frame waiting for its ACK. Any other byte is noise: it
-// may be a garbled NAK, so the frame goes again while it is to be resent (not after DC2, DC4 or a
-// lost answer), but noise neither uses a try nor restarts the wait: the try still ends when its
-// time is up (SILENCE) or, on a line that never stops, when its noise budget is spent (NOISE).
-TrelkPacketProtocol::Reply TrelkPacketProtocol::ReadReply(Byte& b, bool resend) {
-  const Sorn::System::TimeMark mark = Sorn::System::MarkTime();
-  unsigned noise = 0;
-  unsigned left = Timeout;
-  Reply reply = Reply::SILENCE;
-  for (;;) {
-    if (Read(&b, 1, left) == 0) {
-      if (Sorn::Error::GetLastError().Error != Sorn::Error::IO_TIMEOUT_ERROR) reply = Reply::FAILED;
-      break;
-    }
-    if (b == STX || b == ACK || b == NAK || b == DC2 || b == DC4) {
-      reply = Reply::BYTE;
-      break;
-    }
-    if (++noise == NOISE_LIMIT) {
-      reply = Reply::NOISE;
-      break;
-    }
-    if (resend) Write(BufferOut, BufferOutSize);
-    const unsigned elapsed = Sorn::System::ElapsedMilliSecs(mark);
-    if (elapsed >= Timeout) break;
-    left = Timeout - elapsed;
+  if (t.Phase == Transit::AWAITING_ACK) {
+    // An earlier frame's answer, collected while this frame still waits for its ACK.
+    Debugger.Print("STX esperando ACK; a levantar respuesta perdida");
+    if (!Accept()) Debugger.Print("Se descarta error de respuesta por STX recibido cuando se esperaba ACK");
+    return Step::NOTHING;
   }
-  if (noise != 0) Debugger.Print("%u bytes descartados esperando ACK", noise);
-  return reply;
-}
-
-// The ACK has come; the answer follows.
-TrelkPacketProtocol::Step TrelkPacketProtocol::Acknowledged(Transit& t) {
-  Debugger.Print("ACK recibido");
-  FireEvent(PACKET_ACKNOWLEDGED);
-  if (!WaitAnswer(true)) {
-    const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
-    if (e.Error != Error::PROTOCOL_COMM_ANOMALY) return Step::FAILED;
-    Debugger.Print("%s: %s", e.Description, e.Context);
-    --t.Tries;
-    return Step::WAIT;
+  // The printer replays the answer last taken when it sees that frame again: that ACK and answer
+  // were not this command's, whose ACK and answer are still to come.
+  if (TakenPacketNumber != 0 && e.Number == TakenPacketNumber && e.Number != CommandPacketNumber) {
+    Accept();
+    Debugger.Print("Respuesta repetida (secuencia %u); se espera el ACK del comando", static_cast<unsigned>(e.Number));
+    t.Phase = Transit::AWAITING_ACK;
+    return Step::NOTHING;
   }
+  if (!Accept()) {
+    const Sorn::Error::ErrInfo& error = Sorn::Error::GetLastError();
+    if (error.Error != Error::PROTOCOL_COMM_ANOMALY) return Step::FAILED;
+    // The answer to the anomaly repair: this frame goes again.
+    Debugger.Print("%s: %s", error.Description, error.Context);
+    t.Phase = Transit::AWAITING_ACK;
+    t.Resend = true;
+    return Step::NOTHING;
+  }
+  t.Phase = Transit::AWAITING_ACK;
   if (AnswerPacketNumber != CommandPacketNumber) {
     Debugger.Print("Error de secuencia (enviada: %u, recibida: %u)", static_cast<unsigned>(CommandPacketNumber),
                    static_cast<unsigned>(AnswerPacketNumber));
-    --t.Tries;
-    t.Resend = true;
-    return Step::WAIT;
+    UseTry(t);
+    return Step::PROGRESS;
   }
-  IncrementSequence();
+  TakeNumber();
   const Byte answered = AnswerData.Command;
   if (BusyStateProtocol && answered == ANS_BUSY_STATE) {
     Debugger.Print("Controlador en espera");
@@ -510,39 +560,79 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::OtherCommand(Transit& t, Byte ans
   if (!FrameCommand(t.Command)) return Step::FAILED;
   t.Resend = true;
   Retrying();
-  return Step::WAIT;
+  return Step::PROGRESS;
 }
 
-// An answer instead of the ACK: an earlier frame's, collected (and acknowledged) while this frame
-// still waits for its ACK.
-void TrelkPacketProtocol::LostAnswer(Transit& t) {
-  Debugger.Print("STX esperando ACK; a levantar respuesta perdida");
-  if (!WaitAnswer(false)) Debugger.Print("Se descarta error de respuesta por STX recibido cuando se esperaba ACK");
-  --t.Tries;
-  t.Resend = false;
+// The answer's number is used up: the next frame takes the following one.
+void TrelkPacketProtocol::TakeNumber() {
+  TakenPacketNumber = CommandPacketNumber;
+  IncrementSequence();
+}
+
+// Uses one try of the phase: the frame's while it waits for its ACK (the frame goes again), the
+// answer's otherwise. The number of tries used, for the trace.
+unsigned TrelkPacketProtocol::UseTry(Transit& t) {
+  if (t.Phase == Transit::AWAITING_ACK) {
+    --t.Tries;
+    t.Resend = true;
+    return Retries - t.Tries;
+  }
+  --t.AnswerTries;
+  return Retries - t.AnswerTries;
+}
+
+void TrelkPacketProtocol::TimedOut(Transit& t) {
+  if (t.Phase == Transit::AWAITING_ACK) {
+    const unsigned used = UseTry(t);
+    Debugger.Print("Timeout (%s), reintento %u/%u", Sorn::ASCII::Milliseconds(Timeout).ToString(), used, Retries);
+  } else {
+    Debugger.Print("Timeout. Reintento %u/%u", UseTry(t), Retries);
+    if (BusyStateProtocol && HaveAnomaly && !Stopped) FixAnomaly();
+  }
+  Retrying();
+}
+
+// Bytes that did nothing for the command have used up their budget: a try (before the frame goes
+// out, the collecting of lost answers ends).
+void TrelkPacketProtocol::NoisyLine(Transit& t) {
+  TraceDropped(t);
+  t.Stray = 0;
+  if (t.Phase == Transit::DRAINING) {
+    EndDrain(t);
+    return;
+  }
+  Debugger.Print("Ruido en la línea, reintento %u/%u"_cp437, UseTry(t), Retries);
+  Retrying();
+}
+
+// No lost answer is waiting any more: the frame goes out.
+void TrelkPacketProtocol::EndDrain(Transit& t) {
+  TraceDropped(t);
+  Framer.Reset();
+  DataEncoding = t.Command.GetEncoding();
+  t.Phase = Transit::AWAITING_ACK;
+  t.Resend = true;
+  t.Stray = 0;
+}
+
+void TrelkPacketProtocol::TraceDropped(Transit& t) {
+  if (t.Dropped == 0) return;
+  static constexpr const char* formats[] = {"%u bytes descartados", "%u bytes descartados esperando ACK",
+                                            "%u bytes descartados esperando respuesta"};
+  Debugger.Print(formats[t.Phase], t.Dropped);
+  t.Dropped = 0;
 }
 
 // DC2 (busy) and DC4 (out of paper) may come at any time: they only fire their events.
-bool TrelkPacketProtocol::FlowControl(Byte b) {
-  if (b == DC2) {
+void TrelkPacketProtocol::FlowControl(bool busy) {
+  if (busy) {
     ++DC2Count;
     Debugger.Print("DC2 (#%u)", DC2Count);
     FireEvent(BUSY);
-    return true;
-  }
-  if (b == DC4) {
+  } else {
     Debugger.Print("DC4");
     FireEvent(OUT_OF_PAPER);
-    return true;
   }
-  return false;
-}
-
-// A line that keeps sending bytes that belong to nothing uses up a try per NOISE_LIMIT of them.
-void TrelkPacketProtocol::NoisyLine(unsigned& tries) {
-  --tries;
-  Debugger.Print("Ruido en la línea, reintento %u/%u"_cp437, Retries - tries, Retries);
-  Retrying();
 }
 
 // A stopped command is ending, not retrying: the caller must not announce a retry.
@@ -560,115 +650,6 @@ void TrelkPacketProtocol::FixAnomaly() {
   if (n == 0) return;
   Debugger.Print("Intentando arreglar anomalía de comunicaciones..."_cp437);
   Write(frame, n);
-}
-
-bool TrelkPacketProtocol::WaitAnswer(bool waitForStart) {
-  enum class State { WAITING, IN_PACKET, CHECKSUM };
-  State state = waitForStart ? State::WAITING : State::IN_PACKET;
-  unsigned stored = 0;
-  char digits[5] = {};
-  unsigned digitCount = 0;
-  unsigned noise = 0;
-  unsigned tries = Retries;
-  // Bytes that belong to nothing do not keep the wait alive: the time-out runs from the last byte
-  // that did (or from the start of the try), so a line trickling noise still times out.
-  // Bytes taken from the read-ahead come at once: the clock is read again only before a wait.
-  Sorn::System::TimeMark progress = Sorn::System::MarkTime();
-  bool progressed = false;
-  for (;;) {
-    if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, "WaitAnswer");
-    if (tries == 0) {
-      Debugger.Print("Máxima cantidad de reintentos agotada"_cp437);
-      return Sorn::Error::SetWithContext(Error::PROTOCOL_MAX_RETRIES,
-                                         "Se intentó esperar la respuesta %u veces"_cp437, Retries);
-    }
-    Byte b;
-    if (!TakeReadAhead(b)) {
-      if (progressed) progress = Sorn::System::MarkTime();
-      progressed = false;
-      const unsigned elapsed = Sorn::System::ElapsedMilliSecs(progress);
-      if (Read(&b, 1, elapsed >= Timeout ? 0 : Timeout - elapsed) == 0) {
-        const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
-        if (e.Error != Sorn::Error::IO_TIMEOUT_ERROR) {
-          Debugger.Print("Error de lectura esperando respuesta: %s (%s)", e.Description, e.Context);
-          return false;
-        }
-        --tries;
-        Debugger.Print("Timeout. Reintento %u/%u", Retries - tries, Retries);
-        if (BusyStateProtocol && HaveAnomaly && !Stopped) FixAnomaly();
-        Retrying();
-        progress = Sorn::System::MarkTime();
-        continue;
-      }
-    }
-    bool junk = false;
-    switch (b) {
-      case STX:
-        junk = state == State::CHECKSUM || (state == State::IN_PACKET && stored != 0);
-        state = State::IN_PACKET;
-        stored = 0;
-        digitCount = 0;
-        break;
-      case ETX:
-        if (state == State::IN_PACKET) {
-          BufferIn[stored] = '\0';
-          BufferInSize = stored;
-          state = State::CHECKSUM;
-          digitCount = 0;
-        } else {
-          junk = true;
-          state = State::WAITING;
-        }
-        break;
-      case ACK:
-        Debugger.Print("ACK descartado");
-        junk = true;
-        break;
-      case NAK:
-        Debugger.Print("NAK descartado");
-        junk = true;
-        break;
-      case DC2:
-      case DC4:
-        FlowControl(b);
-        break;
-      default:
-        if (state == State::WAITING) {
-          junk = true;
-        } else if (state == State::IN_PACKET) {
-          BufferIn[stored++] = b;
-          // The body may hold MAX_BUFFER - 1 bytes, and its terminating NUL.
-          if (stored == MAX_BUFFER) {
-            stored = 0;
-            --tries;
-            Debugger.Print("Rebose de memoria, reintento %u/%u", Retries - tries, Retries);
-            state = State::WAITING;
-            Retrying();
-          }
-        } else {
-          digits[digitCount++] = static_cast<char>(b);
-          if (digitCount == 4) {
-            digits[4] = '\0';
-            if (ChecksumOK(BufferIn, BufferInSize, digits)) return Accept();
-            --tries;
-            Debugger.Print("Checksum inválido, reintento %u/%u"_cp437, Retries - tries, Retries);
-            Write(Sorn::ASCII::NAK);
-            Retrying();
-            state = State::WAITING;
-            digitCount = 0;
-          }
-        }
-        break;
-    }
-    if (!junk) {
-      progressed = true;
-    } else if (++noise == NOISE_LIMIT) {
-      noise = 0;
-      NoisyLine(tries);
-      progress = Sorn::System::MarkTime();
-      progressed = false;
-    }
-  }
 }
 
 // What a one-byte read through the event driver gives at once when the read-ahead holds a byte:

@@ -7,6 +7,7 @@
 //     --reject CODE[=TEXT]  reject the command, TEXT being its last-error description
 //     --busy CODE=N       answer the command with the waiting state N times first
 //     --dc2 CODE=N        send N DC2 bytes before the command's answer
+//     --stray CODE=N      send N stray bytes before the ACK of the command's first frame
 //     --silent CODE       never answer the command
 //     --until-eof         also end when standard input ends
 // Codes are hexadecimal command bytes (2A or 0x2A).
@@ -36,8 +37,8 @@ namespace {
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: printer_sim tcp|pty|json|xml [--port N] [--engine TEXT] [--protocol N]\n"
-               "                  [--reject CODE[=TEXT]] [--busy CODE=N] [--dc2 CODE=N] [--silent CODE]\n"
-               "                  [--until-eof]\n");
+               "                  [--reject CODE[=TEXT]] [--busy CODE=N] [--dc2 CODE=N] [--stray CODE=N]\n"
+               "                  [--silent CODE] [--until-eof]\n");
   std::exit(2);
 }
 
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
       settings.Engine = value;
     else if (option == "--protocol")
       settings.Protocol = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
-    else if (option == "--reject" || option == "--busy" || option == "--dc2" || option == "--silent")
+    else if (option == "--reject" || option == "--busy" || option == "--dc2" || option == "--stray" ||
+             option == "--silent")
       rules.push_back({option, value});
     else
       Usage();
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
     if (rule.Option == "--reject") sim.Reject(code, value.empty() ? "Comando rechazado por el simulador" : value);
     if (rule.Option == "--busy") sim.Busy(code, static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10)));
     if (rule.Option == "--dc2") sim.SendDC2(code, static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10)));
+    if (rule.Option == "--stray") sim.StrayBytes(code, static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10)));
     if (rule.Option == "--silent") sim.Silent(code);
   }
   sim.SetObserver([](const TestSupport::PrinterSim::Received& r) {

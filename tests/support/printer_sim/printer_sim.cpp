@@ -59,6 +59,13 @@ std::string Hex4(std::uint16_t word) {
   return text;
 }
 
+// Line noise: bytes from 0x20 up, which no framing gives a meaning.
+std::string StrayText(unsigned count) {
+  std::string text(count, ' ');
+  for (unsigned i = 0; i < count; ++i) text[i] = static_cast<char>(0x20 + i % 0xE0);
+  return text;
+}
+
 int Listen(std::uint16_t& port) { return Io::ListenLoopback(port, 4); }
 
 // A connection that went away before it was taken is passed over.
@@ -233,6 +240,11 @@ void PrinterSim::SendDC2(std::uint8_t code, unsigned count) {
   Behaviours[code].DC2 = count;
 }
 
+void PrinterSim::StrayBytes(std::uint8_t code, unsigned count) {
+  std::lock_guard<std::mutex> guard(Lock);
+  Behaviours[code].Stray = count;
+}
+
 void PrinterSim::Silent(std::uint8_t code) {
   std::lock_guard<std::mutex> guard(Lock);
   Behaviours[code].Silent = true;
@@ -295,6 +307,8 @@ PrinterSim::Reply PrinterSim::Decide(std::uint8_t code) {
   const Behaviour b = found != Behaviours.end() ? found->second : Behaviour{};
   Reply reply;
   reply.DC2 = b.DC2;
+  reply.Stray = b.Stray;
+  if (found != Behaviours.end()) found->second.Stray = 0;
   if (b.Silent) {
     reply.Silent = true;
     return reply;
@@ -406,7 +420,7 @@ void PrinterSim::ServePacket(int fd, bool closeWhenDone) {
       lastAnswer = AnswerFrame(static_cast<std::uint8_t>(r.Sequence), reply.Code, fields, busyVariant);
       lastBody = body;
       haveLast = true;
-      WriteAll(fd, std::string(1, ACK) + std::string(reply.DC2, DC2) + lastAnswer);
+      WriteAll(fd, StrayText(reply.Stray) + ACK + std::string(reply.DC2, DC2) + lastAnswer);
     }
   }
   if (closeWhenDone) Io::Close(fd);

@@ -2,8 +2,9 @@
 // start-up commands (status, version with a chosen engine and protocol level, configuration), the
 // last-error query, and every other command with an OK status and its answer fields empty; it can
 // be told to reject a command (with a description for the last-error query), to answer a command
-// with the waiting state a number of times first, to send DC2 before an answer, to stay silent, or
-// to give a command fixed answer fields.
+// with the waiting state a number of times first, to send DC2 before an answer, to send stray bytes
+// before the acknowledgement of a command's next frame, to stay silent, or to give a command fixed
+// answer fields.
 //
 // It serves the packet protocol (busy-state variant or not, as each frame says) on a TCP port or on
 // a pseudo-terminal, or HTTP with JSON or XML documents on a TCP port, each on a thread of its
@@ -64,6 +65,8 @@ class PrinterSim {
   void Reject(std::uint8_t code, std::string description, std::string parameter = "");
   void Busy(std::uint8_t code, unsigned times);
   void SendDC2(std::uint8_t code, unsigned count);
+  // count bytes that belong to nothing before the ACK of the command's next new frame (once).
+  void StrayBytes(std::uint8_t code, unsigned count);
   void Silent(std::uint8_t code);
   void Plain(std::uint8_t code);  // back to the ordinary behaviour
 
@@ -91,6 +94,7 @@ class PrinterSim {
     std::string Parameter;
     unsigned BusyTimes = 0;
     unsigned DC2 = 0;
+    unsigned Stray = 0;
     bool Fixed = false;
     Answer FixedAnswer;
   };
@@ -99,6 +103,7 @@ class PrinterSim {
     bool Silent = false;
     bool WaitingState = false;
     unsigned DC2 = 0;
+    unsigned Stray = 0;
     std::uint8_t Code = 0;
     Answer Content;
   };

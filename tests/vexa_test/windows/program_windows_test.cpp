@@ -8,6 +8,8 @@
 // the temporary file of a request) are text files with CR LF line ends; the request and answers
 // documents keep their bytes as written.
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,31 @@ TEST(ProgramOnWindows, RequestRunsThroughTextFiles) {
     EXPECT_EQ(std::string::npos, document.find("\\r")) << document;
     EXPECT_EQ(0u, document.find("{\n\t\"Pedido\":\n")) << document;
   }
+}
+
+// Three stray bytes before the ACK of AbrirCajonDinero ("{"), then two status queries ("*"): the
+// sequence completes, and no frame goes out more than twice.
+TEST(ProgramOnWindows, StrayBytesBeforeAnAckFailNoCommand) {
+  Simulator sim("tcp", {"--stray", "7B=3"});
+  WorkDir dir;
+  ProgramTest::WriteFile(dir.Path / "s", "{\n*\n*\n");
+  Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, "s"}, dir.Path);
+  EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
+  EXPECT_NE(std::string::npos, p.Out().find("Secuencia en \"s\" ejecutada con éxito total.\n"_cp437)) << p.Out();
+  // printer_sim's lines: "<< 7B [37] ...", with " again" after the number for a frame written again.
+  std::vector<std::string> codes;
+  std::map<std::string, unsigned> written;
+  std::istringstream lines(sim.Log());
+  for (std::string l; std::getline(lines, l);) {
+    if (l.rfind("<< ", 0) != 0) continue;
+    const std::size_t open = l.find('['), close = l.find(']');
+    ++written[l.substr(open + 1, close - open - 1)];
+    if (l.compare(close + 1, 6, " again") != 0) codes.push_back(l.substr(3, 2));
+  }
+  std::vector<std::string> expected = STARTUP;
+  expected.insert(expected.end(), {"7B", "2A", "2A"});
+  EXPECT_EQ(expected, codes) << sim.Log();
+  for (const auto& [sequence, times] : written) EXPECT_LE(times, 2u) << "frame " << sequence << "\n" << sim.Log();
 }
 
 }  // namespace

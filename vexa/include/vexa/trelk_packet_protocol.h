@@ -14,6 +14,7 @@
 
 #include <sorn/buffered_driver.h>
 
+#include <vexa/packet_framer.h>
 #include <vexa/trelk_protocol.h>
 
 namespace Vexa {
@@ -51,9 +52,6 @@ class TrelkPacketProtocol : public TrelkProtocol {
   // Marks the command stopped: it ends at its next check, once the read in progress returns.
   void Abort() override;
 
-  // Receives one answer. waitForStart: bytes before the next STX are skipped; otherwise the STX
-  // has just been read.
-  bool WaitAnswer(bool waitForStart);
   // Whether digits (four hexadecimal digits, either case) give the sum of STX, the body and ETX.
   static bool ChecksumOK(const Byte* body, unsigned length, const char* digits);
   // The wrapping 16-bit sum of the bytes; when text is given, also its four lower-case
@@ -83,31 +81,45 @@ class TrelkPacketProtocol : public TrelkProtocol {
   Sorn::Driver::BufferedReader* BufferedDriver;
 
  private:
-  // One command in transit: what the acknowledgement loop keeps from one reply to the next.
+  // One command in transit: what the send loop keeps from one event to the next.
   struct Transit {
+    enum Phases { DRAINING, AWAITING_ACK, AWAITING_ANSWER };
     const TrelkDataContainer& Command;
-    unsigned Tries;       // left for writing the frame
-    unsigned Mismatches;  // left for answers to another command
-    bool Resend;          // every pass writes the frame until a DC2, a DC4 or an answer after STX
+    Phases Phase;             // DRAINING: answers already waiting are collected before the frame goes out
+    unsigned Tries;           // left for writing the frame
+    unsigned AnswerTries;     // left for the answer, since its ACK (DRAINING: for a lost answer)
+    unsigned Mismatches;      // left for answers to another command
+    unsigned Stray = 0;       // bytes that did nothing for the command since the last try they used
+    unsigned Dropped = 0;     // stray bytes not traced yet
+    bool Resend = false;      // the frame goes out at the next turn
+    bool RepeatAwaited = false;  // DRAINING: a lost answer was answered with NAK
   };
-  // What the printer sent while a frame waited for its acknowledgement.
-  enum class Reply { BYTE, SILENCE, NOISE, FAILED };
-  // How the acknowledgement loop goes on.
-  enum class Step { WAIT, DONE, FAILED };
+  // What an event did for the command.
+  enum class Step { PROGRESS, NOTHING, DONE, FAILED };
 
   bool FrameCommand(const TrelkDataContainer& command);
-  bool DrainLostAnswers();
-  Reply ReadReply(Byte& b, bool resend);
-  Step Acknowledged(Transit& t);
+  bool Exchange(Transit& t);
+  Step Handle(Transit& t, const PacketFramer::Event& e);
+  Step Answered(Transit& t, const PacketFramer::Event& e);
   Step OtherCommand(Transit& t, Byte answered);
-  void LostAnswer(Transit& t);
-  bool FlowControl(Byte b);
-  void NoisyLine(unsigned& tries);
+  void TakeNumber();
+  unsigned UseTry(Transit& t);
+  void TimedOut(Transit& t);
+  void NoisyLine(Transit& t);
+  void EndDrain(Transit& t);
+  void TraceDropped(Transit& t);
+  void FlowControl(bool busy);
   void Retrying();
+  // Acknowledges the answer in BufferIn and decodes it into AnswerData and the status words.
   bool Accept();
   // The next byte of the read-ahead, when it holds one; false (nothing taken) otherwise.
   bool TakeReadAhead(Byte& b);
   bool CheckFields(const TrelkDataContainer& command, const Byte* text, unsigned length);
+
+  // Number of the answer last taken for its command (0: none yet): the printer answers that
+  // frame again, with the same answer, when it sees the number again.
+  Byte TakenPacketNumber = 0;
+  PacketFramer Framer;
 };
 
 }  // namespace Vexa
