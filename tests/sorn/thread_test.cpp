@@ -246,27 +246,28 @@ class Spinner : public Sorn::Thread {
   std::atomic<bool> Stop{false};
 };
 
+// Runs the spinner's body, its messages on standard error.
+void StartSpinning(Spinner& spinner) {
+  OutputToErrors();
+  spinner.Run();
+  while (!spinner.Started.load()) {
+  }
+}
+
 // Never freed under its body, nor waited for without end: the process ends, naming the thread.
 TEST(ThreadDeathTest, ABodyThatDoesNotEndInTimeEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "fast");  // no re-execution: it cannot run under an emulator
   EXPECT_EXIT(
       {
-        OutputToErrors();
         auto* spinner = new Spinner(true);
-        spinner->Run();
-        while (!spinner->Started.load()) {
-        }
+        StartSpinning(*spinner);
         delete spinner;
-        std::exit(0);
       },
       ::testing::ExitedWithCode(1), "Thread Spinner did not end within .+ ms");
   EXPECT_EXIT(
       {
-        OutputToErrors();
         Spinner spinner(true);
-        spinner.Run();
-        while (!spinner.Started.load()) {
-        }
+        StartSpinning(spinner);
       },
       ::testing::ExitedWithCode(1), "Thread Spinner did not end within .+ ms");
 }
@@ -275,11 +276,8 @@ TEST(ThreadDeathTest, AClassThatDoesNotEndItsThreadEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
-        OutputToErrors();
         Spinner spinner(false);
-        spinner.Run();
-        while (!spinner.Started.load()) {
-        }
+        StartSpinning(spinner);
       },
       ::testing::ExitedWithCode(1), "Thread Spinner destroyed while it runs");
 }

@@ -22,61 +22,43 @@ std::size_t ThreadMemory() {
   return TS::GetThreadInfo()->Memory;
 }
 
-// A form of allocation with its matching release.
-struct Form {
-  const char* name;
-  void* (*allocate)(std::size_t);
-  void (*release)(void*, std::size_t);
-};
-
-TEST(Allocation, SingleObjectFormsCountTheirBlocksUntilReleased) {
-  const Form forms[] = {
-      {"new, delete", [](std::size_t n) { return ::operator new(n); }, [](void* p, std::size_t) { ::operator delete(p); }},
-      {"new, sized delete", [](std::size_t n) { return ::operator new(n); },
+// The single-object forms count their blocks; the array forms, like the runtime's own
+// allocations, stay out of the accounting.
+TEST(Allocation, SingleObjectFormsCountTheirBlocksArrayFormsNot) {
+  struct Form {
+    const char* name;
+    bool counted;
+    void* (*allocate)(std::size_t);
+    void (*release)(void*, std::size_t);
+  } const forms[] = {
+      {"new, delete", true, [](std::size_t n) { return ::operator new(n); },
+       [](void* p, std::size_t) { ::operator delete(p); }},
+      {"new, sized delete", true, [](std::size_t n) { return ::operator new(n); },
        [](void* p, std::size_t n) { ::operator delete(p, n); }},
-      {"nothrow new, delete", [](std::size_t n) { return ::operator new(n, std::nothrow); },
+      {"nothrow new, delete", true, [](std::size_t n) { return ::operator new(n, std::nothrow); },
        [](void* p, std::size_t) { ::operator delete(p, std::nothrow); }},
-  };
-  for (const Form& f : forms) {
-    SCOPED_TRACE(f.name);
-    const std::uint32_t total = S::GetUsedMemory();
-    const std::size_t mine = ThreadMemory();
-    void* block = f.allocate(100);
-    ASSERT_NE(nullptr, block);
-    EXPECT_EQ(total + 100, S::GetUsedMemory());
-    EXPECT_EQ(mine + 100, ThreadMemory());
-    f.release(block, 100);
-    EXPECT_EQ(total, S::GetUsedMemory());
-    EXPECT_EQ(mine, ThreadMemory());
-  }
-  const std::uint32_t total = S::GetUsedMemory();
-  ::operator delete(nullptr);
-  EXPECT_EQ(total, S::GetUsedMemory());
-}
-
-// The array forms, like the runtime's own allocations, stay out of the accounting.
-TEST(Allocation, ArrayFormsAreNeitherRecordedNorCounted) {
-  const Form forms[] = {
-      {"array new, delete", [](std::size_t n) { return ::operator new[](n); },
+      {"array new, delete", false, [](std::size_t n) { return ::operator new[](n); },
        [](void* p, std::size_t) { ::operator delete[](p); }},
-      {"array new, sized delete", [](std::size_t n) { return ::operator new[](n); },
+      {"array new, sized delete", false, [](std::size_t n) { return ::operator new[](n); },
        [](void* p, std::size_t n) { ::operator delete[](p, n); }},
-      {"nothrow array new, delete", [](std::size_t n) { return ::operator new[](n, std::nothrow); },
+      {"nothrow array new, delete", false, [](std::size_t n) { return ::operator new[](n, std::nothrow); },
        [](void* p, std::size_t) { ::operator delete[](p, std::nothrow); }},
   };
   for (const Form& f : forms) {
     SCOPED_TRACE(f.name);
     const std::uint32_t total = S::GetUsedMemory();
     const std::size_t mine = ThreadMemory();
+    const unsigned added = f.counted ? 100 : 0;
     void* block = f.allocate(100);
     ASSERT_NE(nullptr, block);
-    EXPECT_EQ(total, S::GetUsedMemory());
-    EXPECT_EQ(mine, ThreadMemory());
+    EXPECT_EQ(total + added, S::GetUsedMemory());
+    EXPECT_EQ(mine + added, ThreadMemory());
     f.release(block, 100);
     EXPECT_EQ(total, S::GetUsedMemory());
+    EXPECT_EQ(mine, ThreadMemory());
   }
-  // An array of objects too.
   const std::uint32_t total = S::GetUsedMemory();
+  ::operator delete(nullptr);
   auto* numbers = new std::uint64_t[1000];
   EXPECT_EQ(total, S::GetUsedMemory());
   delete[] numbers;
