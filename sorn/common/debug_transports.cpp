@@ -142,6 +142,8 @@ void TransportTCP::DropClient() {
 }
 
 void TransportTCP::ThreadBody() {
+  // Told to end by End, or by the object's end, which may come before its destructor runs.
+  const auto ending = [this] { return Ending.load() || EndRequested(); };
   if (!Listener.Open(static_cast<Network::PORT>(Port)) || !Listener.Listen()) {
     Listener.Close();
     AcceptReady.Signal();
@@ -150,7 +152,7 @@ void TransportTCP::ThreadBody() {
   }
   ListeningPort = Listener.GetLocalPort();
 
-  while (!Ending) {
+  while (!ending()) {
     if (!Connected) {
       AcceptReady.Signal();
       if (!Listener.IsOpen()) break;
@@ -159,13 +161,13 @@ void TransportTCP::ThreadBody() {
       Network::PORT peerPort = 0;
       bool accepted = false;
       // Waits in slices, never holding the channel's lock, so the end is seen promptly.
-      while (!Ending) {
+      while (!ending()) {
         if (Listener.Accept(peer, peerPort, WaitSlice, Client)) {
           accepted = true;
           break;
         }
         if (Error::GetLastError().Error == Error::IO_TIMEOUT_ERROR) continue;
-        for (unsigned waited = 0; waited < 1000 && !Ending; waited += WaitSlice) System::Sleep(WaitSlice);
+        for (unsigned waited = 0; waited < 1000 && !ending(); waited += WaitSlice) System::Sleep(WaitSlice);
       }
       ChangeCurrentThreadPriority(10);
       if (!accepted) break;
@@ -173,7 +175,7 @@ void TransportTCP::ThreadBody() {
       Connected = true;
       Console::Print("Debugger conectado desde %s\n", Network::ToString(peer));
     }
-    if (Ending || !Client.IsOpen()) {
+    if (ending() || !Client.IsOpen()) {
       Connected = false;
       break;
     }
@@ -182,7 +184,7 @@ void TransportTCP::ThreadBody() {
     Byte command[2];
     unsigned got = 0;
     bool lost = false;
-    while (got < 2 && !Ending && !GaveUp) {
+    while (got < 2 && !ending() && !GaveUp) {
       const unsigned n = Client.ReadBuffer(command + got, 2 - got, WaitSlice);
       if (n > 0) {
         got += n;
@@ -194,7 +196,7 @@ void TransportTCP::ThreadBody() {
       lost = true;
       break;
     }
-    if (Ending) break;
+    if (ending()) break;
     if (!lost && GaveUp) {
       Console::Print("Debugger desconectado: %s (%s)\n", GiveUpError.Description, GiveUpError.Context);
       lost = true;

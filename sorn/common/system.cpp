@@ -57,6 +57,8 @@ bool MainAlreadyStarted() { return Started.load(); }
 
 Main::Main(EntryFunction entry) : Thread("Main", 10, 0), Entry(entry) {}
 
+Main::~Main() { WaitForEnd(); }
+
 void Main::ThreadBody() {
   if (Entry != nullptr) Entry();
 }

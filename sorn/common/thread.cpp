@@ -2,6 +2,8 @@
 // threads is the operating system's (posix/thread.inc, windows/thread.inc).
 #include <sorn/thread.h>
 
+#include <sorn/error.h>
+
 #include <cstdio>
 
 namespace Sorn {
@@ -27,6 +29,7 @@ struct ThreadData {
   bool Running = false;
   unsigned Priority = 0;
   bool DeleteWhenDone = false;
+  bool EndRequested = false;
   unsigned ID = 0;
   Thread* Object = nullptr;
   ThreadControl* Control = NewControl();
@@ -44,6 +47,18 @@ void LockData(ThreadData& d);
 void UnlockData(ThreadData& d);
 
 void CopyName(char (&to)[30], const char* from) { std::snprintf(to, sizeof to, "%s", from != nullptr ? from : ""); }
+
+// A thread that outlived its bound: the process ends rather than free the object under it, or stop
+// it wherever it is.
+[[noreturn]] void NotEnded(const ThreadData& d, unsigned ms) {
+  Error::Abort("Thread %s did not end within %u ms", d.Name, ms);
+}
+
+// The object goes while its thread runs: its class did not end it first (WaitForEnd), and the parts
+// the body may use are gone.
+[[noreturn]] void DestroyedRunning(const ThreadData& d) {
+  Error::Abort("Thread %s destroyed while it runs: its class must end it first (WaitForEnd)", d.Name);
+}
 
 // The first steps of a new thread, before its body: its priority and its entry in the registry.
 void Register(void* stackBase, unsigned priority, const char* name) {
@@ -88,6 +103,25 @@ unsigned Thread::GetThreadID() const {
   UnlockData(*data);
   return id;
 }
+
+bool Thread::EndRequested() const {
+  LockData(*data);
+  const bool requested = data->EndRequested;
+  UnlockData(*data);
+  return requested;
+}
+
+void Thread::operator delete(Thread* object, std::destroying_delete_t) {
+  // The whole object is still there: the body ends before any destructor runs.
+  object->WaitForEnd();
+  void* whole = dynamic_cast<void*>(object);
+  object->~Thread();
+  ::operator delete(whole);
+}
+
+void* Thread::operator new(std::size_t size) { return ::operator new(size); }
+
+void Thread::operator delete(void* block) { ::operator delete(block); }
 
 void Thread::SetDefaultStack(unsigned bytes) {
   if (bytes >= 16384) DefaultStack = bytes;

@@ -18,7 +18,7 @@ unsigned nThreads = 0;  // slots ever handed out
 unsigned ThreadInfoIndex = 0;
 
 // Guards the whole registry: slot allocation, the records and the walk cursor. Records are read by
-// other threads (DebugState), so they are written under it too.
+// other threads (DebugState), so they are written under it too, all but the memory counters.
 RawMutex& Mut() {
   static RawMutex* m = new RawMutex;
   return *m;
@@ -49,7 +49,7 @@ void CopyText(char (&to)[32], const char* from, std::size_t max) {
 
 unsigned LowBits(unsigned long id) { return static_cast<unsigned>(id & 0xFFFFFFFFul); }
 
-// The record if the calling thread owns it, or null. Called under Mut.
+// The record if the calling thread owns it, or null.
 ThreadInfo* OwnRecord(ThreadInfo* r) {
   if (r == nullptr || r->ID == FREE_ID || r->Owner != Thread::GetCurrentThreadID()) return nullptr;
   return r;
@@ -68,6 +68,14 @@ void WithRecord(bool create, F f) {
   Lock<RawMutex> lock(Mut());
   ThreadInfo* r = create ? GetThread(false) : Own();
   if (r != nullptr) f(*r);
+}
+
+// The calling thread's own record, or null, without the lock: for the memory counter, which only
+// its own thread writes (the allocation functions of some platforms count every block there). A
+// record is given up or taken over only by its own thread, or once that thread is gone.
+ThreadInfo* OwnWithoutLock() {
+  if (!System::MainAlreadyStarted()) return nullptr;
+  return OwnRecord(static_cast<ThreadInfo*>(ThreadStorage().GetPointer()));
 }
 
 // Runs when a thread that holds a record ends.
@@ -151,11 +159,18 @@ const char* GetName() {
 }
 
 void AddMemoryUsage(unsigned long bytes) {
-  WithRecord(false, [bytes](ThreadInfo& r) { r.Memory += bytes; });
+  if (ThreadInfo* r = OwnWithoutLock()) {
+    std::atomic_ref<std::size_t> memory(r->Memory);
+    memory.store(memory.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+  }
 }
 
 void RemMemoryUsage(unsigned long bytes) {
-  WithRecord(false, [bytes](ThreadInfo& r) { r.Memory = r.Memory > bytes ? r.Memory - bytes : 0; });
+  if (ThreadInfo* r = OwnWithoutLock()) {
+    std::atomic_ref<std::size_t> memory(r->Memory);
+    const std::size_t now = memory.load(std::memory_order_relaxed);
+    memory.store(now > bytes ? now - bytes : 0, std::memory_order_relaxed);
+  }
 }
 
 unsigned long GetCurrentThreadStackUse() {

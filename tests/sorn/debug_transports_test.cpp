@@ -1,4 +1,5 @@
 #include <sorn/debug_transports.h>
+#include <sorn/thread.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,17 @@ TEST(FileTransportNames, BackupNameMarksTheNextToLastCharacter) {
     D::TransportFile::BackupName(c.path, backup, sizeof backup);
     EXPECT_STREQ(c.backup, backup) << c.path;
   }
+}
+
+// The server's thread runs until told: deleting the server tells it before anything of the server
+// goes, so it ends on its own (never cancelled, nor the process ended).
+TEST(TcpTransport, DeletingTheServerEndsItsThread) {
+  auto* server = new D::TransportTCP(0, 0);
+  ASSERT_NE(0u, server->GetPort());
+  delete server;
+  for (Sorn::ThreadState::ThreadInfo* r = Sorn::ThreadState::GetThreadInfoFirst(); r != nullptr;
+       r = Sorn::ThreadState::GetThreadInfoNext())
+    EXPECT_STRNE("DebugTCP", r->Name);
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST(Mutex, ExcludesOtherThreads) {
 }
 
 // A thread that takes a lock around a blocking call, over and over. When its owner cancels it, it
-// must not end while it holds the lock.
+// must not end while it holds the lock (on Windows, where it ends at once, the lock is abandoned
+// and taken by the next who asks).
 class LockingLoop : public Sorn::Thread {
  public:
   explicit LockingLoop(Sorn::RawMutex& m) : Thread("LockingLoop", 10), m(m) {}
@@ -104,7 +105,8 @@ TEST(Mutex, CancelledThreadNeverKeepsALock) {
   ASSERT_TRUE(loop->Run());
   for (int i = 0; i < 10000 && loop->Rounds.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   ASSERT_GT(loop->Rounds.load(), 0);
-  // Destroying the object cancels the endless body; the destructor returns once it is gone.
+  // Cancelled, the endless body ends; deleting the object waits until it is gone.
+  loop->Cancel();
   delete loop;
   auto taken = std::make_shared<std::promise<void>>();
   std::future<void> done = taken->get_future();

@@ -6,12 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -118,6 +123,64 @@ TEST(Thread, OwnerDestroyingAtOnceNeverRacesTheEndingThread) {
   }
 }
 
+// A class that leaves its end to Thread, as the library allows for an object that is deleted.
+class Quick : public Sorn::Thread {
+ public:
+  explicit Quick(std::atomic<int>& ran) : Thread("Quick", 10), Ran(ran) {}
+  void ThreadBody() override {
+    Value = 42;  // a member of the derived part: its use after the end shows under the address sanitizer
+    ++Ran;
+  }
+  std::atomic<int>& Ran;
+  int Value = 0;
+};
+
+TEST(Thread, DeletedRightAfterRunItsBodyStillRunsWholeFirst) {
+  // Owners at once, each deleting its objects right after Run.
+#if defined(_WIN32)
+  constexpr int ROUNDS = 2000;  // a thread takes milliseconds to start and end under Wine
+#else
+  constexpr int ROUNDS = 20000;
+#endif
+  constexpr int OWNERS = 4;
+  std::atomic<int> ran{0};
+  std::atomic<int> failed{0};
+  std::vector<std::thread> owners;
+  for (int o = 0; o < OWNERS; ++o)
+    owners.emplace_back([&] {
+      for (int i = 0; i < ROUNDS / OWNERS; ++i) {
+        auto* q = new Quick(ran);
+        if (!q->Run()) ++failed;
+        delete q;
+      }
+    });
+  for (std::thread& o : owners) o.join();
+  EXPECT_EQ(0, failed.load());
+  EXPECT_EQ(ROUNDS, ran.load());
+}
+
+// A body that runs until told: the end of its object tells it, before any part of the object goes.
+class Polling : public Sorn::Thread {
+ public:
+  explicit Polling(std::atomic<bool>& told) : Thread("Polling", 10), Told(told) {}
+  void ThreadBody() override {
+    Running = true;
+    while (!EndRequested()) Sorn::System::Sleep(1);
+    Told = true;
+  }
+  std::atomic<bool>& Told;
+  std::atomic<bool> Running{false};
+};
+
+TEST(Thread, DeletingAsksTheBodyToEnd) {
+  std::atomic<bool> told{false};
+  auto* p = new Polling(told);
+  ASSERT_TRUE(p->Run());
+  ASSERT_TRUE(WaitFor([&] { return p->Running.load(); }));
+  delete p;  // without the request, the body would be cancelled in its sleep after the limit
+  EXPECT_TRUE(told.load());
+}
+
 TEST(Thread, DeleteWhenDoneFreesTheObjectOnItsThread) {
   for (int i = 0; i < 50; ++i) {
     Event destroyed;
@@ -131,6 +194,9 @@ TEST(Thread, DeleteWhenDoneFreesTheObjectOnItsThread) {
   }
 }
 
+#if !defined(_WIN32)
+// On POSIX systems a body that outlives its object's limit is cancelled at its next blocking call;
+// Windows has no such point (see below).
 TEST(Thread, DestructorCancelsABodyThatNeverReturns) {
   Event sleeping;
   std::atomic<bool> returned{false};
@@ -154,32 +220,66 @@ TEST(Thread, DestructorCancelsABodyThatNeverReturns) {
   EXPECT_EQ(TS::RUNNING, TS::GetThreadInfo()->State);
 }
 
-// A body that never reaches a blocking call cannot be cancelled on POSIX systems: the destructor
-// must still return, leaving the thread what it shares with it. The body reads nothing of the
-// object once it runs, so it may outlive it.
+#endif
+
+// What Sorn::Error::Abort prints on standard output, on standard error, where a death test reads.
+void OutputToErrors() {
+  std::fflush(stdout);
+  dup2(2, 1);
+}
+
+// A body with no blocking call: nothing can cancel it, it ends only when told.
 class Spinner : public Sorn::Thread {
  public:
-  explicit Spinner(const std::atomic<bool>& stop) : Thread("Spinner", 10), Stop(stop) {}
+  // A class that breaks the rule does not end its thread in its destructor.
+  explicit Spinner(bool keepsTheRule) : Thread("Spinner", 10), KeepsTheRule(keepsTheRule) {}
+  ~Spinner() override {
+    if (KeepsTheRule) WaitForEnd();
+  }
   void ThreadBody() override {
-    const std::atomic<bool>& stop = Stop;
     Started = true;
-    while (!stop.load()) {
+    while (!Stop.load()) {
     }
   }
-  const std::atomic<bool>& Stop;
+  bool KeepsTheRule;
   std::atomic<bool> Started{false};
+  std::atomic<bool> Stop{false};
 };
 
-TEST(Thread, DestructorReturnsFromABodyWithoutBlockingCalls) {
-  std::atomic<bool> stop{false};
-  auto* spinner = new Spinner(stop);
-  ASSERT_TRUE(spinner->Run());
-  ASSERT_TRUE(WaitFor([&] { return spinner->Started.load(); }));
-  auto destroyed = std::async(std::launch::async, [spinner] { delete spinner; });
-  const bool returned = destroyed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
-  stop = true;  // lets the thread end, where it still runs
-  ASSERT_TRUE(returned) << "the destructor waits for ever";
-  ASSERT_TRUE(WaitFor([] { return RecordsNamed("Spinner").empty(); }));
+// Runs the spinner's body, its messages on standard error.
+void StartSpinning(Spinner& spinner) {
+  OutputToErrors();
+  spinner.Run();
+  while (!spinner.Started.load()) {
+  }
+}
+
+// Never freed under its body, nor waited for without end: the process ends, naming the thread.
+TEST(ThreadDeathTest, ABodyThatDoesNotEndInTimeEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // no re-execution: it cannot run under an emulator
+  EXPECT_EXIT(
+      {
+        auto* spinner = new Spinner(true);
+        StartSpinning(*spinner);
+        delete spinner;
+      },
+      ::testing::ExitedWithCode(1), "Thread Spinner did not end within .+ ms");
+  EXPECT_EXIT(
+      {
+        Spinner spinner(true);
+        StartSpinning(spinner);
+      },
+      ::testing::ExitedWithCode(1), "Thread Spinner did not end within .+ ms");
+}
+
+TEST(ThreadDeathTest, AClassThatDoesNotEndItsThreadEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        Spinner spinner(false);
+        StartSpinning(spinner);
+      },
+      ::testing::ExitedWithCode(1), "Thread Spinner destroyed while it runs");
 }
 
 TEST(Thread, CancelEndsASemaphoreWait) {

@@ -50,6 +50,7 @@ void Go(EntryFunction entry, EntryFunction unused = nullptr);
 class Main : public Thread {
  public:
   explicit Main(EntryFunction entry);
+  ~Main() override;
   void ThreadBody() override;
 
  private:

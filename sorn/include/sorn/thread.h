@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace Sorn {
 
@@ -11,14 +12,18 @@ extern unsigned DefaultStack;
 
 struct ThreadData;
 
-// A thread object: a derived class supplies ThreadBody, Run starts it on a new thread. The
-// destructor waits for the body to return; a body that has not returned after WAIT_LIMIT ms is
-// ended: on POSIX systems cancelled at its next blocking call (never while it holds a library
-// lock), on Windows terminated wherever it is. The destructor never waits longer than twice
-// WAIT_LIMIT: a body that is still running then (one that makes no blocking call) is left to run on
-// by itself, and frees what it shares with the object when it ends. A body that uses members of a
-// derived class must be ended by that class's own destructor (WaitForEnd): they are gone by the
-// time this one waits.
+// A thread object: a derived class supplies ThreadBody, Run starts it on a new thread.
+//
+// The body never runs on a destroyed object, and the object's end never waits without bound:
+// - An object deleted with delete waits for its thread (WaitForEnd) before any part of it goes.
+// - Any other end (on the stack, as a member of another object) reaches the derived parts first:
+//   every class derived from Thread calls WaitForEnd() first in its destructor, while its members
+//   still exist. The destructor of Thread that finds the thread still running ends the process
+//   with a message naming it.
+// WaitForEnd asks the body to end (EndRequested turns true: a body that runs until told polls it
+// in its waits) and waits WAIT_LIMIT ms for it; on POSIX systems it then cancels the body at its
+// next blocking call (never while it holds a library lock) and waits WAIT_LIMIT ms more. A thread
+// that has still not ended ends the process with "Thread NAME did not end within N ms".
 class Thread {
  public:
   static constexpr unsigned WAIT_SLICE = 300;
@@ -30,15 +35,16 @@ class Thread {
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
-  // Starts ThreadBody on a new thread and returns once it runs. False, with the current error set,
-  // when the thread could not be created or the object already runs one.
+  // Starts ThreadBody on a new thread. False, with the current error set, when the thread could
+  // not be created or the object already runs one.
   bool Run();
   // The work of the thread.
   virtual void ThreadBody() = 0;
 
   // The thread deletes its own object when ThreadBody returns.
   void DeleteWhenDone();
-  // Ends the running thread: at its next blocking call on POSIX systems, at once on Windows.
+  // Ends the running thread: at its next blocking call on POSIX systems, at once on Windows, where
+  // a lock that it holds (the C runtime's and the heap's among them) stays taken.
   void Cancel();
   bool IsRunning() const;
   const char* GetThreadName() const;
@@ -56,11 +62,18 @@ class Thread {
   // Ends the calling thread.
   static void Exit();
 
+  // Waits for the thread before the object goes (see above).
+  static void operator delete(Thread* object, std::destroying_delete_t);
+  // The global functions: the plain release only for an object whose construction failed.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block);
+
  protected:
-  // Waits for the body to return, ending it after WAIT_LIMIT ms, and returns once the thread is
-  // gone or after twice WAIT_LIMIT; the destructor does the same. A derived class whose body uses
-  // its own members calls this first in its destructor, while those members still exist.
+  // Asks the body to end and returns once the thread is gone, within the bounds above; at once
+  // when it never ran, has ended or is the caller.
   void WaitForEnd();
+  // The body has been asked to end (WaitForEnd); false again once Run starts it anew.
+  bool EndRequested() const;
 
  private:
   ThreadData* data;

@@ -22,39 +22,73 @@ std::size_t ThreadMemory() {
   return TS::GetThreadInfo()->Memory;
 }
 
-TEST(Allocation, EveryFormCountsItsBlockUntilItIsReleased) {
+// The single-object forms count their blocks; the array forms, like the runtime's own
+// allocations, stay out of the accounting.
+TEST(Allocation, SingleObjectFormsCountTheirBlocksArrayFormsNot) {
   struct Form {
     const char* name;
+    bool counted;
     void* (*allocate)(std::size_t);
     void (*release)(void*, std::size_t);
   } const forms[] = {
-      {"new, delete", [](std::size_t n) { return ::operator new(n); }, [](void* p, std::size_t) { ::operator delete(p); }},
-      {"new, sized delete", [](std::size_t n) { return ::operator new(n); },
+      {"new, delete", true, [](std::size_t n) { return ::operator new(n); },
+       [](void* p, std::size_t) { ::operator delete(p); }},
+      {"new, sized delete", true, [](std::size_t n) { return ::operator new(n); },
        [](void* p, std::size_t n) { ::operator delete(p, n); }},
-      {"array new, delete", [](std::size_t n) { return ::operator new[](n); },
-       [](void* p, std::size_t) { ::operator delete[](p); }},
-      {"array new, sized delete", [](std::size_t n) { return ::operator new[](n); },
-       [](void* p, std::size_t n) { ::operator delete[](p, n); }},
-      {"nothrow new, delete", [](std::size_t n) { return ::operator new(n, std::nothrow); },
+      {"nothrow new, delete", true, [](std::size_t n) { return ::operator new(n, std::nothrow); },
        [](void* p, std::size_t) { ::operator delete(p, std::nothrow); }},
-      {"nothrow array new, delete", [](std::size_t n) { return ::operator new[](n, std::nothrow); },
+      {"array new, delete", false, [](std::size_t n) { return ::operator new[](n); },
+       [](void* p, std::size_t) { ::operator delete[](p); }},
+      {"array new, sized delete", false, [](std::size_t n) { return ::operator new[](n); },
+       [](void* p, std::size_t n) { ::operator delete[](p, n); }},
+      {"nothrow array new, delete", false, [](std::size_t n) { return ::operator new[](n, std::nothrow); },
        [](void* p, std::size_t) { ::operator delete[](p, std::nothrow); }},
   };
   for (const Form& f : forms) {
     SCOPED_TRACE(f.name);
     const std::uint32_t total = S::GetUsedMemory();
     const std::size_t mine = ThreadMemory();
+    const unsigned added = f.counted ? 100 : 0;
     void* block = f.allocate(100);
     ASSERT_NE(nullptr, block);
-    EXPECT_EQ(total + 100, S::GetUsedMemory());
-    EXPECT_EQ(mine + 100, ThreadMemory());
+    EXPECT_EQ(total + added, S::GetUsedMemory());
+    EXPECT_EQ(mine + added, ThreadMemory());
     f.release(block, 100);
     EXPECT_EQ(total, S::GetUsedMemory());
     EXPECT_EQ(mine, ThreadMemory());
   }
   const std::uint32_t total = S::GetUsedMemory();
   ::operator delete(nullptr);
+  auto* numbers = new std::uint64_t[1000];
   EXPECT_EQ(total, S::GetUsedMemory());
+  delete[] numbers;
+}
+
+// Blocks released in any order, among new ones that take the freed entries: the total is always
+// the sum of the live blocks, so every release found its own block's entry.
+TEST(Allocation, EveryReleaseFindsItsBlockWhateverTheOrder) {
+  constexpr std::size_t MOST = 1500;  // the test program's own blocks take some of the table
+  std::vector<std::pair<void*, std::size_t>> live;
+  live.reserve(MOST);
+  std::uint32_t expected = S::GetUsedMemory();
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (int step = 0; step < 20000; ++step) {
+    // Mostly allocations while few blocks live, mostly releases near the most.
+    if (live.empty() || (live.size() < MOST && next() % MOST >= live.size())) {
+      const std::size_t size = 1 + next() % 200;
+      live.emplace_back(::operator new(size), size);
+      expected += static_cast<std::uint32_t>(size);
+    } else {
+      const std::size_t at = next() % live.size();
+      ::operator delete(live[at].first);
+      expected -= static_cast<std::uint32_t>(live[at].second);
+      live[at] = live.back();
+      live.pop_back();
+    }
+    ASSERT_EQ(expected, S::GetUsedMemory()) << "step " << step;
+  }
+  for (const auto& block : live) ::operator delete(block.first);
 }
 
 TEST(Allocation, AThreadUnknownToTheRegistryCountsOnlyInTheTotal) {
@@ -96,9 +130,9 @@ TEST(Allocation, ThreadsAllocatingAtOnceKeepTheTableWhole) {
     threads.emplace_back([] {
       for (int i = 0; i < 2000; ++i) {
         void* a = ::operator new(24);
-        void* b = ::operator new[](40);
+        void* b = ::operator new(40);
         ::operator delete(a);
-        ::operator delete[](b);
+        ::operator delete(b);
       }
     });
   for (std::thread& t : threads) t.join();
