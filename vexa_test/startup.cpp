@@ -187,7 +187,8 @@ int Connect(Words& words, std::unique_ptr<Vexa::TrelkProtocol>& protocol) {
 // The printer's version answer, as the menu and the gating use it.
 void KeepVersion(const Vexa::TrelkDataContainer& answer) {
   PrinterVersion& version = State().CurrentPrinterVersion;
-  version.Model = std::string(answer.GetField(1)) + " " + answer.GetField(0);
+  // Shown only (in the menu's header), and so kept as the screen shows it.
+  version.Model = Sorn::Console::Visible(std::string(answer.GetField(1)) + " " + answer.GetField(0));
   version.EngineVersion = answer.GetField(3);
   version.Protocol = Sorn::ASCII::FromDecimalUnsigned(answer.GetField(5));
 }
@@ -236,7 +237,7 @@ int StartPrinter(Vexa::TrelkProtocol& protocol, Words& words) {
 
   if (!IsVersionSupported(s.CurrentPrinterVersion.EngineVersion)) {
     Sorn::Console::Print("Error: motor \"%s\" no soportado por esta versión\n"_cp437,
-                         s.CurrentPrinterVersion.EngineVersion.c_str());
+                         Sorn::Console::Visible(s.CurrentPrinterVersion.EngineVersion).c_str());
     return 5;
   }
   // From here on the console polls the waiting state itself.

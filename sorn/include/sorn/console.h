@@ -26,6 +26,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 
 #include <sorn/printf_format.h>
 
@@ -85,6 +86,11 @@ void vErrorPrint(const char* format, va_list args) SORN_PRINTF(1, 0);
 void ErrorPrint(const std::string& text);
 // The text as Print would write it.
 std::string GetEncodedString(const std::string& text);
+// Text from outside the program (a printer's answer, its error texts) made safe to print: each
+// control character (0x00-0x1F and 0x7F) becomes the four characters \xNN (upper-case hexadecimal),
+// so that none can clear the screen, move the cursor or otherwise drive the terminal. With
+// keepTabs a tab stays as it is.
+std::string Visible(std::string_view text, bool keepTabs = false);
 // Writes the output waiting now.
 void FlushOutput();
 
