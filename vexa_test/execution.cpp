@@ -83,6 +83,9 @@ bool DoExecute(const Command& Command, const Vexa::TrelkDataContainer& Fields, b
   ConsoleState& s = State();
   if (s.Http != nullptr) s.Http->Configure(RETRIES, Timeout);
 
+  // What was printed so far (the command's title, the last result) shows before the printer is
+  // awaited, however slow it is.
+  Sorn::Console::FlushOutput();
   const bool sent = s.Impresora->EnviarComando(Fields);
   Sorn::Console::Print("\nResultado:\n");
   if (!sent) {
