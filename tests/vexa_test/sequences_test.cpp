@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -373,6 +374,36 @@ TEST_F(SequenceTest, HangUpEndsTheRunAsEscape) {
     EXPECT_EQ(c.Answers, folder.Read(c.Kept));
     EXPECT_FALSE(folder.Has("command.fromjson"));
   }
+}
+
+// SIGHUP while the terminal is still there (kill -HUP) gives it its settings back (line editing,
+// echo, signal keys), at the menu and in the middle of a sequence's command; the program ends as
+// on a hang-up.
+TEST_F(SequenceTest, HangUpSignalGivesTheTerminalBack) {
+  constexpr std::uint8_t FECHA_HORA = 0x59;
+  Sim.Silent(FECHA_HORA);
+  const WorkFolder folder({{"s", CMD + "\nY\n" + CMD + "\n"}});
+  for (const bool menu : {true, false}) {
+    SCOPED_TRACE(menu ? "menu" : "sequence");
+    const std::size_t before = Sim.Commands().size();
+    Program p(menu ? std::vector<std::string>{"ethernet", "127.0.0.1:" + Port} : Args("s"), folder.Options);
+    if (menu) {
+      ASSERT_TRUE(p.Expect("Opción: "));
+    } else {
+      // The four start-up commands, the first line's and the one the printer never answers.
+      ASSERT_TRUE(Sim.WaitCommands(before + 6, TestSupport::PtyProcess::WAIT_MS));
+      ASSERT_EQ(FECHA_HORA, Sim.Commands().back().Code);
+    }
+    ASSERT_EQ(0u, p.Settings().c_lflag & ICANON) << "key by key";
+    p.Signal(SIGHUP);
+    EXPECT_EQ(menu ? 0 : 1, p.Wait()) << p.Screen();
+    const termios now = p.Settings();
+    const termios& initial = p.Initial();
+    EXPECT_EQ(initial.c_lflag, now.c_lflag);
+    EXPECT_EQ(initial.c_cc[VMIN], now.c_cc[VMIN]);
+    EXPECT_EQ(initial.c_cc[VTIME], now.c_cc[VTIME]);
+  }
+  EXPECT_EQ(1u, Sent());
 }
 
 // Fields of any length go whole from a sequence line or a request document to the printer, and

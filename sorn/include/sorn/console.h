@@ -5,7 +5,8 @@
 // operation (or InitKeyboard) switches the terminal to key-by-key input without echo and without
 // signal keys (Ctrl-C reads as BREAK); the settings found then are restored when the process exits.
 // When standard input ends or the terminal hangs up (SIGHUP no longer ends the process) every key
-// read is ESCAPE, the cancel key.
+// read is ESCAPE, the cancel key; on SIGHUP the terminal, if still there, gets its settings back at
+// once.
 //
 // On Windows keys come from the console's input buffer and the cursor and clearing act on its
 // screen buffer; texts pass unchanged (the console shows the local set when its code page is the
