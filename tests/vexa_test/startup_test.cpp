@@ -72,15 +72,22 @@ TEST(InformationQueries, AnswerWithoutAPrinter) {
   }
 }
 
+// The command line is read before the terminal is looked at: its faults show the usage text with
+// or without one.
 TEST(Usage, ShownForAMissingOrUnknownTargetAndAnEmptyHost) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"xml"}, {"q", "host"}, {"ethernet", ":"}, {"ethernet", ":::"}, {"ethernet", ""}, {"json", ""}, {"", "x"}};
+  ProgramTest::Options noTerminal;
+  noTerminal.NoTerminal = true;
   for (const auto& args : cases) {
-    Program p(args);
-    const std::string shown = args.empty() ? "(none)" : args[0] + " " + (args.size() > 1 ? args[1] : "");
-    EXPECT_EQ(1, p.Wait()) << shown;
-    EXPECT_EQ(UsageText(), p.Errors()) << shown;
-    EXPECT_EQ("", p.Screen()) << shown;
+    for (const ProgramTest::Options& options : {ProgramTest::Options{}, noTerminal}) {
+      Program p(args, options);
+      const std::string shown = (args.empty() ? "(none)" : args[0] + " " + (args.size() > 1 ? args[1] : "")) +
+                                (options.NoTerminal ? " without a terminal" : "");
+      EXPECT_EQ(1, p.Wait()) << shown;
+      EXPECT_EQ(UsageText(), p.Errors()) << shown;
+      EXPECT_EQ("", p.Screen()) << shown;
+    }
   }
 }
 
