@@ -130,8 +130,10 @@ TargetWords ReadTarget(Words& words) {
       if (pieces.empty()) Usage(words.Program());
       t.Host = pieces[0];
       t.Port = TCP_PORT;
-      if (pieces.size() > 1)
-        t.Port = static_cast<unsigned>(static_cast<unsigned long>(std::strtol(pieces[1].c_str(), nullptr, 10))) & 0xFFFFu;
+      if (pieces.size() > 1) {
+        const long port = std::strtol(pieces[1].c_str(), nullptr, 10);
+        t.Port = static_cast<unsigned>(static_cast<unsigned long>(port)) & 0xFFFFu;
+      }
       break;
     }
     case 'S':

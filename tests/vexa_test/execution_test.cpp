@@ -323,7 +323,8 @@ TEST_F(ExecutionTest, OutputNeverWaitsBehindThePrinter) {
       EXPECT_EQ(0, p.Wait());
     } else {
       EXPECT_EQ(0, p.Wait());
-      EXPECT_NE(std::string::npos, p.Screen().find(title + "<frame 1>" + block + title + "<frame 2>" + block)) << p.Screen();
+      EXPECT_NE(std::string::npos, p.Screen().find(title + "<frame 1>" + block + title + "<frame 2>" + block))
+          << p.Screen();
     }
     Sim.SetObserver(nullptr);
   }
