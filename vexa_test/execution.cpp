@@ -1,7 +1,6 @@
 #include "execution.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include <sorn/console.h>
@@ -44,12 +43,16 @@ const char* SymbolicField(const Vexa::TrelkDataContainer& answer, std::uint32_t 
   return symbolic != nullptr ? symbolic : text.c_str();
 }
 
-// The value of an answer field the display shows, which text may hold; null for one it leaves out.
-const char* Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& answer, Sorn::TextBuffer& text) {
-  if (field.Protocol > State().CurrentPrinterVersion.Protocol) return nullptr;
+// The value of an answer field the display shows, as the screen shows it (Visible: the printer's
+// bytes never drive the terminal); false for one it leaves out.
+bool Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& answer, Sorn::TextBuffer& text,
+           std::string& value) {
+  if (field.Protocol > State().CurrentPrinterVersion.Protocol) return false;
   if (!field.ConditionValue.empty() && field.ConditionValue != SymbolicField(answer, field.ConditionField, text))
-    return nullptr;
-  return Vexa::Secretos::Mostrable(answer.Command, true, field.Order, SymbolicField(answer, field.Order, text));
+    return false;
+  value = Sorn::Console::Visible(
+      Vexa::Secretos::Mostrable(answer.Command, true, field.Order, SymbolicField(answer, field.Order, text)));
+  return true;
 }
 
 // The fields in two passes, the widths first, so that nothing is kept between them.
@@ -57,20 +60,19 @@ void ShowAnswerFields(const Command& answerCommand, const Vexa::TrelkDataContain
   std::size_t longestCaption = 0;
   std::size_t longestAnswer = 0;
   Sorn::TextBuffer text;
+  std::string value;
   for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut) {
-    if (const char* value = Shown(field, answer, text)) {
+    if (Shown(field, answer, text, value)) {
       longestCaption = std::max(longestCaption, field.Description.size());
-      longestAnswer = std::max(longestAnswer, std::strlen(value));
+      longestAnswer = std::max(longestAnswer, value.size());
     }
   }
   // Each line built whole: a formatted print stops at the console's buffer, a value need not.
   static std::string line;  // kept: its storage serves every line
   for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut) {
-    const char* value = Shown(field, answer, text);
-    if (value == nullptr) continue;
-    const std::size_t length = std::strlen(value);
+    if (!Shown(field, answer, text, value)) continue;
     line.assign(1, '\t').append(field.Description).append(longestCaption - field.Description.size() + 2, ' ');
-    line.append(longestAnswer - length, ' ').append(value, length).append(1, '\n');
+    line.append(longestAnswer - value.size(), ' ').append(value).append(1, '\n');
     Sorn::Console::Print(line);
   }
 }
@@ -81,6 +83,9 @@ bool DoExecute(const Command& Command, const Vexa::TrelkDataContainer& Fields, b
   ConsoleState& s = State();
   if (s.Http != nullptr) s.Http->Configure(RETRIES, Timeout);
 
+  // What was printed so far (the command's title, the last result) shows before the printer is
+  // awaited, however slow it is.
+  Sorn::Console::FlushOutput();
   const bool sent = s.Impresora->EnviarComando(Fields);
   Sorn::Console::Print("\nResultado:\n");
   if (!sent) {

@@ -10,7 +10,8 @@ namespace VexaTest {
 
 void Error() {
   const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
-  Sorn::Console::Print("%s: %s\n", e.Description, e.Context);
+  // The context may hold outside text, such as the printer's own description of an error.
+  Sorn::Console::Print(Sorn::Console::Visible(std::string(e.Description) + ": " + e.Context) + "\n");
 }
 
 void SequenceOutcome(const std::string& Filename, bool ok) {

@@ -5,7 +5,8 @@
 
 namespace VexaTest {
 
-// The calling thread's current error as "text: context" and a line end.
+// The calling thread's current error as "text: context" and a line end, its control characters
+// shown as \xNN.
 void Error();
 
 // The end of a sequence run: its success, total or partial (ThereWereErrors), or its failure.

@@ -98,60 +98,91 @@ std::string SpeedText(double speed) {
   return text;
 }
 
+// What the target words ask for, read before anything is opened.
+struct TargetWords {
+  std::string Word;             // the target word as typed
+  char Letter = '\0';           // its first letter upper-cased: X, J, E or S
+  std::string Argument;         // the next word as typed: host (X, J), host and port (E), device (S)
+  std::string Host;             // X, J, E
+  unsigned Port = 0;            // X, J, E
+  double Speed = SERIAL_SPEED;  // S
+};
+
+// The target word and its arguments; the usage text for a target that names nothing to reach.
+// Words only: nothing is opened or sent here.
+TargetWords ReadTarget(Words& words) {
+  TargetWords t;
+  t.Word = words.Take();
+  t.Letter = UpperCase(t.Word[0]);
+  t.Argument = words.Take();  // there are at least two words
+  switch (t.Letter) {
+    case 'X':
+    case 'J':
+      t.Host = t.Argument;
+      // No host to connect to: an empty address would reach this machine instead.
+      if (t.Host.empty()) Usage(words.Program());
+      t.Port = HTTP_PORT;
+      if (const char* number = words.TakeNumber()) t.Port = Sorn::ASCII::FromDecimalUnsigned(number) & 0xFFFFu;
+      break;
+    case 'E': {
+      const std::vector<std::string> pieces = Sorn::ssplit(t.Argument, ":");
+      // "ethernet :" and "ethernet ''" name no host at all.
+      if (pieces.empty()) Usage(words.Program());
+      t.Host = pieces[0];
+      t.Port = TCP_PORT;
+      if (pieces.size() > 1) {
+        const long port = std::strtol(pieces[1].c_str(), nullptr, 10);
+        t.Port = static_cast<unsigned>(static_cast<unsigned long>(port)) & 0xFFFFu;
+      }
+      break;
+    }
+    case 'S':
+      if (const char* word = words.TakeNumber()) t.Speed = std::atof(word);
+      break;
+    default: Usage(words.Program());
+  }
+  return t;
+}
+
 // Each connection step returns 0, or the exit code of its failure.
 
-// HTTP: a host and an optional port; one trial connection.
-int ConnectHttp(Words& words, const std::string& targetWord, std::unique_ptr<Vexa::TrelkProtocol>& protocol) {
-  const std::string host = words.Take();
-  // No host to connect to: an empty address would reach this machine instead.
-  if (host.empty()) Usage(words.Program());
-  unsigned port = HTTP_PORT;
-  if (const char* number = words.TakeNumber()) port = Sorn::ASCII::FromDecimalUnsigned(number) & 0xFFFFu;
-  State().Target = "http@" + host + ":" + std::to_string(port) + " (" + targetWord + ")";
-  const auto format = UpperCase(targetWord[0]) == 'X' ? Vexa::TrelkHTTPProtocol::XML : Vexa::TrelkHTTPProtocol::JSON;
+// HTTP: one trial connection.
+int ConnectHttp(const TargetWords& t, std::unique_ptr<Vexa::TrelkProtocol>& protocol) {
+  State().Target = "http@" + t.Host + ":" + std::to_string(t.Port) + " (" + t.Word + ")";
+  const auto format = t.Letter == 'X' ? Vexa::TrelkHTTPProtocol::XML : Vexa::TrelkHTTPProtocol::JSON;
   auto http = std::make_unique<Vexa::TrelkHTTPProtocol>(format);
-  if (!http->Connect(host.c_str(), port, HTTP_CONNECT_TIMEOUT)) return ConnectionFailed(2);
+  if (!http->Connect(t.Host.c_str(), t.Port, HTTP_CONNECT_TIMEOUT)) return ConnectionFailed(2);
   State().Http = http.get();
   protocol = std::move(http);
   return 0;
 }
 
-// TCP: one word, a host optionally followed by a colon and a port.
-int ConnectTcp(Words& words, std::unique_ptr<Sorn::Driver::Generic>& driver) {
-  const std::string word = words.Take();
-  const std::vector<std::string> pieces = Sorn::ssplit(word, ":");
-  // "ethernet :" and "ethernet ''" name no host at all.
-  if (pieces.empty()) Usage(words.Program());
-  const std::string& host = pieces[0];
-  unsigned port = TCP_PORT;
-  if (pieces.size() > 1)
-    port = static_cast<unsigned>(static_cast<unsigned long>(std::strtol(pieces[1].c_str(), nullptr, 10))) & 0xFFFFu;
-  State().Target = "eth@" + word;
+// TCP.
+int ConnectTcp(const TargetWords& t, std::unique_ptr<Sorn::Driver::Generic>& driver) {
+  State().Target = "eth@" + t.Argument;
   auto socket = std::make_unique<Sorn::StreamSocket>();
   socket->Open(0);
   // A name that does not resolve gives address 0, which would reach this machine.
   Sorn::Error::SetWithContext(0, nullptr);
-  const Sorn::Network::INADDR address = Sorn::Network::FromString(host.c_str());
+  const Sorn::Network::INADDR address = Sorn::Network::FromString(t.Host.c_str());
   if (address == 0 && Sorn::Error::GetLastError().Error != 0) return ConnectionFailed(3);
-  if (!socket->Connect(address, static_cast<Sorn::Network::PORT>(port), TCP_CONNECT_TIMEOUT))
+  if (!socket->Connect(address, static_cast<Sorn::Network::PORT>(t.Port), TCP_CONNECT_TIMEOUT))
     return ConnectionFailed(3);
   driver = std::move(socket);
   return 0;
 }
 
-// Serial: a device (a number n names port n) and an optional speed.
-int OpenSerial(Words& words, std::unique_ptr<Sorn::Driver::Generic>& driver) {
-  const std::string device = words.Take();
+// Serial: a device (a number n names port n).
+int OpenSerial(const TargetWords& t, std::unique_ptr<Sorn::Driver::Generic>& driver) {
+  const std::string& device = t.Argument;
   const unsigned number = Sorn::ASCII::FromDecimalUnsigned(device.c_str());
-  double speed = SERIAL_SPEED;
-  if (const char* word = words.TakeNumber()) speed = std::atof(word);
   auto port = std::make_unique<Sorn::SerialPort>();
   const bool opened = number != 0 ? port->Open(number) : port->Open(device.c_str());
   const std::string portName = number != 0 ? "COM" + std::to_string(number) : device;
-  State().Target = "serial@" + portName + ":" + SpeedText(speed);
+  State().Target = "serial@" + portName + ":" + SpeedText(t.Speed);
   if (!opened) return ConnectionFailed(3);
   Sorn::SerialPort::BaudRates rate;
-  if (!Sorn::SerialPort::GetBaudRate(speed, rate)) {
+  if (!Sorn::SerialPort::GetBaudRate(t.Speed, rate)) {
     Sorn::Console::ErrorPrint("%s: Invalid baudrate\n", State().Target.c_str());
     return 3;
   }
@@ -165,19 +196,11 @@ int OpenSerial(Words& words, std::unique_ptr<Sorn::Driver::Generic>& driver) {
   return 0;
 }
 
-// The target word and its arguments: the protocol over its connection.
-int Connect(Words& words, std::unique_ptr<Vexa::TrelkProtocol>& protocol) {
-  const std::string targetWord = words.Take();
+// The protocol over the connection the target words ask for.
+int Connect(const TargetWords& t, std::unique_ptr<Vexa::TrelkProtocol>& protocol) {
+  if (t.Letter == 'X' || t.Letter == 'J') return ConnectHttp(t, protocol);
   std::unique_ptr<Sorn::Driver::Generic> driver;
-  int code = 0;
-  switch (UpperCase(targetWord[0])) {
-    case 'X':
-    case 'J': return ConnectHttp(words, targetWord, protocol);
-    case 'E': code = ConnectTcp(words, driver); break;
-    case 'S': code = OpenSerial(words, driver); break;
-    default: Usage(words.Program());
-  }
-  if (code != 0) return code;
+  if (const int code = t.Letter == 'E' ? ConnectTcp(t, driver) : OpenSerial(t, driver); code != 0) return code;
   auto packet = std::make_unique<Vexa::TrelkPacketProtocol>(true);
   packet->SetDriver(driver.release(), true);
   protocol = std::move(packet);
@@ -187,7 +210,8 @@ int Connect(Words& words, std::unique_ptr<Vexa::TrelkProtocol>& protocol) {
 // The printer's version answer, as the menu and the gating use it.
 void KeepVersion(const Vexa::TrelkDataContainer& answer) {
   PrinterVersion& version = State().CurrentPrinterVersion;
-  version.Model = std::string(answer.GetField(1)) + " " + answer.GetField(0);
+  // Shown only (in the menu's header), and so kept as the screen shows it.
+  version.Model = Sorn::Console::Visible(std::string(answer.GetField(1)) + " " + answer.GetField(0));
   version.EngineVersion = answer.GetField(3);
   version.Protocol = Sorn::ASCII::FromDecimalUnsigned(answer.GetField(5));
 }
@@ -236,7 +260,7 @@ int StartPrinter(Vexa::TrelkProtocol& protocol, Words& words) {
 
   if (!IsVersionSupported(s.CurrentPrinterVersion.EngineVersion)) {
     Sorn::Console::Print("Error: motor \"%s\" no soportado por esta versión\n"_cp437,
-                         s.CurrentPrinterVersion.EngineVersion.c_str());
+                         Sorn::Console::Visible(s.CurrentPrinterVersion.EngineVersion).c_str());
     return 5;
   }
   // From here on the console polls the waiting state itself.
@@ -321,9 +345,12 @@ int Main(int argc, char** argv) {
       return 0;
     }
   }
+  // The command line first, so that its faults are told whatever standard input is; then the
+  // terminal, since Escape must be heard from the first command on, in an unattended run too;
+  // then the connection.
   Words words(argc, argv);
   if (argc < 3) Usage(words.Program());
-  // Escape must be heard from the first command on, in an unattended run too.
+  const TargetWords target = ReadTarget(words);
   if (!Sorn::Console::InitKeyboard()) return 1;
 
   for (int i = 1; i < argc; ++i) {
@@ -334,7 +361,7 @@ int Main(int argc, char** argv) {
   }
 
   std::unique_ptr<Vexa::TrelkProtocol> protocol;
-  if (const int code = Connect(words, protocol); code != 0) return code;
+  if (const int code = Connect(target, protocol); code != 0) return code;
   if (const int code = StartPrinter(*protocol, words); code != 0) return code;
   return Run(words);
 }

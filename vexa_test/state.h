@@ -32,7 +32,7 @@ using Vexa::Test::Command;
 
 // What the connected printer reported at start-up, possibly overridden by the "force" words.
 struct PrinterVersion {
-  std::string Model;           // brand, one blank, version: shown in the menu header
+  std::string Model;           // brand, one blank, version, as shown in the menu header (Visible)
   std::uint32_t Protocol = 0;  // fields of a higher level are neither asked for nor shown
   std::string EngineVersion;   // commands and options naming other engines are not offered
 };

@@ -92,17 +92,14 @@ void EventHandler(Vexa::CommunicationsProtocol::Events e) {
     case Vexa::CommunicationsProtocol::RETRYING: progress = " Reintentando envío..."_cp437; break;
     default: break;
   }
-  // Progress shows at once. The other events leave the output to the console, which writes it at
-  // most its interval late: written at every event, a run of quick commands would take a write
-  // per command.
-  if (progress != nullptr) {
-    Sorn::Console::Print("%s", progress);
-    Sorn::Console::FlushOutput();
-  }
+  if (progress != nullptr) Sorn::Console::Print("%s", progress);
   if (EscapePressed()) {
     Sorn::Console::Print("\n[Cancelación de usuario detectada]\n"_cp437);
     State().Impresora->Abort();
   }
+  // The printer is being awaited: what was printed (progress, the cancellation) shows now, not
+  // after the wait. Otherwise nothing is waiting: the command went out after what came before it.
+  Sorn::Console::FlushOutput();
 }
 
 }  // namespace VexaTest

@@ -207,6 +207,22 @@ void vErrorPrint(const char* format, va_list args) { vPrintTo(STANDARD_ERROR, fo
 
 void ErrorPrint(const std::string& text) { PrintTo(STANDARD_ERROR, text); }
 
+std::string Visible(std::string_view text, bool keepTabs) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 0x20 && b != 0x7F) || (keepTabs && c == '\t')) {
+      out += c;
+    } else {
+      const char escaped[] = {'\\', 'x', HEX[b >> 4], HEX[b & 0xF]};
+      out.append(escaped, sizeof escaped);
+    }
+  }
+  return out;
+}
+
 void FlushOutput() {
   if (!OutputOn.load(std::memory_order_relaxed)) return;
   Output::Get().Flush();

@@ -25,7 +25,12 @@ namespace Sorn::Debug {
 // Console
 
 bool TransportPrintF::Send(const Packet& packet, const char* text) {
-  Console::Print(std::string(packet.ID) + ": " + std::string(text, packet.Length) + "\n");
+  // A trace may carry a printer's bytes: none of them drives the terminal. Written at once, so
+  // that no trace waits while the program waits for a reply.
+  std::string line = std::string(packet.ID) + ": ";
+  line.append(text, packet.Length);
+  Console::Print(Console::Visible(line, true) + "\n");
+  Console::FlushOutput();
   return true;
 }
 

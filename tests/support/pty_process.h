@@ -49,6 +49,8 @@ class PtyProcess {
     t.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the screen holds exactly what was written
     tcsetattr(slave, TCSANOW, &t);
     initial = t;
+    char name[256];
+    if (ttyname_r(slave, name, sizeof name) == 0) slaveName = name;
     int errors[2];
     int reports[2];
     if (pipe(errors) != 0 || pipe(reports) != 0) {
@@ -111,6 +113,23 @@ class PtyProcess {
       }
       done += static_cast<std::size_t>(n);
     }
+  }
+
+  // In the test, from any thread: bytes put on the screen as if the child wrote them, after
+  // everything the child has written so far.
+  void Stamp(const std::string& bytes) {
+    // Opened only for the write: a side kept open would hide the end of the child's output.
+    const int fd = ::open(slaveName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      ADD_FAILURE() << "opening the terminal's screen side failed";
+      return;
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    close(fd);
   }
 
   // Waits until the child has reported n lines in all.
@@ -241,6 +260,7 @@ class PtyProcess {
   bool errorsOpen = true;
   bool reportsOpen = true;
   termios initial{};
+  std::string slaveName;
   std::string screen;
   std::string errors;
   std::string pending;

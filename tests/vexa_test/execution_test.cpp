@@ -1,6 +1,8 @@
 // Commands chosen from the menu of the running program, against the printer simulator: field entry
 // with hints, defaults, completion and history, the frame the printer receives, the result block,
 // the waiting state, cancellation with Escape, rejection, and the mail password kept secret.
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -304,6 +306,48 @@ TEST_F(ExecutionTest, EscapeCancelsACommandInTransit) {
     EXPECT_EQ(std::string::npos, block.find("Estado de impresora")) << block;
     Leave(p);
   }
+}
+
+// Nothing printed waits behind the printer: the command's title shows before its frame reaches the
+// printer, and a command's result before the next command's frame does. The printer stamps the
+// screen as each frame arrives, so the order on the screen is the order of the events.
+TEST_F(ExecutionTest, OutputNeverWaitsBehindThePrinter) {
+  constexpr std::uint8_t FECHA_HORA = 0x59;
+  Sim.SetAnswer(FECHA_HORA, {0, 0, {"240305", "101500"}});
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& f : Catalogued("ConsultarFechaHora").FieldsOut)
+    shown.emplace_back(Utf8(f.Description), f.Order == 0 ? "240305" : "101500");
+  const std::string title = "\nConsultarFechaHora - Consultar fecha y hora\n\n";
+  const std::string block = "\nResultado:\n\tEstado de impresora: OK\n\tEstado fiscal: OK\n\tRespuesta:\n\n" +
+                            AnswerLines(shown);
+
+  const std::string folder = ProgramTest::MakeWorkDir();
+  std::ofstream(folder + "/s", std::ios::binary) << "Y\nY\n";
+  ProgramTest::Options options;
+  options.Dir = folder;
+  for (const bool menu : {true, false}) {
+    SCOPED_TRACE(menu ? "menu" : "sequence");
+    Program p(menu ? Args() : Args({"s"}), options);
+    unsigned arrived = 0;
+    Sim.SetObserver([&](const PrinterSim::Received& r) {
+      if (r.Code == FECHA_HORA) p.Stamp("<frame " + std::to_string(++arrived) + ">");
+    });
+    if (menu) {
+      ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
+      ASSERT_TRUE(p.Expect("<frame 1>"));
+      EXPECT_NE(std::string::npos, p.Screen().find(title + "<frame 1>")) << p.Screen();
+      ASSERT_TRUE(p.Expect(block));
+      ASSERT_TRUE(p.Answer(BACK_TO_MENU, "x"));
+      ASSERT_TRUE(p.Answer("Opción: ", ESC));
+      EXPECT_EQ(0, p.Wait());
+    } else {
+      EXPECT_EQ(0, p.Wait());
+      EXPECT_NE(std::string::npos, p.Screen().find(title + "<frame 1>" + block + title + "<frame 2>" + block))
+          << p.Screen();
+    }
+    Sim.SetObserver(nullptr);
+  }
+  std::system(("rm -rf '" + folder + "'").c_str());
 }
 
 // The mail password: asterisks on the screen, never in the history file, masked when listed in an

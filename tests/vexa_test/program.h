@@ -118,7 +118,13 @@ class Program {
   void Type(const std::string& keys) { Process->Type(keys); }
   // The terminal hangs up under the program.
   void HangUp() { Process->HangUp(); }
+  // A signal sent to the program (the terminal stays).
   void Signal(int signal) { Process->Signal(signal); }
+  // From any thread: text stamped on the screen, after everything the program has written so far.
+  void Stamp(const std::string& text) { Process->Stamp(text); }
+  // The terminal's settings now, and as they were before the program started.
+  termios Settings() const { return Process->Settings(); }
+  const termios& Initial() const { return Process->Initial(); }
   int Wait() { return Process->Wait(); }
   const std::string& Screen() const { return Process->Screen(); }
   const std::string& Errors() const { return Process->Errors(); }

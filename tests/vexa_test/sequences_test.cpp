@@ -546,6 +546,36 @@ TEST_F(SequenceTest, HangUpEndsTheRunAsEscape) {
   }
 }
 
+// SIGHUP while the terminal is still there (kill -HUP) gives it its settings back (line editing,
+// echo, signal keys), at the menu and in the middle of a sequence's command; the program ends as
+// on a hang-up.
+TEST_F(SequenceTest, HangUpSignalGivesTheTerminalBack) {
+  constexpr std::uint8_t FECHA_HORA = 0x59;
+  Sim.Silent(FECHA_HORA);
+  const WorkFolder folder({{"s", CMD + "\nY\n" + CMD + "\n"}});
+  for (const bool menu : {true, false}) {
+    SCOPED_TRACE(menu ? "menu" : "sequence");
+    const std::size_t before = Sim.Commands().size();
+    Program p(menu ? std::vector<std::string>{"ethernet", "127.0.0.1:" + Port} : Args("s"), folder.Options);
+    if (menu) {
+      ASSERT_TRUE(p.Expect("Opción: "));
+    } else {
+      // The four start-up commands, the first line's and the one the printer never answers.
+      ASSERT_TRUE(Sim.WaitCommands(before + 6, TestSupport::PtyProcess::WAIT_MS));
+      ASSERT_EQ(FECHA_HORA, Sim.Commands().back().Code);
+    }
+    ASSERT_EQ(0u, p.Settings().c_lflag & ICANON) << "key by key";
+    p.Signal(SIGHUP);
+    EXPECT_EQ(menu ? 0 : 1, p.Wait()) << p.Screen();
+    const termios now = p.Settings();
+    const termios& initial = p.Initial();
+    EXPECT_EQ(initial.c_lflag, now.c_lflag);
+    EXPECT_EQ(initial.c_cc[VMIN], now.c_cc[VMIN]);
+    EXPECT_EQ(initial.c_cc[VTIME], now.c_cc[VTIME]);
+  }
+  EXPECT_EQ(1u, Sent());
+}
+
 // Fields of any length go whole from a sequence line or a request document to the printer, and
 // whole from the printer to the screen and the answers file or document. Only the packet
 // protocol's frame has a bound: a command it cannot frame fails the run, with the error shown.
@@ -632,6 +662,44 @@ TEST_F(SequenceTest, AnswerFieldLineEndsBecomeBlanks) {
     EXPECT_EQ(0, p.Wait()) << p.Screen();
   }
   EXPECT_EQ(CMD + FS + "0000" + FS + "0000" + FS + "a b c\n", folder.Read("answer"));
+}
+
+// A printer's bytes never drive the terminal: the control characters of its answer fields, of
+// its own description of an error and of the traffic traced by "verbose" show as \xNN, while the
+// answers file keeps them as they came.
+TEST(PrinterText, ShownVisiblyKeptWholeInTheAnswersFile) {
+  // Clear the screen, home the cursor, set the window's title, ring, back up; none of the bytes
+  // the packet protocol frames with.
+  const std::string raw = "\x1b[2J\x1b[H\x1b]0;pwned\x07\x08\x01\x7f!";
+  const std::string shown = "\\x1B[2J\\x1B[H\\x1B]0;pwned\\x07\\x08\\x01\\x7F!";
+  for (const std::string transport : {"ethernet", "xml"}) {
+    SCOPED_TRACE(transport);
+    PrinterSim sim;
+    sim.SetAnswer(SUBTOTAL, {0, 0, {raw}});
+    sim.Reject(0x59, "Fecha " + raw);
+    const std::string port = std::to_string(transport == "xml" ? sim.ListenHttp(false) : sim.ListenTcp());
+    const WorkFolder folder({{"s", CMD + "\nY\n"}});
+    {
+      Program p(transport == "xml" ? std::vector<std::string>{"xml", "127.0.0.1", port, "verbose", "!s"}
+                                   : std::vector<std::string>{"ethernet", "127.0.0.1:" + port, "!s"},
+                folder.Options);
+      EXPECT_EQ(0, p.Wait());
+      const std::string& screen = p.Screen();
+      // Columns count the value as shown: the empty value below it is padded to the same width.
+      const std::size_t at = screen.find("\tCantidad de items vendidos ");
+      ASSERT_NE(std::string::npos, at) << screen;
+      const std::size_t end = screen.find('\n', at);
+      const std::string line = screen.substr(at, end - at);
+      EXPECT_EQ(shown, line.substr(line.size() - std::min(line.size(), shown.size()))) << line;
+      EXPECT_EQ(line.size() + 1, screen.find('\n', end + 1) - end) << screen.substr(at, 300);
+      EXPECT_TRUE(p.Expect("[Fecha " + shown + "]\n")) << screen;
+      for (const char c : raw) {
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) continue;
+        EXPECT_EQ(std::string::npos, screen.find(c)) << TestSupport::Visible(std::string(1, c));
+      }
+    }
+    EXPECT_EQ(CMD + FS + "0000" + FS + "0000" + FS + raw + "\n", folder.Read("answer"));
+  }
 }
 
 // A pause waits for a key typed at the terminal; Escape cancels an endless loop.

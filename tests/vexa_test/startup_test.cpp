@@ -72,15 +72,22 @@ TEST(InformationQueries, AnswerWithoutAPrinter) {
   }
 }
 
+// The command line is read before the terminal is looked at: its faults show the usage text with
+// or without one.
 TEST(Usage, ShownForAMissingOrUnknownTargetAndAnEmptyHost) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"xml"}, {"q", "host"}, {"ethernet", ":"}, {"ethernet", ":::"}, {"ethernet", ""}, {"json", ""}, {"", "x"}};
+  ProgramTest::Options noTerminal;
+  noTerminal.NoTerminal = true;
   for (const auto& args : cases) {
-    Program p(args);
-    const std::string shown = args.empty() ? "(none)" : args[0] + " " + (args.size() > 1 ? args[1] : "");
-    EXPECT_EQ(1, p.Wait()) << shown;
-    EXPECT_EQ(UsageText(), p.Errors()) << shown;
-    EXPECT_EQ("", p.Screen()) << shown;
+    for (const ProgramTest::Options& options : {ProgramTest::Options{}, noTerminal}) {
+      Program p(args, options);
+      const std::string shown = (args.empty() ? "(none)" : args[0] + " " + (args.size() > 1 ? args[1] : "")) +
+                                (options.NoTerminal ? " without a terminal" : "");
+      EXPECT_EQ(1, p.Wait()) << shown;
+      EXPECT_EQ(UsageText(), p.Errors()) << shown;
+      EXPECT_EQ("", p.Screen()) << shown;
+    }
   }
 }
 
@@ -182,6 +189,9 @@ TEST(StartUp, OutcomesAndExitCodes) {
       {"unknown engine", "9.99Z", 0, {}, 5, "Error: motor \"9.99Z\" no soportado por esta versión\n", 4},
       {"forced unknown engine", "6.20A", 0, {"force", "1.00X"}, 5,
        "Error: motor \"1.00X\" no soportado por esta versión\n", 4},
+      // The printer's bytes never drive the terminal.
+      {"engine with control bytes", "6.20A\x1b[31m", 0, {}, 5,
+       "Error: motor \"6.20A\\x1B[31m\" no soportado por esta versión\n", 4},
   };
   for (const auto& c : cases) {
     PrinterSim::Settings settings;
@@ -206,6 +216,27 @@ TEST(StartUp, OutcomesAndExitCodes) {
       if (r.Code != 0x2C) ++sent;
     EXPECT_EQ(c.Commands, sent) << c.Name;
   }
+}
+
+// The printer's brand and model in the menu's header: its control characters show as \xNN and
+// count as the columns they take.
+TEST(StartUp, HeaderShowsThePrinterTextVisibly) {
+  PrinterSim::Settings settings;
+  settings.Brand = "Vexa\x1b]0;pwned\x07";
+  settings.Model = "SIM\x1b[2J";
+  PrinterSim sim(settings);
+  Program p({"ethernet", "127.0.0.1:" + std::to_string(sim.ListenTcp())});
+  ASSERT_TRUE(p.Expect("Opción: ")) << p.Screen();
+  const std::string page = p.LastPage();
+  const std::size_t separator = page.find(std::string(80, '-'));
+  ASSERT_NE(std::string::npos, separator) << page;
+  const std::string header = page.substr(0, separator);
+  EXPECT_NE(std::string::npos, header.find("Vexa\\x1B]0;pwned\\x07 SIM\\x1B[2J")) << header;
+  std::size_t columns = 0;
+  for (const unsigned char c : header) columns += (c & 0xC0) != 0x80;
+  EXPECT_EQ(80u, columns) << header;
+  p.Type(ESC);
+  EXPECT_EQ(0, p.Wait());
 }
 
 // A refused configuration is reported and start-up goes on to the menu.

@@ -5,7 +5,8 @@
 // operation (or InitKeyboard) switches the terminal to key-by-key input without echo and without
 // signal keys (Ctrl-C reads as BREAK); the settings found then are restored when the process exits.
 // When standard input ends or the terminal hangs up (SIGHUP no longer ends the process) every key
-// read is ESCAPE, the cancel key.
+// read is ESCAPE, the cancel key; on SIGHUP the terminal, if still there, gets its settings back at
+// once.
 //
 // On Windows keys come from the console's input buffer and the cursor and clearing act on its
 // screen buffer; texts pass unchanged (the console shows the local set when its code page is the
@@ -26,6 +27,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 
 #include <sorn/printf_format.h>
 
@@ -90,6 +92,11 @@ void vErrorPrint(const char* format, va_list args) SORN_PRINTF(1, 0);
 void ErrorPrint(const std::string& text);
 // The text as Print would write it.
 std::string GetEncodedString(const std::string& text);
+// Text from outside the program (a printer's answer, its error texts) made safe to print: each
+// control character (0x00-0x1F and 0x7F) becomes the four characters \xNN (upper-case hexadecimal),
+// so that none can clear the screen, move the cursor or otherwise drive the terminal. With
+// keepTabs a tab stays as it is.
+std::string Visible(std::string_view text, bool keepTabs = false);
 // Writes the output waiting now.
 void FlushOutput();
 

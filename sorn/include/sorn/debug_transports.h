@@ -14,7 +14,8 @@
 
 namespace Sorn::Debug {
 
-// Prints "identifier: text" and a line end on the console.
+// Prints "identifier: text" and a line end on the console, each line written at once; control
+// characters but the tab are shown as \xNN (Console::Visible).
 class TransportPrintF : public Transport {
  public:
   TransportPrintF() = default;

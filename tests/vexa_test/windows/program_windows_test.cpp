@@ -83,6 +83,19 @@ TEST(ProgramOnWindows, StartsUpOverEveryTargetAndThenNeedsAConsole) {
   }
 }
 
+// A printer's bytes never drive the console: the control characters of its description of an error
+// show as \xNN.
+TEST(ProgramOnWindows, PrinterTextIsShownVisibly) {
+  Simulator sim("tcp", {"--reject", "43=Tapa\x1b[2J\x07" "abierta"});
+  WorkDir dir;
+  ProgramTest::WriteFile(dir.Path / "s", SUBTOTAL + "\n");
+  Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, "!s"}, dir.Path);
+  EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
+  const std::string out = p.Out();
+  EXPECT_NE(std::string::npos, out.find("[Tapa\\x1B[2J\\x07abierta]\n")) << out;
+  EXPECT_EQ(std::string::npos, out.find_first_of("\x1b\x07")) << out;
+}
+
 TEST(ProgramOnWindows, RunsASequenceAndWritesItsAnswersFile) {
   for (const Target& t : TARGETS) {
     SCOPED_TRACE(t.Mode);
