@@ -91,11 +91,14 @@ bool ConvertToFormat(const std::string& Filename, GDF::Writer& w, const std::str
 
 template <class Text, class Document>
 std::string ConvertFrom(Formats format, const std::string& Filename, std::string& RootTag) {
-  Sorn::Driver::EncodedFileReader file(Filename.c_str());
+  DocumentReader file(Filename.c_str());
   if (!file.OK()) return "";
   Text text(&file);
   Document reader(text);
-  return ConvertFromFormat(reader, Filename, Files[format].Command, RootTag);
+  const std::string converted = ConvertFromFormat(reader, Filename, Files[format].Command, RootTag);
+  // The readers take the end of what the file gave for the end of the document.
+  if (converted.empty()) file.Stopped();
+  return converted;
 }
 
 // The document is written whole under another name and then takes its own, so that it is never

@@ -30,14 +30,6 @@ namespace {
 // A file including itself, directly or through others, would nest without end.
 constexpr std::size_t MAX_INCLUDE_DEPTH = 32;
 
-// What the lines kept for one file may cost: a file that cannot be read twice keeps every line, and
-// a loop the lines from its start on. An endless pipe must not take the memory.
-constexpr std::size_t MAX_KEPT = std::size_t{64} << 20;
-
-// A file is read while the operator is heard: Escape or a hang-up ends the wait for a pipe or a
-// FIFO's writer, and the reading of a file that seems endless.
-constexpr ReadListener HEARD{EscapePressed, KEY_POLL_INTERVAL};
-
 struct LoopInformation {
   std::size_t StartLine;  // the "beginloop" line, in Lines
   std::uint32_t Iteration = 0;
@@ -153,15 +145,20 @@ bool Affordable(const ExecutionLevel& Level, const SequenceLine& line, std::size
   return false;
 }
 
+// True, with the message of a run stopped by the operator, when Escape or a hang-up ended a reading.
+bool Cancelled() {
+  if (Sorn::Error::GetLastError().Error != Sorn::Error::IO_ABORTED) return false;
+  Sorn::Console::Print("Secuencia cancelada por el usuario.\n");
+  return true;
+}
+
 // The message for a line that the file cannot give.
 void ReadFailed(const ExecutionLevel& Level, LineReader::Result result, std::uint32_t number) {
   const char* file = Level.Filename.c_str();
-  if (result == LineReader::FAILED && Sorn::Error::GetLastError().Error == Sorn::Error::IO_ABORTED) {
-    Sorn::Console::Print("Secuencia cancelada por el usuario.\n");
-  } else if (result == LineReader::TOO_LONG) {
+  if (result == LineReader::TOO_LONG) {
     Sorn::Console::Print("%s@%u: línea de más de %u caracteres.\n"_cp437, file, number,
                          static_cast<unsigned>(LineReader::MAX_LINE));
-  } else {
+  } else if (!Cancelled()) {
     Sorn::Console::Print("%s@%u: error leyendo el archivo de secuencia: ", file, number);
     Error();
   }
@@ -331,7 +328,7 @@ bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) 
   if (format == XML) Filename = ConvertFromXML(Filename, rootTag);
   if (format == JSON) Filename = ConvertFromJSON(Filename, rootTag);
   if (Filename.empty()) {
-    Error();
+    if (!Cancelled()) Error();
     return false;
   }
   if (WithAnswer) {

@@ -2,19 +2,25 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include <sorn/console.h>
+#include <sorn/cp437.h>
 #include <sorn/error.h>
 #include <sorn/file_system.h>
+
+#include "waiting.h"
 
 namespace VexaTest {
 
 // Bytes read from a file at a time.
 constexpr std::size_t BLOCK = 65536;
 
-bool LineReader::Open(const std::string& name, ReadListener listener) {
+const ReadListener HEARD{EscapePressed, KEY_POLL_INTERVAL};
+
+bool BlockReader::Open(const std::string& name, ReadListener listener) {
   Buffer.resize(BLOCK);
   Begin = End = 0;
   Listen = listener;
@@ -22,7 +28,7 @@ bool LineReader::Open(const std::string& name, ReadListener listener) {
   return File.open_stream(Sorn::FileSystem::PRIMARY, name.c_str());
 }
 
-bool LineReader::Ready() {
+bool BlockReader::Ready() {
   if (Listen.Cancelled == nullptr) return true;
   do {
     if (Listen.Cancelled()) return Sorn::Error::SetWithContext(Sorn::Error::IO_ABORTED, "%s", File.getfilename());
@@ -30,32 +36,71 @@ bool LineReader::Ready() {
   return true;
 }
 
-LineReader::Result LineReader::Next(std::string& line) {
-  line.clear();
-  for (;;) {
-    const char* data = Buffer.data();
-    const void* lf = std::memchr(data + Begin, '\n', End - Begin);
-    const std::size_t end = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : End;
-    if (line.size() + (end - Begin) > MAX_LINE) return TOO_LONG;
-    line.append(data + Begin, end - Begin);
-    if (end < End) {
-      Begin = end + 1;
-      return LINE;
-    }
-    if (!Ready()) return FAILED;
-    unsigned count = static_cast<unsigned>(Buffer.size());
-    if (!File.read(Buffer.data(), count)) return FAILED;
-    Begin = 0;
-    End = count;
-    // The last line may lack its line feed.
-    if (count == 0) return line.empty() ? END : LINE;
-  }
+bool BlockReader::Fill() {
+  Begin = End = 0;
+  if (!Ready()) return false;
+  unsigned count = static_cast<unsigned>(Buffer.size());
+  if (!File.read(Buffer.data(), count)) return false;
+  End = count;
+  return true;
 }
 
-bool LineReader::Rewind() {
+bool BlockReader::Rewind() {
   if (!File.is_regular() || !File.lseek(0, SEEK_SET)) return false;
   Begin = End = 0;
   return true;
+}
+
+LineReader::Result LineReader::Next(std::string& line) {
+  line.clear();
+  for (;;) {
+    const std::string_view block = Block();
+    const std::size_t end = std::min(block.find('\n'), block.size());
+    if (line.size() + end > MAX_LINE) return TOO_LONG;
+    line.append(block.data(), end);
+    if (end < block.size()) {
+      Take(end + 1);
+      return LINE;
+    }
+    if (!Fill()) return FAILED;
+    // The last line may lack its line feed.
+    if (Block().empty()) return line.empty() ? END : LINE;
+  }
+}
+
+DocumentReader::DocumentReader(const char* name)
+    : EncodedCharReader(Sorn::SimpleString(name), Sorn::ASCII::NO_CHARSET, Sorn::ASCII::CP437,
+                        Sorn::ASCII::NO_ENTITIES),
+      Opened(File.Open(name, HEARD)) {}
+
+bool DocumentReader::Stopped() const {
+  if (Failure.Error == 0) return false;
+  Sorn::Error::Set(Failure);
+  return true;
+}
+
+unsigned DocumentReader::ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned) {
+  if (Failure.Error != 0) return 0;
+  // Every later reading ends there too.
+  const auto stop = [this] {
+    Failure = Sorn::Error::GetLastError();
+    return 0u;
+  };
+  if (File.Block().empty()) {
+    if (!File.Fill()) return stop();
+    Read += File.Block().size();
+    if (Read > MAX_KEPT) {
+      Sorn::Error::SetWithContext(Sorn::Error::IO_FORMAT_ERROR, "%s: documento de más de %u MiB"_cp437, File.Name(),
+                                  static_cast<unsigned>(MAX_KEPT >> 20));
+      return stop();
+    }
+  }
+  // Empty at the end of the file.
+  const std::string_view block = File.Block();
+  const std::size_t n = std::min<std::size_t>(count, block.size());
+  std::memcpy(data, block.data(), n);
+  File.Take(n);
+  return static_cast<unsigned>(n);
 }
 
 TemporaryFile::TemporaryFile(std::string name) : Temporary(std::move(name)) {

@@ -92,29 +92,25 @@ std::string StandardReading(const std::string& path, const std::string& name) {
 // Every control character in an answer field: the XML document that holds it reads back with the
 // program's reader and a standard one, or, when XML has no form for it, the conversion fails
 // naming the field and the raw answers stay. They come over HTTP, which carries all of them but
-// NUL; NUL comes in a packet (whose frame cannot carry some others).
+// NUL (a NUL fails the command instead, below).
 TEST(AnswerFilesXml, DocumentIsWellFormedOrTheRunFails) {
   PrinterSim sim;
   const std::string http = std::to_string(sim.ListenHttp(true));
-  const std::string packet = "127.0.0.1:" + std::to_string(sim.ListenTcp());
   std::vector<unsigned char> bytes;
-  for (unsigned c = 0; c < 0x20; ++c) bytes.push_back(static_cast<unsigned char>(c));
+  for (unsigned c = 1; c < 0x20; ++c) bytes.push_back(static_cast<unsigned char>(c));
   bytes.push_back(0x7F);
   for (const unsigned char c : bytes) {
     SCOPED_TRACE(Hex(c));
     const std::string field = "a" + std::string(1, static_cast<char>(c)) + "b";
     sim.SetAnswer(SUBTOTAL, {0, 0, {field}});
     // What the answers file keeps of the field: a line end or FS would split its line and becomes a
-    // blank, a NUL ends the field.
+    // blank.
     std::string kept = field;
     if (c == '\n' || c == '\r' || c == 0x1C) kept = "a b";
-    if (c == 0) kept = "a";
-    const bool carried = c == 0 || c == '\t' || c == '\n' || c == '\r' || c == 0x1C || c == 0x7F;
+    const bool carried = c == '\t' || c == '\n' || c == '\r' || c == 0x1C || c == 0x7F;
     const WorkFolder folder(Files{{"req.xml", XML_REQUEST}});
     {
-      Program p(c == 0 ? std::vector<std::string>{"ethernet", packet, "req.xml"}
-                       : std::vector<std::string>{"json", "127.0.0.1", http, "req.xml"},
-                folder.Options);
+      Program p({"json", "127.0.0.1", http, "req.xml"}, folder.Options);
       EXPECT_EQ(carried ? 0 : 1, p.Wait()) << p.Screen();
       if (!carried) {
         EXPECT_TRUE(p.Expect("CantidadItems: carácter " + Hex(c))) << p.Screen();
@@ -130,6 +126,38 @@ TEST(AnswerFilesXml, DocumentIsWellFormedOrTheRunFails) {
     EXPECT_FALSE(folder.Has("answer"));
     EXPECT_EQ(kept, OwnReading(folder.Read("answer.xml"), "CantidadItems"));
     EXPECT_EQ(kept, StandardReading(folder.Path + "/answer.xml", "CantidadItems"));
+  }
+}
+
+// A NUL byte in a field of a printer's answer (a packet can hold one) would cut the field short on
+// the screen, in the answers file and in an answers document: the command fails naming the field,
+// and nothing of its answer is shown or written.
+TEST_F(AnswerFiles, NulInAnAnswerFieldFailsTheCommand) {
+  Sim.SetAnswer(SUBTOTAL, {0, 0, {std::string("a\0b", 3)}});
+  const struct {
+    const char* Script;
+    const char* Kept;    // the file of the run's answers
+    std::string Absent;  // what the answer would have put there
+  } cases[] = {
+      {"s", "answer", CMD},
+      {"req.json", "answer.json", "ConsultarSubtotal"},
+      {"req.xml", "answer.xml", "ConsultarSubtotal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Script);
+    const std::size_t before = Sent();
+    const WorkFolder folder(RUNS);
+    {
+      Program p(Args(c.Script), folder.Options);
+      EXPECT_EQ(1, p.Wait()) << p.Screen();
+      EXPECT_TRUE(p.Expect("Resultado:\n\tCodificación de caracteres inválida: Byte NUL en el campo de respuesta 0 "
+                           "(CantidadItems)\n"))
+          << p.Screen();
+      EXPECT_TRUE(p.Expect("@1: secuencia se detiene por error en comando ConsultarSubtotal\n")) << p.Screen();
+    }
+    EXPECT_EQ(before + 1, Sent());
+    ASSERT_TRUE(folder.Has(c.Kept));
+    EXPECT_EQ(std::string::npos, folder.Read(c.Kept).find(c.Absent)) << folder.Read(c.Kept);
   }
 }
 

@@ -378,8 +378,17 @@ bool HoldsOpen(pid_t pid, const std::string& path) {
 }
 
 // A sequence source that keeps the program waiting, a FIFO that no writer has opened or a pipe
-// whose writer is slow, is read while the operator is heard: Escape or a hang-up ends the run.
+// whose writer is slow, is read while the operator is heard: Escape or a hang-up ends the run. So
+// is a request document, before anything is sent or any file of the run changes.
 TEST_F(SequenceTest, WaitingSourceHearsEscapeAndHangUp) {
+  const struct {
+    const char* File;
+    std::string Start;  // what a slow writer writes before it stops
+  } sources[] = {
+      {"p", CMD + "\n"},
+      {"req.json", R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}, )"},
+      {"req.xml", "<Pedido><Comandos type=\"list\"><ConsultarSubtotal/>"},
+  };
   const struct {
     const char* Name;
     bool Writer;  // else none ever comes
@@ -390,35 +399,42 @@ TEST_F(SequenceTest, WaitingSourceHearsEscapeAndHangUp) {
       {"slow writer, Escape", true, false},
       {"slow writer, hang-up", true, true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const WorkFolder folder;
-    const std::string fifo = folder.Path + "/p";
-    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-    int writer = -1;
-    {
-      Program p(Args("p"), folder.Options);
-      if (c.Writer) {
-        // It can open once the program reads; it writes one line and then nothing for as long as
-        // the run lasts.
-        EXPECT_TRUE(WaitFor([&] { return (writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
-        const std::string line = CMD + "\n";
-        EXPECT_EQ(static_cast<ssize_t>(line.size()), ::write(writer, line.data(), line.size()));
-      } else {
-        EXPECT_TRUE(WaitFor([&] { return HoldsOpen(p.Pid(), fifo); })) << "the FIFO was never opened";
+  for (const auto& source : sources) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(source.File) + ", " + c.Name);
+      const WorkFolder folder(Files{{"answer", "earlier\n"}});
+      const std::string fifo = folder.Path + "/" + source.File;
+      ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+      int writer = -1;
+      {
+        Program p(Args(source.File), folder.Options);
+        if (c.Writer) {
+          // It can open once the program reads; it writes the start and then nothing for as long
+          // as the run lasts.
+          EXPECT_TRUE(WaitFor([&] { return (writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+          EXPECT_EQ(static_cast<ssize_t>(source.Start.size()), ::write(writer, source.Start.data(), source.Start.size()));
+        } else {
+          EXPECT_TRUE(WaitFor([&] { return HoldsOpen(p.Pid(), fifo); })) << "the FIFO was never opened";
+        }
+        // A hang-up takes the screen with it.
+        if (c.HangUp) {
+          p.HangUp();
+          EXPECT_EQ(1, p.Wait());
+        } else {
+          p.Type(ESC);
+          EXPECT_EQ(1, p.Wait());
+          EXPECT_TRUE(p.Expect("Secuencia cancelada por el usuario.\n")) << p.Screen();
+        }
       }
-      // A hang-up takes the screen with it.
-      if (c.HangUp) {
-        p.HangUp();
-        EXPECT_EQ(1, p.Wait());
-      } else {
-        p.Type(ESC);
-        EXPECT_EQ(1, p.Wait());
-        EXPECT_TRUE(p.Expect("Secuencia cancelada por el usuario.\n")) << p.Screen();
+      if (writer >= 0) ::close(writer);
+      EXPECT_EQ(0u, Sent());
+      // The answers of a plain sequence are opened before it is read; a request is read first.
+      if (std::string(source.File) != "p") {
+        EXPECT_EQ("earlier\n", folder.Read("answer"));
       }
+      EXPECT_FALSE(folder.Has("command.fromjson"));
+      EXPECT_FALSE(folder.Has("command.fromxml"));
     }
-    if (writer >= 0) ::close(writer);
-    EXPECT_EQ(0u, Sent());
   }
 }
 
@@ -462,27 +478,37 @@ class MemoryWatch {
 
 // What the program keeps of a source it cannot read twice is bounded, counted by what each kept
 // line costs: an endless pipe or device stops the run at the bound, with a message naming the
-// file, before anything is sent. So does a loop of a regular file too long to keep. The process
-// never takes more than a fraction of what an unbounded reading takes in a second.
+// file, before anything is sent. So does a loop of a regular file too long to keep, and a request
+// document that never ends (its reader holds a whole value), before any file of the run changes.
+// The process never takes more than a fraction of what an unbounded reading takes in a second.
 TEST_F(SequenceTest, EndlessSourcesStopAtTheBound) {
   constexpr long LIMIT_KB = 256 * 1024;
-  const std::string bound = "las líneas que la secuencia guarda en memoria superan 64 MiB.\n";
+  const std::string kept = "las líneas que la secuencia guarda en memoria superan 64 MiB.\n";
+  const std::string earlier = "earlier\n";
   const struct {
     const char* Name;
     std::string Script;
     Files Made;
-    bool EndlessPipe;  // Script is a FIFO fed without end
+    std::string Head, Unit;          // Script is a FIFO fed the head and then the unit without end
+    std::vector<std::string> Shown;  // in order
   } cases[] = {
-      {"random bytes", "/dev/urandom", {}, false},
-      {"endless pipe", "p", {}, true},
-      {"loop too long to keep", "s", {{"s", "..beginloop\n" + Repeated(CMD + "\n", 4 << 20) + "..endloop 2\n"}}, false},
+      {"random bytes", "/dev/urandom", {}, "", "", {"/dev/urandom@", kept}},
+      {"endless pipe", "p", {}, "", CMD + "\n", {"p@", kept}},
+      {"loop too long to keep", "s", {{"s", "..beginloop\n" + Repeated(CMD + "\n", 4 << 20) + "..endloop 2\n"}}, "", "",
+       {"s@", kept}},
+      {"endless JSON string", "req.json", {{"answer", earlier}},
+       R"({"Pedido": {"Comandos": [{"className": "ImprimirTextoFiscal", "Texto": ")", "t",
+       {"req.json: documento de más de 64 MiB\n"}},
+      {"endless XML text", "req.xml", {{"answer", earlier}},
+       "<Pedido><Comandos type=\"list\"><ImprimirTextoFiscal><Texto>", "t",
+       {"req.xml: documento de más de 64 MiB\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const WorkFolder folder(c.Made);
-    const std::string fifo = folder.Path + "/p";
+    const std::string fifo = folder.Path + "/" + c.Script;
     std::thread writer;
-    if (c.EndlessPipe) {
+    if (!c.Unit.empty()) {
       ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
       writer = std::thread([&] {
         // Until the reader goes: its end fails the write (the signal held back).
@@ -491,8 +517,10 @@ TEST_F(SequenceTest, EndlessSourcesStopAtTheBound) {
         sigaddset(&pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         const int w = ::open(fifo.c_str(), O_WRONLY);
-        const std::string block = Repeated(CMD + "\n", 1 << 16);
-        while (::write(w, block.data(), block.size()) > 0) {
+        const std::string block = Repeated(c.Unit, 1 << 16);
+        if (::write(w, c.Head.data(), c.Head.size()) == static_cast<ssize_t>(c.Head.size())) {
+          while (::write(w, block.data(), block.size()) > 0) {
+          }
         }
         ::close(w);
       });
@@ -502,8 +530,7 @@ TEST_F(SequenceTest, EndlessSourcesStopAtTheBound) {
       MemoryWatch memory(p.Pid(), LIMIT_KB);
       EXPECT_EQ(1, p.Wait());
       EXPECT_FALSE(memory.Killed()) << "more than " << LIMIT_KB << " KB";
-      EXPECT_TRUE(p.Expect(c.Script + "@")) << p.Screen();
-      EXPECT_TRUE(p.Expect(bound)) << p.Screen();
+      for (const std::string& shown : c.Shown) EXPECT_TRUE(p.Expect(shown)) << p.Screen();
       EXPECT_TRUE(p.Expect("Error ejecutando secuencia en \"" + c.Script + "\".\n")) << p.Screen();
     }
     if (writer.joinable()) {
@@ -513,6 +540,9 @@ TEST_F(SequenceTest, EndlessSourcesStopAtTheBound) {
       writer.join();
     }
     EXPECT_EQ(0u, Sent());
+    for (const auto& [name, text] : c.Made) EXPECT_TRUE(text == folder.Read(name)) << name;
+    EXPECT_FALSE(folder.Has("command.fromjson"));
+    EXPECT_FALSE(folder.Has("command.fromxml"));
   }
 }
 
