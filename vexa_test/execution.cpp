@@ -51,7 +51,7 @@ bool Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& an
   if (!field.ConditionValue.empty() && field.ConditionValue != SymbolicField(answer, field.ConditionField, text))
     return false;
   value = Sorn::Console::Visible(
-      Vexa::Secretos::Mostrable(answer.Command, true, field.Order, SymbolicField(answer, field.Order, text)));
+      RG3561::Secretos::Mostrable(answer.Command, true, field.Order, SymbolicField(answer, field.Order, text)));
   return true;
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 using Sorn::Console::KeyClass;
 using Sorn::Console::RetValues;
+namespace Secretos = Vexa::Argentina::RG3561::Secretos;
 
 // The hint after a field's prompt, by the kind of its value.
 std::string Hint(const Vexa::Test::FieldIn& field) {
@@ -124,7 +125,7 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
         return false;
       }
       line.assign(1, '\t').append(field.Description).append(": ");
-      line.append(Vexa::Secretos::Mostrable(code, false, field.Order, text.c_str())).append(1, '\n');
+      line.append(Secretos::Mostrable(code, false, field.Order, text.c_str())).append(1, '\n');
       Sorn::Console::Print(line);
       continue;
     }
@@ -147,7 +148,7 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
     }
 
     std::string value;
-    const bool accepted = Vexa::Secretos::EsSecreto(code, false, field.Order)
+    const bool accepted = Secretos::EsSecreto(code, false, field.Order)
                               ? ReadSecret(value, caption)
                               : Sorn::Console::ReadLine(value, caption, Sorn::Console::History::KeyHandler);
     if (!accepted) return false;

@@ -17,6 +17,7 @@ namespace {
 
 using Sorn::ASCII::Charsets;
 using Byte = CommunicationsProtocol::Byte;
+namespace Secretos = Argentina::RG3561::Secretos;
 
 constexpr Byte STX = Sorn::ASCII::STX;
 constexpr Byte ETX = Sorn::ASCII::ETX;
