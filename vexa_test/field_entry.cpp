@@ -40,10 +40,7 @@ Sorn::Console::History::Parameters FieldParameters() {
 }
 
 // The secret typed so far; the editor's own line holds one asterisk per character.
-std::string& SecretText() {
-  static std::string text;
-  return text;
-}
+std::string& SecretText() { return State().Run.SecretText; }
 
 // Keys of a secret field: characters are kept aside and shown as asterisks; only erasing the last
 // character, Enter and the cancel keys act. Nothing reaches a history.
@@ -119,7 +116,7 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
     if (field.Protocol > s.CurrentPrinterVersion.Protocol) continue;
     if (!Get) {
       // Whole, as it goes to the printer: a formatted print stops at the console's buffer.
-      static std::string line;  // kept: its storage serves every line
+      std::string& line = s.Run.ScreenLine;
       if (!Fields.CopyWholeField(field.Order, text)) {
         Error();
         return false;

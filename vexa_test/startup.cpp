@@ -85,7 +85,8 @@ int ConnectionFailed(int code) {
 }
 
 void StartTracing() {
-  static Sorn::Debug::TransportPrintF* transport = new Sorn::Debug::TransportPrintF;
+  Sorn::Debug::TransportPrintF*& transport = State().Run.ConsoleTrace;
+  if (transport == nullptr) transport = new Sorn::Debug::TransportPrintF;
   Sorn::Debug::Control::SetCurrentTransport(transport);
   Sorn::Debug::Control::EnableAllModules();
   Sorn::Debug::Control::DisableModule(Sorn::Debug::SYSTEM);
