@@ -256,7 +256,7 @@ class NamedPipe {
 TEST_F(FileTest, StreamsHoldNeitherTheOpenNorAReadUnasked) {
   NamedPipe pipe;
   File stream;
-  ASSERT_TRUE(stream.open_stream(FS::ROOT, pipe.Name.c_str()));
+  ASSERT_TRUE(stream.open_stream(FS::PRIMARY, pipe.Name.c_str()));
   EXPECT_FALSE(stream.is_regular());
   EXPECT_FALSE(stream.wait_readable(1));  // no writer yet: no end either
   ASSERT_TRUE(pipe.Connect());
@@ -276,18 +276,18 @@ TEST_F(FileTest, StreamsHoldNeitherTheOpenNorAReadUnasked) {
 
   Write("plain", "x");
   File plain;
-  ASSERT_TRUE(plain.open_stream(FS::ROOT, "plain"));
+  ASSERT_TRUE(plain.open_stream(FS::PRIMARY, "plain"));
   EXPECT_TRUE(plain.is_regular());
   EXPECT_TRUE(plain.wait_readable(0));
   File device;
 #if defined(_WIN32)
-  ASSERT_TRUE(device.open_stream(FS::ROOT, "NUL"));
+  ASSERT_TRUE(device.open_stream(FS::PRIMARY, "NUL"));
 #else
-  ASSERT_TRUE(device.open_stream(FS::ROOT, "/dev/null"));
+  ASSERT_TRUE(device.open_stream(FS::PRIMARY, "/dev/null"));
 #endif
   EXPECT_FALSE(device.is_regular());
   File missing;
-  EXPECT_FALSE(missing.open_stream(FS::ROOT, "missing"));
+  EXPECT_FALSE(missing.open_stream(FS::PRIMARY, "missing"));
   EXPECT_NE(std::string::npos, Context().find("\"missing\"")) << Context();
 }
 
