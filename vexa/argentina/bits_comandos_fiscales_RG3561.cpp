@@ -33,7 +33,8 @@ const char* TextoBits(std::uint64_t palabra, unsigned bits, const char* const* n
     const unsigned digitos = bits / 4;
     char* t = Espacio(digitos);
     if (t == nullptr) return "";
-    for (unsigned i = 0; i < digitos; ++i) t[i] = Sorn::ASCII::HexDigit(static_cast<unsigned>(palabra >> (4 * (digitos - 1 - i))));
+    for (unsigned i = 0; i < digitos; ++i)
+      t[i] = Sorn::ASCII::HexDigit(static_cast<unsigned>(palabra >> (4 * (digitos - 1 - i))));
     t[digitos] = '\0';
     return t;
   }

@@ -14,9 +14,8 @@
 #include <vexa/trelk_http_protocol.h>
 #include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
-#include <vexa/argentina/comandos_fiscales_RG3561.h>
 #include <vexa/argentina/campos_secretos_RG3561.h>
-
+#include <vexa/argentina/comandos_fiscales_RG3561.h>
 
 namespace Vexa {
 
