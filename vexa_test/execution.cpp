@@ -22,7 +22,7 @@ namespace RG3561 = Vexa::Argentina::RG3561;
 // One answers-file line per answer; a line that cannot be written is reported once per run.
 void WriteAnswerLine(const Vexa::TrelkDataContainer& answer) {
   ConsoleState& s = State();
-  static std::string line;  // kept: its storage serves every line
+  std::string& line = s.Run.AnswerLine;
   std::uint16_t printer = 0;
   std::uint16_t fiscal = 0;
   // A status set that an HTTP answer lacks is written as 0000.
@@ -51,7 +51,7 @@ bool Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& an
   if (!field.ConditionValue.empty() && field.ConditionValue != SymbolicField(answer, field.ConditionField, text))
     return false;
   value = Sorn::Console::Visible(
-      Vexa::Secretos::Mostrable(answer.Command, true, field.Order, SymbolicField(answer, field.Order, text)));
+      RG3561::Secretos::Mostrable(answer.Command, true, field.Order, SymbolicField(answer, field.Order, text)));
   return true;
 }
 
@@ -68,7 +68,7 @@ void ShowAnswerFields(const Command& answerCommand, const Vexa::TrelkDataContain
     }
   }
   // Each line built whole: a formatted print stops at the console's buffer, a value need not.
-  static std::string line;  // kept: its storage serves every line
+  std::string& line = State().Run.ScreenLine;
   for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut) {
     if (!Shown(field, answer, text, value)) continue;
     line.assign(1, '\t').append(field.Description).append(longestCaption - field.Description.size() + 2, ' ');

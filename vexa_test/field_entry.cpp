@@ -12,6 +12,7 @@ namespace {
 
 using Sorn::Console::KeyClass;
 using Sorn::Console::RetValues;
+namespace Secretos = Vexa::Argentina::RG3561::Secretos;
 
 // The hint after a field's prompt, by the kind of its value.
 std::string Hint(const Vexa::Test::FieldIn& field) {
@@ -39,10 +40,7 @@ Sorn::Console::History::Parameters FieldParameters() {
 }
 
 // The secret typed so far; the editor's own line holds one asterisk per character.
-std::string& SecretText() {
-  static std::string text;
-  return text;
-}
+std::string& SecretText() { return State().Run.SecretText; }
 
 // Keys of a secret field: characters are kept aside and shown as asterisks; only erasing the last
 // character, Enter and the cancel keys act. Nothing reaches a history.
@@ -118,13 +116,13 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
     if (field.Protocol > s.CurrentPrinterVersion.Protocol) continue;
     if (!Get) {
       // Whole, as it goes to the printer: a formatted print stops at the console's buffer.
-      static std::string line;  // kept: its storage serves every line
+      std::string& line = s.Run.ScreenLine;
       if (!Fields.CopyWholeField(field.Order, text)) {
         Error();
         return false;
       }
       line.assign(1, '\t').append(field.Description).append(": ");
-      line.append(Vexa::Secretos::Mostrable(code, false, field.Order, text.c_str())).append(1, '\n');
+      line.append(Secretos::Mostrable(code, false, field.Order, text.c_str())).append(1, '\n');
       Sorn::Console::Print(line);
       continue;
     }
@@ -147,7 +145,7 @@ bool DoCommandFields(const Command& c, Vexa::TrelkDataContainer& Fields, bool Ge
     }
 
     std::string value;
-    const bool accepted = Vexa::Secretos::EsSecreto(code, false, field.Order)
+    const bool accepted = Secretos::EsSecreto(code, false, field.Order)
                               ? ReadSecret(value, caption)
                               : Sorn::Console::ReadLine(value, caption, Sorn::Console::History::KeyHandler);
     if (!accepted) return false;

@@ -20,8 +20,7 @@ namespace {
 
 using Sorn::Console::KeyClass;
 using Sorn::Console::RetValues;
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+using Sorn::ASCII::IsHexDigit;
 
 Sorn::Console::History::Parameters PromptParameters() {
   Sorn::Console::History::Parameters p;

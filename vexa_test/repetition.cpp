@@ -21,17 +21,6 @@
 
 namespace VexaTest {
 
-namespace {
-
-// The operations log: created by the first L and kept, as the trace channel may hold it, until
-// the process ends.
-std::unique_ptr<Sorn::Debug::TransportFile>& LogFile() {
-  static std::unique_ptr<Sorn::Debug::TransportFile> file;
-  return file;
-}
-
-}  // namespace
-
 void RepeatLast() {
   ConsoleState& s = State();
   if (s.LastCommand.Command.Name.empty()) {
@@ -60,7 +49,7 @@ void Log() {
   SetChooseFileOptions();
   std::string filename;
   if (!Sorn::Console::ReadLine(filename, "Archivo: ", Sorn::Console::History::KeyHandler)) return;
-  auto& file = LogFile();
+  std::unique_ptr<Sorn::Debug::TransportFile>& file = State().Run.LogFile;
   if (Sorn::Debug::Control::GetCurrentTransport() == nullptr || !file) {
     if (!file) file = std::make_unique<Sorn::Debug::TransportFile>(filename.c_str());
     else file->ChangeFilename(filename.c_str());

@@ -30,40 +30,6 @@ namespace {
 // A file including itself, directly or through others, would nest without end.
 constexpr std::size_t MAX_INCLUDE_DEPTH = 32;
 
-struct LoopInformation {
-  std::size_t StartLine;  // the "beginloop" line, in Lines
-  std::uint32_t Iteration = 0;
-};
-
-// A file runs as it is read, so that a long file takes no more memory than a short one: only the
-// lines a loop goes back to are kept.
-struct ExecutionLevel {
-  explicit ExecutionLevel(std::string filename) : Filename(std::move(filename)) {}
-  std::string Filename;
-  std::vector<LoopInformation> Loop;  // innermost last
-  LineReader Reader;
-  bool Reading = false;  // lines are still to be read from Reader
-  SequenceParser Parser;
-  // Lines read and kept, comments left out, in file order: from the first open loop's "beginloop"
-  // on, or every line of a file that cannot be read twice (then Reading is false).
-  std::deque<SequenceLine> Lines;
-  std::size_t Kept = 0;  // what Lines cost
-  SequenceLine Read;     // the line just read, when nothing is kept
-};
-
-// One level per file being run, outermost first. A list keeps each level in place while the files
-// it includes are pushed and popped above it.
-std::list<ExecutionLevel>& ExecutionLevels() {
-  static std::list<ExecutionLevel> levels;
-  return levels;
-}
-
-// The text of the line being read, its storage kept from one line to the next.
-std::string& ReadText() {
-  static std::string text;
-  return text;
-}
-
 // The last command line that a run sent or tried to send. It becomes the last command when the
 // run ends or an include starts: one copy per run rather than one per command.
 struct Sent {
@@ -82,12 +48,13 @@ void Remember(Sent& last) {
 
 bool Include(const ExecutionLevel& Level, const SequenceLine& line) {
   const std::string name = IncludePath(Level.Filename, line.Text);
-  if (ExecutionLevels().size() >= MAX_INCLUDE_DEPTH) {
+  const std::list<ExecutionLevel>& levels = State().Run.SequenceLevels;
+  if (levels.size() >= MAX_INCLUDE_DEPTH) {
     Sorn::Console::Print("%s@%u: Inclusión de \"%s\" excede %u niveles de anidamiento.\n"_cp437,
                          Level.Filename.c_str(), line.Number, name.c_str(), static_cast<unsigned>(MAX_INCLUDE_DEPTH));
     return false;
   }
-  for (const ExecutionLevel& running : ExecutionLevels()) {
+  for (const ExecutionLevel& running : levels) {
     if (Sorn::FileSystem::same_file(running.Filename.c_str(), name.c_str(), Sorn::FileSystem::PRIMARY)) {
       Sorn::Console::Print("%s@%u: Inclusión recursiva de \"%s\".\n"_cp437, Level.Filename.c_str(), line.Number,
                            name.c_str());
@@ -108,7 +75,7 @@ bool CommandLine(const ExecutionLevel& Level, const SequenceLine& line, Sent& la
     Sorn::Console::Print("%s@%u: comando %02x desconocido\n", file, line.Number, static_cast<unsigned>(line.Code));
     return false;
   }
-  static Vexa::TrelkDataContainer Fields(0);  // kept: its storage serves every command line
+  Vexa::TrelkDataContainer& Fields = s.Run.SequenceFields;
   Fields.Reset();
   if (!FromString(line.Text, Fields)) {
     Sorn::Console::Print("%s@%u: ", file, line.Number);
@@ -176,7 +143,7 @@ const SequenceLine* LineAt(ExecutionLevel& Level, std::size_t& current, bool& fa
     Level.Kept = 0;
     current = 0;
   }
-  std::string& text = ReadText();
+  std::string& text = State().Run.SequenceText;
   do {
     const LineReader::Result result = Level.Reader.Next(text);
     if (result != LineReader::LINE) {
@@ -263,7 +230,7 @@ bool OpenLines(ExecutionLevel& Level) {
     return false;
   }
   const bool keep = !reader.Rewind();
-  std::string& text = ReadText();
+  std::string& text = State().Run.SequenceText;
   SequenceParser parser;
   SequenceLine& line = Level.Read;
   std::size_t loop = 0;  // what the run will keep of the loop being read
@@ -374,7 +341,7 @@ bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) 
 
 bool ReadMacro(const std::string& Filename, bool WithAnswer) {
   std::string name = Filename;
-  std::list<ExecutionLevel>& levels = ExecutionLevels();
+  std::list<ExecutionLevel>& levels = State().Run.SequenceLevels;
   levels.emplace_back(name);
   const bool rc = DoReadMacro(name, WithAnswer, levels.back());
   levels.pop_back();

@@ -85,7 +85,8 @@ int ConnectionFailed(int code) {
 }
 
 void StartTracing() {
-  static Sorn::Debug::TransportPrintF* transport = new Sorn::Debug::TransportPrintF;
+  Sorn::Debug::TransportPrintF*& transport = State().Run.ConsoleTrace;
+  if (transport == nullptr) transport = new Sorn::Debug::TransportPrintF;
   Sorn::Debug::Control::SetCurrentTransport(transport);
   Sorn::Debug::Control::EnableAllModules();
   Sorn::Debug::Control::DisableModule(Sorn::Debug::SYSTEM);
@@ -163,7 +164,7 @@ int ConnectTcp(const TargetWords& t, std::unique_ptr<Sorn::Driver::Generic>& dri
   auto socket = std::make_unique<Sorn::StreamSocket>();
   socket->Open(0);
   // A name that does not resolve gives address 0, which would reach this machine.
-  Sorn::Error::SetWithContext(0, nullptr);
+  Sorn::Error::OK();
   const Sorn::Network::INADDR address = Sorn::Network::FromString(t.Host.c_str());
   if (address == 0 && Sorn::Error::GetLastError().Error != 0) return ConnectionFailed(3);
   if (!socket->Connect(address, static_cast<Sorn::Network::PORT>(t.Port), TCP_CONNECT_TIMEOUT))

@@ -1,6 +1,7 @@
 // The console's program-wide state: what the printer reported about itself, the console's own copy
 // of the catalogue, the printer interface, the connection text, the last command sent, the mode
-// flags of sequences, the answers file and the menu layout.
+// flags of sequences, the answers file and the menu layout; and the run context: what a run keeps
+// from one command, line or key to the next.
 //
 // Everything runs on the program's one thread (the protocol's event handler included), so nothing
 // here is locked. The state is created on first use and destroyed at process exit; the printer
@@ -9,13 +10,20 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <list>
 #include <map>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include <sorn/debug_transports.h>
+#include <sorn/system.h>
 #include <vexa/data_container.h>
 #include <vexa/test_structures.h>
+#include <vexa_test/sequence_line.h>
 
 #include "text_files.h"
 
@@ -72,6 +80,51 @@ inline constexpr const char* AnswerFilename = "answer";
 // Screen rows without menu entries: the header, the separator and the prompt.
 inline constexpr std::uint32_t RESERVED_LINES = 3;
 
+struct LoopInformation {
+  std::size_t StartLine;  // the "beginloop" line, in Lines
+  std::uint32_t Iteration = 0;
+};
+
+// One sequence file being run. A file runs as it is read, so that a long file takes no more memory
+// than a short one: only the lines a loop goes back to are kept.
+struct ExecutionLevel {
+  explicit ExecutionLevel(std::string filename) : Filename(std::move(filename)) {}
+  std::string Filename;
+  std::vector<LoopInformation> Loop;  // innermost last
+  LineReader Reader;
+  bool Reading = false;  // lines are still to be read from Reader
+  SequenceParser Parser;
+  // Lines read and kept, comments left out, in file order: from the first open loop's "beginloop"
+  // on, or every line of a file that cannot be read twice (then Reading is false).
+  std::deque<SequenceLine> Lines;
+  std::size_t Kept = 0;  // what Lines cost
+  SequenceLine Read;     // the line just read, when nothing is kept
+};
+
+// What a run keeps from one command, line or key to the next, beside the console's state: all of
+// it lives as long as the process, as each piece did where it was used.
+struct RunContext {
+  // One level per sequence file being run, outermost first. A list keeps each level in place while
+  // the files it includes are pushed and popped above it.
+  std::list<ExecutionLevel> SequenceLevels;
+  // The operator chose the automatic mode during an earlier run of the current series.
+  bool LastWasUnattended = false;
+  // When the keyboard was last looked at for Escape; none yet while unset.
+  std::optional<Sorn::System::TimeMark> LastLook;
+  // The secret typed so far at a secret field's prompt (the editor's own line holds asterisks).
+  std::string SecretText;
+  // The operations log: created by the first L and kept, as the trace channel may hold it.
+  std::unique_ptr<Sorn::Debug::TransportFile> LogFile;
+  // The console trace of the command line's trace option: never destroyed, as the trace channel
+  // may use it until the process ends.
+  Sorn::Debug::TransportPrintF* ConsoleTrace = nullptr;
+  // Storage that serves every line, so that a long run allocates nothing per line.
+  std::string AnswerLine;                      // the answers-file line being written
+  std::string ScreenLine;                      // a line of fields being drawn
+  std::string SequenceText;                    // the sequence line being read
+  Vexa::TrelkDataContainer SequenceFields{0};  // the fields of the sequence's command line
+};
+
 struct ConsoleState {
   // Group name -> its commands; filled on first need, replaced before a command-line sequence.
   Vexa::Test::GroupsOfCommands CommandsByGroup;
@@ -103,6 +156,8 @@ struct ConsoleState {
   std::uint32_t Width = 0;       // console columns and rows the menu was built for
   std::uint32_t Height = 0;
   std::uint32_t CurrentPage = 0;
+  // Last, so destroyed first at exit: its pieces were made after the rest of the console's state.
+  RunContext Run;
 };
 
 ConsoleState& State();

@@ -16,17 +16,12 @@ namespace {
 
 constexpr std::uint32_t POLLING_PERIOD = 500;
 
-// The operator chose the automatic mode during an earlier run of the current series.
-bool LastWasUnattended = false;
-
-// When the keyboard was last looked at; none yet while unset.
-std::optional<Sorn::System::TimeMark> LastLook;
-
 }  // namespace
 
 bool EscapePressed() {
-  if (LastLook && Sorn::System::ElapsedMilliSecs(*LastLook) < KEY_POLL_INTERVAL) return false;
-  LastLook = Sorn::System::MarkTime();
+  std::optional<Sorn::System::TimeMark>& lastLook = State().Run.LastLook;
+  if (lastLook && Sorn::System::ElapsedMilliSecs(*lastLook) < KEY_POLL_INTERVAL) return false;
+  lastLook = Sorn::System::MarkTime();
   if (!Sorn::Console::KeyPressed()) return false;
   char c = 0;
   return Sorn::Console::GetKey(c) == Sorn::Console::ESCAPE;
@@ -35,13 +30,14 @@ bool EscapePressed() {
 void WaitForAnyKey() {
   Sorn::Console::WaitAnyKey();
   // The key may have been the end of the input (a hang-up), which the next look must see.
-  LastLook.reset();
+  State().Run.LastLook.reset();
 }
 
 bool Execute(const Command& Command, const Vexa::TrelkDataContainer& Fields, unsigned Repetition) {
   bool InBusyState = false;
   if (!DoExecute(Command, Fields, InBusyState)) return false;
 
+  bool& LastWasUnattended = State().Run.LastWasUnattended;
   bool TemporarilyUnattended;
   if (Repetition == 0) {
     LastWasUnattended = false;

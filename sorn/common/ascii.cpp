@@ -80,14 +80,6 @@ const char* Scaled(double value, const char* unit) {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-int DigitValue(char c, unsigned base) {
-  int d = -1;
-  if (c >= '0' && c <= '9') d = c - '0';
-  else if (c >= 'a' && c <= 'z') d = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
-  return d < static_cast<int>(base) ? d : -1;
-}
-
 // A number read as strtoul/strtol read it where long has 32 bits: white space, an optional sign,
 // for base 16 an optional 0x, then digits. magnitude saturates just above 32 bits.
 struct Parsed {
@@ -202,10 +194,9 @@ const char* ToString(const unsigned char* data, unsigned n) {
   if (buf == nullptr) return "";
   if (data == nullptr) n = 0;
   if (n > MAX_DUMP) n = MAX_DUMP;
-  constexpr char Digits[] = "0123456789ABCDEF";
   for (unsigned i = 0; i < n; ++i) {
-    buf[2 * i] = Digits[data[i] >> 4];
-    buf[2 * i + 1] = Digits[data[i] & 0x0F];
+    buf[2 * i] = HexDigit(data[i] >> 4);
+    buf[2 * i + 1] = HexDigit(data[i]);
   }
   buf[2 * n] = '\0';
   return buf;
@@ -316,7 +307,7 @@ bool IsNumeric(const char* text, bool negative) {
 bool IsHex(const char* text) {
   if (text == nullptr) return false;
   for (; *text; ++text)
-    if (DigitValue(*text, 16) < 0) return false;
+    if (!IsHexDigit(*text)) return false;
   return true;
 }
 

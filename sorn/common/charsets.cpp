@@ -104,13 +104,6 @@ bool EscapeOf(char c, const EntityMode* mode, char (&text)[16], unsigned& len) {
   return false;
 }
 
-int DigitValue(char c, unsigned base) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // A numeric character reference after "&": "#" and up to 10 decimal digits, or "#x" and up to 10
 // hexadecimal digits. Only codes 1 to 255 are characters of ours; the reference is not one
 // otherwise (a NUL would cut the text short, anything above 255 is not in the set).

@@ -3,6 +3,7 @@
 // system's (posix/console.inc, windows/console.inc).
 #include <sorn/console.h>
 
+#include <sorn/ascii.h>
 #include <sorn/debug.h>
 #include <sorn/file_system.h>
 #include <sorn/system.h>
@@ -208,7 +209,6 @@ void vErrorPrint(const char* format, va_list args) { vPrintTo(STANDARD_ERROR, fo
 void ErrorPrint(const std::string& text) { PrintTo(STANDARD_ERROR, text); }
 
 std::string Visible(std::string_view text, bool keepTabs) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {
@@ -216,7 +216,7 @@ std::string Visible(std::string_view text, bool keepTabs) {
     if ((b >= 0x20 && b != 0x7F) || (keepTabs && c == '\t')) {
       out += c;
     } else {
-      const char escaped[] = {'\\', 'x', HEX[b >> 4], HEX[b & 0xF]};
+      const char escaped[] = {'\\', 'x', ASCII::HexDigit(b >> 4), ASCII::HexDigit(b)};
       out.append(escaped, sizeof escaped);
     }
   }

@@ -16,8 +16,6 @@
 #if defined(_WIN32)
 #include <io.h>
 #include <sys/stat.h>
-#else
-#include <fcntl.h>
 #endif
 
 namespace Sorn::Debug {
@@ -69,7 +67,7 @@ namespace {
 int OpenLog(const char* path) {
 #if defined(_WIN32)
   // Send makes the text file's line ends: the C runtime's text mode would double them.
-  return ::_open(path, _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, _S_IREAD | _S_IWRITE);
+  return ::_open(path, O_WRONLY | O_CREAT | O_APPEND | FileSystem::BINARY, _S_IREAD | _S_IWRITE);
 #else
   return ::open(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
 #endif

@@ -64,10 +64,7 @@ bool File::open(FileSystem::FileSystems where, const char* name, int flags, bool
     return Error::SetWithContext(Error::IO_OPEN_ERROR, "File name too long: %.64s...", name);
   }
   std::memcpy(filename, name, std::strlen(name) + 1);
-#if defined(_WIN32)
-  flags |= O_BINARY;  // the bytes as they are, line ends untranslated
-#endif
-  fd = FileSystem::open(name, flags, 0666, fs);
+  fd = FileSystem::open(name, flags | FileSystem::BINARY, 0666, fs);
   return fd >= 0 || Fail(Error::IO_OPEN_ERROR);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sorn/ascii.h>
 #include <sorn/cp437.h>
 #include <sorn/error.h>
 
@@ -21,13 +22,6 @@ constexpr struct {
   char Letter;
   char Decoded;
 } SHORT_ESCAPES[] = {{'n', '\n'}, {'b', '\b'}, {'f', '\f'}, {'r', '\r'}, {'t', '\t'}};
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -299,8 +293,8 @@ Reader::Step Reader::Escape(Token& token) {
   unsigned code = 0;
   for (int i = 0; i < 4; ++i) {
     char h;
-    if (!Input.Get(h) || HexValue(h) < 0) return Syntax("Caracteres unicode en formato erróneo"_cp437);
-    code = code * 16 + static_cast<unsigned>(HexValue(h));
+    if (!Input.Get(h) || !ASCII::IsHexDigit(h)) return Syntax("Caracteres unicode en formato erróneo"_cp437);
+    code = code * 16 + static_cast<unsigned>(ASCII::DigitValue(h, 16));
   }
   if (code == 0 || code > 0xFF) return Syntax("Caracter unicode U+%04X no soportado", code);
   const char latin1 = static_cast<char>(code);

@@ -1,7 +1,7 @@
 // The USB gadget's serial device, found and restarted through the device installer.
 #include <sorn/gadget_tools.h>
 
-#include <sorn/device_calls.h>
+#include <sorn/windows/device_calls.h>
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // and the system's error texts (internal).
 #pragma once
 
-#include <sorn/windows_system.h>
+#include <sorn/windows/windows_system.h>
 
 #include <sorn/errno.h>
 

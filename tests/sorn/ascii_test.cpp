@@ -156,6 +156,31 @@ TEST(NumberTexts, Checks) {
   }
 }
 
+// The digit helpers every reader and writer of hexadecimal text shares: the edges of each range,
+// both cases, and bytes above 127 (negative as char).
+TEST(NumberTexts, Digits) {
+  struct Case {
+    char c;
+    int decimal, hex;
+  } const cases[] = {
+      {'0', 0, 0},    {'9', 9, 9},    {'/', -1, -1},  {':', -1, -1},  {'a', -1, 10},
+      {'f', -1, 15},  {'A', -1, 10},  {'F', -1, 15},  {'g', -1, -1},  {'G', -1, -1},
+      {'@', -1, -1},  {'`', -1, -1},  {'\0', -1, -1}, {'\xA0', -1, -1}, {'\xFF', -1, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.decimal, DigitValue(c.c, 10)) << int(c.c);
+    EXPECT_EQ(c.hex, DigitValue(c.c, 16)) << int(c.c);
+    EXPECT_EQ(c.hex >= 0, IsHexDigit(c.c)) << int(c.c);
+  }
+  EXPECT_EQ(35, DigitValue('z', 36));
+  for (unsigned v = 0; v < 16; ++v) {
+    EXPECT_EQ(static_cast<int>(v), DigitValue(HexDigit(v), 16));
+    EXPECT_EQ(static_cast<int>(v), DigitValue(HexDigit(v, true), 16));
+  }
+  EXPECT_EQ('F', HexDigit(0xAF));
+  EXPECT_EQ('c', HexDigit(0x1C, true));
+}
+
 TEST(Texts, BooleansAndCharacters) {
   EXPECT_STREQ("Sí"_cp437, ToString(true));
   EXPECT_STREQ("No", ToString(false));

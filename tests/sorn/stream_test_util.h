@@ -13,7 +13,7 @@
 #include <string>
 
 #if defined(_WIN32)
-#include <sorn/windows_system.h>
+#include <sorn/windows/windows_system.h>
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>

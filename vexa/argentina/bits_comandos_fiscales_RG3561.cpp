@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include <sorn/ascii.h>
 #include <sorn/ascii_case.h>
 #include <sorn/circular_buffer.h>
 #include <sorn/thread_local_pointer.h>
@@ -22,15 +23,6 @@ char* Espacio(unsigned n) {
   return LocalData.GetPointer()->GetBuf(slots * SLOT);
 }
 
-constexpr char Hex[] = "0123456789ABCDEF";
-
-int ValorHex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 namespace Detalle {
@@ -41,7 +33,8 @@ const char* TextoBits(std::uint64_t palabra, unsigned bits, const char* const* n
     const unsigned digitos = bits / 4;
     char* t = Espacio(digitos);
     if (t == nullptr) return "";
-    for (unsigned i = 0; i < digitos; ++i) t[i] = Hex[(palabra >> (4 * (digitos - 1 - i))) & 0xF];
+    for (unsigned i = 0; i < digitos; ++i)
+      t[i] = Sorn::ASCII::HexDigit(static_cast<unsigned>(palabra >> (4 * (digitos - 1 - i))));
     t[digitos] = '\0';
     return t;
   }
@@ -69,7 +62,8 @@ bool LeerBits(const char* texto, unsigned bits, const char* const* nombres, std:
   if (largo <= bits / 4) {
     std::uint64_t valor = 0;
     std::size_t i = 0;
-    for (; i < largo && ValorHex(texto[i]) >= 0; ++i) valor = valor << 4 | static_cast<unsigned>(ValorHex(texto[i]));
+    for (; i < largo && Sorn::ASCII::IsHexDigit(texto[i]); ++i)
+      valor = valor << 4 | static_cast<unsigned>(Sorn::ASCII::DigitValue(texto[i], 16));
     if (i == largo) {
       palabra = valor;
       return true;

@@ -1,6 +1,6 @@
 // Field tables of the commands of the accumulated-totals queries, with answer layouts by record
 // type.
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_acumulados_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
 

@@ -1,5 +1,5 @@
 // Field tables of the commands of the block downloads and the ranges of dates and Z numbers.
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_bajadas_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
 

@@ -1,6 +1,6 @@
 // Field tables of the commands of the daily closing, and the reports and capacity of the fiscal
 // memory.
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_cierre_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
 

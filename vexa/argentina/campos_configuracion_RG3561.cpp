@@ -1,6 +1,6 @@
 // Field tables of the commands of the configuration, mail server, deletable Z, copies,
 // beneficiary and carrier, cashier.
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_configuracion_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
 

@@ -1,5 +1,5 @@
 // Field tables of the commands of the status and information queries.
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_consultas_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
 

@@ -1,5 +1,5 @@
 // Field tables of the commands of the opening, filling, paying and closing a document, and the status query.
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_documento_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
 

@@ -1,6 +1,6 @@
 // Field tables of the commands of the clock, issuer data, version, last error, reprint, paper,
 // port speed and network.
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_equipo_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
 

@@ -1,6 +1,6 @@
 // Field tables of the commands of the texts, logos, QR code, customer and associated-document
 // data, user-line zones and barcode.
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_textos_datos_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
 

@@ -14,9 +14,8 @@
 #include <vexa/trelk_http_protocol.h>
 #include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_secretos_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
-
-#include "secret_fields.h"
 
 namespace Vexa {
 
@@ -132,7 +131,7 @@ bool ReadFields(GDF::Reader* reader, RG::Comandos cmd, std::vector<std::string>&
       fields[n] = RG::ValorCampoIn(cmd, n, value.c_str(), false);
     if (debugger != nullptr)
       debugger->Print("\t%s: [%s]", field,
-                      Secretos::Mostrable(static_cast<unsigned char>(cmd), false, n, fields[n].c_str()));
+                      RG::Secretos::Mostrable(static_cast<unsigned char>(cmd), false, n, fields[n].c_str()));
   }
 }
 
@@ -231,7 +230,7 @@ bool FormatFromPacket(GDF::Writer* writer, const TrelkDataContainer& answer,
       if (!writer->NameValue(name, value)) return false;
     }
     if (debugger != nullptr)
-      debugger->Print("\t%s: %s", name, Secretos::Mostrable(answer.Command, true, i, value));
+      debugger->Print("\t%s: %s", name, RG::Secretos::Mostrable(answer.Command, true, i, value));
   }
   return true;
 }

@@ -435,7 +435,7 @@ bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContai
     const char* value = text.c_str();
     const char* field = RG::NombreCampoIn(cmd, i);
     if (field == nullptr) {
-      if (!mask) Debugger.Print("Field for %s not found", Secretos::Mostrable(command.Command, false, i, value));
+      if (!mask) Debugger.Print("Field for %s not found", RG::Secretos::Mostrable(command.Command, false, i, value));
       return Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_FIELD,
                                          "Campo %u (\"%s\") no existente para comando %02xh", i, value,
                                          command.Command);
@@ -456,8 +456,8 @@ bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContai
       }
       if (!writer->CloseArray()) return false;
     } else {
-      const bool secret = mask && Secretos::EsSecreto(command.Command, false, i);
-      if (!writer->NameValue(field, secret ? Secretos::MASCARA : value)) return false;
+      const bool secret = mask && RG::Secretos::EsSecreto(command.Command, false, i);
+      if (!writer->NameValue(field, secret ? RG::Secretos::MASCARA : value)) return false;
     }
   }
   return writer->CloseObject();
@@ -492,7 +492,7 @@ bool TrelkHTTPProtocol::SendRequest(const TrelkDataContainer& command, const cha
   length += headers;
 
   Debugger.Print("Sending HTTP headers...");
-  const bool secret = UserPassword[0] != '\0' || Secretos::LlevaSecreto(command.Command, false);
+  const bool secret = UserPassword[0] != '\0' || RG::Secretos::LlevaSecreto(command.Command, false);
   const bool ok = secret && Debugger.IsEnabled() ? WriteMasked(command, name, length)
                                                  : Write(reinterpret_cast<const Byte*>(Request.data()), length);
   // The credentials are a secret: leave no copy of them in the clear behind.
@@ -510,7 +510,7 @@ bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const cha
   unsigned bodyLength = contentLength;
   // The same document with the secret fields masked, when the command has any.
   Sorn::Driver::ToBuffer shown(MAX_DATA_SIZE, Sorn::Driver::ToBuffer::GROWS);
-  if (Secretos::LlevaSecreto(command.Command, false)) {
+  if (RG::Secretos::LlevaSecreto(command.Command, false)) {
     std::unique_ptr<Sorn::XML::Writer> xml;
     std::unique_ptr<Sorn::JSON::Writer> json;
     std::unique_ptr<GDF::Writer> writer;
@@ -529,7 +529,7 @@ bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const cha
     body = shown.GetBuffer(bodyLength);
   }
   char headers[MAX_BUFFER];
-  const unsigned n = ComposeHeaders(headers, sizeof headers, UserPassword[0] != '\0' ? Secretos::MASCARA : "",
+  const unsigned n = ComposeHeaders(headers, sizeof headers, UserPassword[0] != '\0' ? RG::Secretos::MASCARA : "",
                                     contentLength);
   std::string masked(headers, n);
   masked.append(reinterpret_cast<const char*>(body), bodyLength);
@@ -874,7 +874,7 @@ bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
     ok = Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_COMMAND, "Comando %02xh", command.Command);
   } else {
     // The waiting-state query may bring the answer of any command, a secret one too.
-    HideBody = Secretos::LlevaSecreto(command.Command, true) || command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA;
+    HideBody = RG::Secretos::LlevaSecreto(command.Command, true) || command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA;
     ok = WriteDocument(w, command, name, false) && SendRequest(command, name) && ReadHeaders() &&
          ReadAnswer(command, name);
   }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include <sorn/ascii.h>
 #include <sorn/cp437.h>
 #include <sorn/error.h>
 #include <sorn/system.h>
@@ -17,6 +18,7 @@ namespace {
 
 using Sorn::ASCII::Charsets;
 using Byte = CommunicationsProtocol::Byte;
+namespace Secretos = Argentina::RG3561::Secretos;
 
 constexpr Byte STX = Sorn::ASCII::STX;
 constexpr Byte ETX = Sorn::ASCII::ETX;
@@ -220,8 +222,7 @@ std::uint16_t TrelkPacketProtocol::GetChecksum(const Byte* data, unsigned length
   std::uint16_t sum = 0;
   for (unsigned i = 0; i < length; ++i) sum = static_cast<std::uint16_t>(sum + data[i]);
   if (text != nullptr) {
-    static constexpr char digits[] = "0123456789abcdef";
-    for (unsigned k = 0; k < 4; ++k) text[k] = static_cast<Byte>(digits[(sum >> (12 - 4 * k)) & 0xF]);
+    for (unsigned k = 0; k < 4; ++k) text[k] = static_cast<Byte>(Sorn::ASCII::HexDigit(sum >> (12 - 4 * k), true));
   }
   return sum;
 }

@@ -153,6 +153,21 @@ bool FromBool(const char* text);  // first character S, Y, V, T (either case) or
 bool IsNumeric(const char* text, bool negative = false);  // the empty text is numeric
 bool IsHex(const char* text);                              // the empty text is hexadecimal
 
+// One character as a digit of base 2 to 36 (letters of either case above 9): its value, or -1
+// when it is no digit of that base.
+constexpr int DigitValue(char c, unsigned base) {
+  int d = -1;
+  if (c >= '0' && c <= '9') d = c - '0';
+  else if (c >= 'a' && c <= 'z') d = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
+  return d < static_cast<int>(base) ? d : -1;
+}
+constexpr bool IsHexDigit(char c) { return DigitValue(c, 16) >= 0; }
+// The hexadecimal digit of the low four bits of value, upper case unless asked otherwise.
+constexpr char HexDigit(unsigned value, bool lower = false) {
+  return (lower ? "0123456789abcdef" : "0123456789ABCDEF")[value & 0xF];
+}
+
 // In-place changes; they return the text.
 char* ToUpper(char* text);  // á becomes A, ü becomes Ü, ñ becomes Ñ
 char* ToLower(char* text);  // Ü and Ñ become ü and ñ

@@ -10,6 +10,14 @@
 
 namespace Sorn::FileSystem {
 
+// Added to the flags of an open whose bytes pass as they are: Windows' C runtime would otherwise
+// translate line ends. Nothing elsewhere.
+#if defined(_WIN32)
+inline constexpr int BINARY = O_BINARY;
+#else
+inline constexpr int BINARY = 0;
+#endif
+
 // POSIX serves ROOT and PRIMARY, Windows PRIMARY alone. The operations on names refuse any other
 // with IO_FS_ERROR ("Filesystem not supported ..."): -1, null or false; get_actual_filename and
 // getblocksize answer null and 0 without an error, and so does isdir (false) on Windows.

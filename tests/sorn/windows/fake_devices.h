@@ -5,7 +5,7 @@
 // events the port waits on stay the system's.
 #pragma once
 
-#include <sorn/device_calls.h>
+#include <sorn/windows/device_calls.h>
 
 #include <gtest/gtest.h>
 

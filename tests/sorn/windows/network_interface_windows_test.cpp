@@ -4,7 +4,7 @@
 #include <sorn/error.h>
 #include <sorn/network.h>
 #include <sorn/network_interface.h>
-#include <sorn/network_query_calls.h>
+#include <sorn/windows/network_query_calls.h>
 
 #include <gtest/gtest.h>
 

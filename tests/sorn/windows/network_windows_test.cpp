@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sorn/windows_system.h>
+#include <sorn/windows/windows_system.h>
 
 #include <ws2tcpip.h>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_modelo_RG3561.h>
 
 namespace Vexa::Argentina::RG3561 {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
+#include <vexa/argentina/campos_configuracion_RG3561.h>
 
-namespace Vexa::Secretos {
+namespace Vexa::Argentina::RG3561::Secretos {
 
 struct CampoSecreto {
   unsigned char Comando;
@@ -16,10 +16,8 @@ struct CampoSecreto {
 };
 
 inline constexpr CampoSecreto Campos[] = {
-    {Argentina::RG3561::CMD_CONFIGURAR_SERVIDOR_CORREO, false,
-     Argentina::RG3561::ConfigurarServidorCorreo::IN_CLAVE},
-    {Argentina::RG3561::CMD_CONSULTAR_CONFIGURACION_SERVIDOR_CORREO, true,
-     Argentina::RG3561::ConsultarConfiguracionServidorCorreo::OUT_CLAVE},
+    {CMD_CONFIGURAR_SERVIDOR_CORREO, false, ConfigurarServidorCorreo::IN_CLAVE},
+    {CMD_CONSULTAR_CONFIGURACION_SERVIDOR_CORREO, true, ConsultarConfiguracionServidorCorreo::OUT_CLAVE},
 };
 
 // What a trace shows in place of a secret.
@@ -44,4 +42,4 @@ inline const char* Mostrable(unsigned char comando, bool respuesta, std::uint32_
   return EsSecreto(comando, respuesta, campo) && valor != nullptr && *valor != '\0' ? MASCARA : valor;
 }
 
-}  // namespace Vexa::Secretos
+}  // namespace Vexa::Argentina::RG3561::Secretos

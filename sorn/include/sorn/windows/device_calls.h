@@ -5,7 +5,7 @@
 // and restore the entry afterwards. Nothing else changes them.
 #pragma once
 
-#include <sorn/windows_system.h>
+#include <sorn/windows/windows_system.h>
 
 #include <cfgmgr32.h>
 #include <setupapi.h>

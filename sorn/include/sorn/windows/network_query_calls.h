@@ -4,7 +4,7 @@
 // interface list, adapters, ARP and echo replies) and restore the entry afterwards.
 #pragma once
 
-#include <sorn/windows_system.h>
+#include <sorn/windows/windows_system.h>
 
 #include <iphlpapi.h>
 #include <icmpapi.h>
