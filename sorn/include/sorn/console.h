@@ -63,8 +63,8 @@ constexpr unsigned FLUSH_INTERVAL = 50;
 // and the system's error text has been printed after "tcgetattr" or "tcsetattr". A platform whose
 // keyboard may be absent (Windows without a console) answers true.
 bool InitKeyboard();
-// Whether a key is waiting; does not wait. A byte found is held for the next GetKey. Output waiting
-// longer than FLUSH_INTERVAL is written first.
+// Whether a key is waiting; does not wait. A key found is held for the next GetKey; bytes that
+// stand for no key are dropped. Output waiting longer than FLUSH_INTERVAL is written first.
 bool KeyPressed();
 // Waits for the next key, after writing the output waiting; c is set for REGULAR_KEY only, to a
 // character of the local set.

@@ -125,6 +125,28 @@ TEST(ConsoleKeys, KeyPressedHoldsTheByteForTheNextKey) {
   EXPECT_EQ((std::vector<std::string>{"ready", "none", "waiting", "waiting", "REGULAR_KEY 61", "none"}), p.Reports());
 }
 
+// Bytes that stand for no key (stray control bytes, an unknown sequence, a lone UTF-8 lead byte)
+// are taken without making a key waiting: a look for Escape never waits for the next real key.
+TEST(ConsoleKeys, KeyPressedPassesOverBytesThatAreNoKey) {
+  PtyProcess p([](PtyProcess& self) {
+    Ready(self);
+    for (int i = 0; i < 2; ++i) {
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      poll(&in, 1, PtyProcess::WAIT_MS);
+      self.Report(C::KeyPressed() ? "waiting" : "none");
+    }
+    char c = '\0';
+    self.Report(Describe(C::GetKey(c), c));
+    return 0;
+  });
+  ASSERT_TRUE(p.WaitReports(1));
+  p.Type("\x01\x04\x1b[3x\xc3");
+  ASSERT_TRUE(p.WaitReports(2));
+  p.Type("\x1b");
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_EQ((std::vector<std::string>{"ready", "none", "waiting", "ESCAPE"}), p.Reports());
+}
+
 // The terminal gets its settings back however the program ends, and the exit handler never ends
 // the process itself.
 TEST(ConsoleExit, RestoresTheTerminalOnEveryWayOut) {
