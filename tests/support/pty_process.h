@@ -7,6 +7,7 @@
 // The child ends through exit(), so exit handlers run as they do in a program.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -19,7 +20,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,7 +164,7 @@ class PtyProcess {
   int Wait() {
     if (pid <= 0) return -1;
     if (!WaitFor([&] { return !screenOpen && !errorsOpen && !reportsOpen; })) {
-      ADD_FAILURE() << "the child did not end";
+      ADD_FAILURE() << "the child did not end\n" << Whereabouts();
       kill(pid, SIGKILL);
     }
     int status = 0;
@@ -249,6 +253,27 @@ class PtyProcess {
       pending.erase(0, end + 1);
     }
     return true;
+  }
+
+  // Where a child that does not end stands: the system call it waits in and what its descriptors
+  // are, so that a rare hang says what it waited for.
+  std::string Whereabouts() const {
+    std::ostringstream out;
+    const std::string proc = "/proc/" + std::to_string(pid);
+    for (const char* name : {"wchan", "syscall", "stack"}) {
+      std::ifstream in(proc + "/" + name);
+      out << name << ": " << std::string(std::istreambuf_iterator<char>(in), {}) << "\n";
+    }
+    if (DIR* fds = opendir((proc + "/fd").c_str())) {
+      while (const dirent* e = readdir(fds)) {
+        if (e->d_name[0] == '.') continue;
+        char target[256] = {};
+        const ssize_t n = readlink((proc + "/fd/" + e->d_name).c_str(), target, sizeof target - 1);
+        out << "fd " << e->d_name << " -> " << (n > 0 ? target : "?") << "\n";
+      }
+      closedir(fds);
+    }
+    return out.str();
   }
 
   pid_t pid = -1;

@@ -2,9 +2,11 @@
 // includes, loops, sleeps, pauses, the error policy, the answers file and the exit code.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -439,11 +441,17 @@ TEST_F(SequenceTest, WaitingSourceHearsEscapeAndHangUp) {
 }
 
 // Watches the peak resident memory of a process (VmHWM) until it ends, killing it past a limit, so
-// that a reading without a bound fails the test long before it fills the machine.
+// that a reading without a bound fails the test long before it fills the machine. The process is
+// held by a descriptor of its own: once the test has reaped it, its number may name another.
 class MemoryWatch {
  public:
-  MemoryWatch(pid_t pid, long limitKB) : Watcher([this, pid, limitKB] { Watch(pid, limitKB); }) {}
-  ~MemoryWatch() { Killed(); }
+  MemoryWatch(pid_t pid, long limitKB)
+      : Process(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))),
+        Watcher([this, pid, limitKB] { Watch(pid, limitKB); }) {}
+  ~MemoryWatch() {
+    Killed();
+    if (Process >= 0) ::close(Process);
+  }
   MemoryWatch(const MemoryWatch&) = delete;
   MemoryWatch& operator=(const MemoryWatch&) = delete;
 
@@ -454,6 +462,12 @@ class MemoryWatch {
   }
 
  private:
+  // Without such a descriptor (an emulator that lacks it) the number alone serves.
+  bool Ended() const {
+    pollfd p{Process, POLLIN, 0};
+    return Process >= 0 && ::poll(&p, 1, 0) != 0;
+  }
+
   void Watch(pid_t pid, long limitKB) {
     const std::string status = "/proc/" + std::to_string(pid) + "/status";
     for (;;) {
@@ -462,16 +476,19 @@ class MemoryWatch {
       long peak = -1;
       while (std::getline(in, line))
         if (line.rfind("VmHWM:", 0) == 0) peak = std::atol(line.c_str() + 6);
-      if (peak < 0) return;  // ended: its memory is gone
+      // Still running after the reading: the figure was its own.
+      if (peak < 0 || Ended()) return;
       if (peak > limitKB) {
         killed = true;
-        ::kill(pid, SIGKILL);
+        if (Process < 0) ::kill(pid, SIGKILL);
+        else ::syscall(SYS_pidfd_send_signal, Process, SIGKILL, nullptr, 0);
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
 
+  int Process;
   bool killed = false;
   std::thread Watcher;
 };
