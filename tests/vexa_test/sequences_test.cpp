@@ -9,8 +9,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -304,7 +306,21 @@ TEST_F(SequenceTest, PipeRunsAsAFile) {
   const WorkFolder folder;
   const std::string fifo = folder.Path + "/p";
   ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
-  std::thread writer([&] { WriteFile(fifo, CMD + "\n..beginloop\n" + CMD + "\n..endloop 2\n" + CMD + "\n"); });
+  // The writer says when it could not write: the program would wait for it for ever.
+  std::string written = "nothing";
+  std::thread writer([&] {
+    const std::string text = CMD + "\n..beginloop\n" + CMD + "\n..endloop 2\n" + CMD + "\n";
+    int fd;
+    while ((fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    if (fd < 0) {
+      written = std::string("open: ") + std::strerror(errno);
+      return;
+    }
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    written = n == static_cast<ssize_t>(text.size()) ? "all" : std::string("write: ") + std::strerror(errno);
+    ::close(fd);
+  });
   {
     Program p(Args("p"), folder.Options);
     EXPECT_EQ(0, p.Wait()) << p.Screen();
@@ -314,6 +330,7 @@ TEST_F(SequenceTest, PipeRunsAsAFile) {
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   writer.join();
   ::close(reader);
+  EXPECT_EQ("all", written);
   EXPECT_EQ(4u, Sent());
   EXPECT_EQ(ANSWER_LINE + ANSWER_LINE + ANSWER_LINE + ANSWER_LINE, folder.Read("answer"));
 }
