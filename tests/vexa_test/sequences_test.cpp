@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -578,6 +579,26 @@ TEST_F(SequenceTest, EndlessSourcesStopAtTheBound) {
     EXPECT_FALSE(folder.Has("command.fromjson"));
     EXPECT_FALSE(folder.Has("command.fromxml"));
   }
+}
+
+// Bytes on the terminal that stand for no key (a stray control byte, an unknown sequence) never
+// hold an unattended run: the look for Escape passes over them. They are typed while the printer
+// holds the first command, which it then answers with the waiting state that the run polls.
+TEST_F(SequenceTest, BytesThatAreNoKeyNeverHoldTheRun) {
+  Sim.Busy(SUBTOTAL, 2);
+  const WorkFolder folder(Files{{"s", CMD + "\n" + CMD + "\n"}});
+  std::optional<Program> p;
+  bool typed = false;
+  Sim.SetObserver([&](const PrinterSim::Received& r) {
+    if (r.Code != SUBTOTAL || typed) return;
+    typed = true;
+    p->Type("\x04\x01\x1b[3x");
+  });
+  p.emplace(Args("s"), folder.Options);
+  EXPECT_EQ(0, p->Wait()) << p->Screen();
+  Sim.SetObserver(nullptr);
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(2u, Sent());
 }
 
 // A hang-up under a running sequence ends the run as Escape does: the temporary file goes, the
