@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -82,6 +83,10 @@ class Program {
     for (std::string& w : Words) Argv.push_back(w.data());
     Argv.push_back(nullptr);
     const int input = options.NoTerminal ? ::open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+    // The child's copy of this pipe closes when it starts the program: from then on its number,
+    // its memory figures and its descriptors are the program's, not a copy of the test's.
+    int started[2] = {-1, -1};
+    if (::pipe2(started, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe2 failed";
     // The child only changes folder and starts the program: nothing that allocates after fork.
     const char* dir = Dir.c_str();
     char* const* argv = Argv.data();
@@ -94,6 +99,11 @@ class Program {
         },
         options.Cols, options.Rows);
     if (input >= 0) ::close(input);
+    ::close(started[1]);
+    char byte;
+    while (::read(started[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(started[0]);
   }
 
   ~Program() {
