@@ -160,6 +160,36 @@ TEST_F(WindowsFileSystem, SameFileWhateverThePathThatLeadsThere) {
   EXPECT_TRUE(FS::same_file(full.c_str(), "a", FS::PRIMARY));
 }
 
+// A named pipe is told by its name: an open would take its writer's connection (here the only
+// one), which the reader that comes next then never gets.
+TEST_F(WindowsFileSystem, SameFileNeverOpensAPipe) {
+  const std::string name = "sorn_same_file_" + std::to_string(GetCurrentProcessId());
+  const std::string pipe = "\\\\.\\pipe\\" + name;
+  const HANDLE writer =
+      CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, writer);
+  Write("a", "1");
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {pipe, "a", false},
+      {"a", pipe, false},
+      {pipe, pipe, true},
+      {"\\\\.\\PIPE\\" + name, pipe, true},
+      {"//./pipe/" + name, pipe, true},
+      {"\\\\?\\pipe\\" + name, pipe, true},
+      {pipe, pipe + "x", false},
+      {"\\\\.\\pipe\\missing", "\\\\.\\pipe\\missing", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.same, FS::same_file(c.a.c_str(), c.b.c_str(), FS::PRIMARY)) << c.a << " " << c.b;
+  Sorn::File reader;
+  ASSERT_TRUE(reader.open_stream(FS::PRIMARY, pipe.c_str())) << Context();
+  EXPECT_TRUE(FS::same_file(pipe.c_str(), pipe.c_str(), FS::PRIMARY));  // all its connections taken
+  CloseHandle(writer);
+}
+
 TEST_F(WindowsFileSystem, FilesKeepTheirBytesAndTheirTimes) {
   const std::string bytes = "one\r\ntwo\nthree\x1a" "four";
   {
