@@ -50,6 +50,9 @@ void CloseListing(DirectoryListing* listing);
 // path starts (its root): 0 for a path relative to the working directory.
 bool IsSeparator(char c);
 std::size_t RootLength(const char* path);
+// Whether a data directory names where it is by itself; any other goes under the working
+// directory.
+bool AbsoluteDataPath(const char* path);
 
 // The operations on names, each with the context it refuses a file system it does not serve with.
 enum Operation { OPEN, REMOVE, RENAME, ACCESS, CHDIR, MKDIR, GETMODTIME, OPENDIR, ISDIR, COMPARE, ISSPECIAL, OPERATIONS };
@@ -180,8 +183,8 @@ bool Init(bool use, const char* text) {
   // The base path is fixed by the first configuration for the life of the process.
   if (s.BasePath[0] == '\0') {
     char basePath[MAX_PATH_LENGTH];
-    fits = RootLength(dataPath) > 0 ? FormatPath(basePath, "%s", dataPath)
-                                : FormatPath(basePath, "%s%c%s", startingPath, slash(), dataPath);
+    fits = AbsoluteDataPath(dataPath) ? FormatPath(basePath, "%s", dataPath)
+                                      : FormatPath(basePath, "%s%c%s", startingPath, slash(), dataPath);
     if (!fits)
       return Error::SetWithContext(Error::IO_FS_ERROR, "Base path too long: %s%c%s", startingPath, slash(), dataPath);
     std::memcpy(s.BasePath, basePath, sizeof basePath);

@@ -66,7 +66,8 @@ bool isdir(const char* name, FileSystems fs);
 // device), which opening to write could block on or not hold.
 bool isspecial(const char* name, FileSystems fs);
 // Whether both names reach one existing file, whatever the paths, links or directories that lead
-// to it; false when either does not exist.
+// to it; false when either does not exist. A named pipe is never opened for it (on Windows it is
+// told by its name), so its writer keeps every connection for its readers.
 bool same_file(const char* a, const char* b, FileSystems fs);
 int getdiskspace(std::uint64_t& total, std::uint64_t& free, FileSystems fs);
 unsigned getblocksize(FileSystems fs);

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "../file_test_util.h"
+#include "child_process.h"
 
 namespace FS = Sorn::FileSystem;
 namespace E = Sorn::Error;
@@ -160,6 +161,36 @@ TEST_F(WindowsFileSystem, SameFileWhateverThePathThatLeadsThere) {
   EXPECT_TRUE(FS::same_file(full.c_str(), "a", FS::PRIMARY));
 }
 
+// A named pipe is told by its name: an open would take its writer's connection (here the only
+// one), which the reader that comes next then never gets.
+TEST_F(WindowsFileSystem, SameFileNeverOpensAPipe) {
+  const std::string name = "sorn_same_file_" + std::to_string(GetCurrentProcessId());
+  const std::string pipe = "\\\\.\\pipe\\" + name;
+  const HANDLE writer =
+      CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, writer);
+  Write("a", "1");
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {pipe, "a", false},
+      {"a", pipe, false},
+      {pipe, pipe, true},
+      {"\\\\.\\PIPE\\" + name, pipe, true},
+      {"//./pipe/" + name, pipe, true},
+      {"\\\\?\\pipe\\" + name, pipe, true},
+      {pipe, pipe + "x", false},
+      {"\\\\.\\pipe\\missing", "\\\\.\\pipe\\missing", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.same, FS::same_file(c.a.c_str(), c.b.c_str(), FS::PRIMARY)) << c.a << " " << c.b;
+  Sorn::File reader;
+  ASSERT_TRUE(reader.open_stream(FS::PRIMARY, pipe.c_str())) << Context();
+  EXPECT_TRUE(FS::same_file(pipe.c_str(), pipe.c_str(), FS::PRIMARY));  // all its connections taken
+  CloseHandle(writer);
+}
+
 TEST_F(WindowsFileSystem, FilesKeepTheirBytesAndTheirTimes) {
   const std::string bytes = "one\r\ntwo\nthree\x1a" "four";
   {
@@ -264,6 +295,54 @@ TEST_F(WindowsFileSystem, TheDataDirectoryTakesPrimaryNames) {
   EXPECT_EQ(-1, FS::open(longName.c_str(), O_RDONLY, 0, FS::PRIMARY));
   ASSERT_TRUE(FS::Init(false, nullptr));
   EXPECT_STREQ("x.log", FS::get_actual_filename("x.log", FS::PRIMARY));
+}
+
+// Where a data directory goes, each case in a process of its own (the first configuration fixes
+// the base path for the process): a drive or a backslash starts where it says, anything else,
+// '/' first included, goes under the working folder; "DATAFILES" comes before it.
+TEST_F(WindowsFileSystem, TheDataDirectoryIsJoinedToTheWorkingFolderUnlessItNamesADriveOrRoot) {
+  // {here} is the working folder ("Z:\tmp\file-1"), {drive} its drive ("Z:"), {root} the rest.
+  const struct {
+    const char* datafiles;
+    const char* dir;
+    const char* base;
+    bool made;  // one level is made: the base's parent must be there
+  } cases[] = {
+      {nullptr, "/x", "{here}\\/x", true},
+      {nullptr, "x/y", "{here}\\x/y", false},
+      {nullptr, "{here}\\abs", "{here}\\abs", true},
+      {nullptr, "{root}\\top", "{root}\\top", true},
+      {nullptr, "{drive}rel", "{drive}rel", true},
+      {"/d", "x", "{here}\\/d\\x", false},
+      {"/d", nullptr, "{here}\\/d", true},
+      {nullptr, nullptr, "{here}\\data", true},
+  };
+  const auto fill = [](std::string text) {
+    const std::string here = Here();
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{here}", here},
+                                      {"{drive}", here.substr(0, 2)}, {"{root}", here.substr(2)}})
+      for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, mark.size(), value);
+    return text;
+  };
+  if (WindowsTest::IsChild()) {
+    const auto& c = cases[std::atoi(std::getenv("VEXA_TEST_CASE"))];
+    ASSERT_TRUE(FS::Init(true, c.dir != nullptr ? fill(c.dir).c_str() : nullptr)) << Context();
+    const std::string base = fill(c.base);
+    EXPECT_EQ(base + "\\x.log", FS::get_actual_filename("x.log", FS::PRIMARY));
+    EXPECT_EQ(c.made, IsDirectory(base)) << base;
+    return;
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].base);
+    SetEnvironmentVariableA("DATAFILES", cases[i].datafiles);
+    SetEnvironmentVariableA("VEXA_TEST_CASE", std::to_string(i).c_str());
+    WindowsTest::ChildProcess child(
+        "WindowsFileSystem.TheDataDirectoryIsJoinedToTheWorkingFolderUnlessItNamesADriveOrRoot");
+    SetEnvironmentVariableA("DATAFILES", nullptr);
+    SetEnvironmentVariableA("VEXA_TEST_CASE", nullptr);
+    EXPECT_EQ(0, child.Wait()) << child.Out;
+    EXPECT_NE(std::string::npos, child.Out.find("[  PASSED  ] 1 test.")) << child.Out;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""vexa_test.exe's menu on a Windows console under Wine, against printer_sim.exe over TCP.
+"""vexa_test.exe's menu on a Windows console under Wine, against printer_sim.exe over TCP, and
+Escape heard while a named pipe given as the sequence file holds the run.
 
-Usage: menu_console_test.py <wine> <vexa_test.exe> <printer_sim.exe>
+Usage: menu_console_test.py <wine> <vexa_test.exe> <printer_sim.exe> <pipe_writer.exe>
 
 The program runs on a pseudo-terminal, where Wine gives it a console (tests/support/wine_console.py);
 keys are typed when it asks for them and the screen is read back. The texts waited for are ASCII:
@@ -27,20 +28,17 @@ STATUS_QUERY = "Obtener estado actual de la impresora fiscal 2G"  # ConsultarEst
 STARTUP = ["2A", "2A", "7F", "AD"]
 
 
-class Simulator:
-    """printer_sim.exe on a loopback TCP port until its standard input ends; the commands it got."""
+class Process:
+    """A program under Wine with pipes, until its standard input ends; the lines it wrote."""
 
-    def __init__(self, wine, exe):
-        self.process = subprocess.Popen([wine, exe, "tcp", "--until-eof"], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    def __init__(self, wine, exe, *args):
+        self.name = os.path.basename(exe)
+        self.process = subprocess.Popen([wine, exe, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL)
         self.lines = []
         self.changed = threading.Condition()
         self.collector = threading.Thread(target=self.collect, daemon=True)
         self.collector.start()
-        first = self.wait(lambda lines: lines)[0].split()
-        if first[:1] != ["tcp"]:
-            fail(f"printer_sim did not start: {first}")
-        self.port = first[1]
 
     def collect(self):
         for line in self.process.stdout:
@@ -51,8 +49,26 @@ class Simulator:
     def wait(self, ready):
         with self.changed:
             if not self.changed.wait_for(lambda: ready(self.lines), BOUND):
-                fail(f"printer_sim: {self.lines}")
+                fail(f"{self.name}: {self.lines}")
             return list(self.lines)
+
+    def end(self):
+        """Ends the program's input; its exit status."""
+        self.process.stdin.close()
+        status = self.process.wait(BOUND)
+        self.collector.join(BOUND)
+        return status
+
+
+class Simulator(Process):
+    """printer_sim.exe on a loopback TCP port; the commands it got."""
+
+    def __init__(self, wine, exe):
+        super().__init__(wine, exe, "tcp", "--until-eof")
+        first = self.wait(lambda lines: lines)[0].split()
+        if first[:1] != ["tcp"]:
+            fail(f"printer_sim did not start: {first}")
+        self.port = first[1]
 
     @staticmethod
     def received(lines):
@@ -66,10 +82,7 @@ class Simulator:
 
     def end(self):
         """Ends printer_sim; its exit status and every command it received."""
-        self.process.stdin.close()
-        status = self.process.wait(BOUND)
-        self.collector.join(BOUND)
-        return status, self.received(self.lines)
+        return super().end(), self.received(self.lines)
 
 
 def option_code(child, title):
@@ -187,14 +200,42 @@ def recording_and_log(child, folder):
     return [("2A", "81")]  # the recording played
 
 
+def held_pipe(wine, vexa_test, printer_sim, pipe_writer):
+    """A named pipe as the sequence file, opened once: while its writer holds it without writing,
+    Escape ends the run (status 1) before anything is sent after the start-up."""
+    sim = Simulator(wine, printer_sim)
+    name = f"vexa_test_held_{os.getpid()}"
+    writer = Process(wine, pipe_writer, name)
+    folder = tempfile.mkdtemp(prefix="pipe-", dir=os.environ.get("VEXA_TEST_TMP"))
+    try:
+        writer.wait(lambda lines: "ready" in lines)
+        child = Child(wine, vexa_test, "ethernet", "127.0.0.1:" + sim.port, "\\\\.\\pipe\\" + name, cwd=folder)
+        writer.wait(lambda lines: len(lines) > 1)
+        expect(writer.lines[1] == "connected", f"the program opens the pipe: {writer.lines}", child)
+        child.type(ESC)
+        child.wait_for("Secuencia cancelada por el usuario.")
+        expect(child.finish() == 1, "Escape ends the run with status 1", child)
+        expect(writer.process.poll() is None, "the writer still holds the pipe", child)
+    finally:
+        writer_status = writer.end()
+        status, commands = sim.end()
+        shutil.rmtree(folder, ignore_errors=True)
+    expect(writer_status == 0, f"pipe_writer's exit status: {writer_status}")
+    expect(status == 0, "printer_sim's exit status")
+    expect([code for code, _ in commands] == STARTUP, f"the commands sent: {commands}")
+
+
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         fail(__doc__)
+    wine, vexa_test, printer_sim, pipe_writer = sys.argv[1:]
     started = time.time()
     for name, case, size in (("pages at 80x25", pages, (80, 25)), ("pages at 95x30", pages, (95, 30)),
                              ("command", command, (80, 25)), ("recording and log", recording_and_log, (80, 25))):
-        run(*sys.argv[1:], case, size)
+        run(wine, vexa_test, printer_sim, case, size)
         print(f"ok: {name} ({time.time() - started:.1f} s)")
+    held_pipe(wine, vexa_test, printer_sim, pipe_writer)
+    print(f"ok: a held pipe ({time.time() - started:.1f} s)")
 
 
 if __name__ == "__main__":

@@ -151,6 +151,80 @@ TEST(ProgramOnWindows, IncludesByDrivePathAndBesideTheIncludingFile) {
   EXPECT_EQ(codes, sim.Codes()) << sim.Log();
 }
 
+// A named pipe served by the test as a sequence file: one instance, so that any open of it but the
+// program's own would take the only connection there is.
+class SequencePipe {
+ public:
+  SequencePipe() : Name("\\\\.\\pipe\\vexa_test_" + std::to_string(GetCurrentProcessId())) {
+    Pipe = CreateNamedPipeA(Name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
+                            4096, 4096, 0, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, Pipe) << GetLastError();
+  }
+  ~SequencePipe() {
+    if (Pipe != INVALID_HANDLE_VALUE) CloseHandle(Pipe);
+    CloseHandle(Done);
+  }
+  SequencePipe(const SequencePipe&) = delete;
+  SequencePipe& operator=(const SequencePipe&) = delete;
+
+  // Waits for the program to open the pipe.
+  bool Connect() { return Finish(ConnectNamedPipe(Pipe, Started()), ERROR_PIPE_CONNECTED); }
+  bool Write(const std::string& bytes) {
+    DWORD n = 0;
+    return Finish(WriteFile(Pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &n, Started()), ERROR_SUCCESS);
+  }
+  // The writer goes: the program reads the end of the file.
+  void Close() {
+    CloseHandle(Pipe);
+    Pipe = INVALID_HANDLE_VALUE;
+  }
+
+  const std::string Name;
+
+ private:
+  OVERLAPPED* Started() {
+    Call = OVERLAPPED{};
+    Call.hEvent = Done;
+    return &Call;
+  }
+  // The outcome of a call started overlapped, waited for with the bound; done says a call that
+  // failed did what was asked all the same.
+  bool Finish(BOOL result, DWORD done) {
+    if (result) return true;
+    const DWORD e = GetLastError();
+    if (e == done) return true;
+    if (e != ERROR_IO_PENDING) return false;
+    DWORD n = 0;
+    if (WaitForSingleObject(Done, ProgramTest::WAIT_MS) == WAIT_OBJECT_0)
+      return GetOverlappedResult(Pipe, &Call, &n, FALSE);
+    CancelIo(Pipe);
+    GetOverlappedResult(Pipe, &Call, &n, TRUE);
+    return false;
+  }
+
+  HANDLE Pipe = INVALID_HANDLE_VALUE;
+  HANDLE Done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  OVERLAPPED Call{};
+};
+
+// A named pipe runs as a sequence file: opened once, its lines kept for its loop, as it cannot be
+// read twice.
+TEST(ProgramOnWindows, RunsASequenceFromANamedPipe) {
+  Simulator sim("tcp");
+  WorkDir dir;
+  SequencePipe pipe;
+  Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, pipe.Name}, dir.Path);
+  ASSERT_TRUE(pipe.Connect()) << p.Out() << p.Err();
+  ASSERT_TRUE(pipe.Write("..beginloop\r\n" + SUBTOTAL + "\r\n..endloop 2\r\n")) << GetLastError() << "\n" << p.Out();
+  pipe.Close();
+  EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
+  EXPECT_NE(std::string::npos, p.Out().find("Secuencia en \"" + pipe.Name + "\" ejecutada con éxito total.\n"_cp437))
+      << p.Out();
+  std::vector<std::string> codes = STARTUP;
+  codes.insert(codes.end(), {"43", "43"});
+  EXPECT_EQ(codes, sim.Codes()) << sim.Log();
+}
+
 // A request runs through its temporary sequence (written as the answers file is), and the answers
 // are read back from the answers file into the document; the document keeps the writer's line
 // feeds. The temporary sequence is gone after the run, also when the request could not be
