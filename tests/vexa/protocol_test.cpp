@@ -161,6 +161,24 @@ TEST_F(ProtocolBase, SilentTargetTimesOutInSlices) {
   EXPECT_EQ(TraceCapture::Messages(), std::vector<std::string>{"Tiempo de espera agotado (1000ms)"});
 }
 
+// A time-out of 0 only polls: one read of the target, and no IDLE event, since no time is left to
+// wait on; a read gives up once its whole time has passed, never spinning on through its last
+// millisecond.
+TEST_F(ProtocolBase, AZeroTimeoutOnlyPolls) {
+  TestSupport::Endpoints ends = TestSupport::MakeSocketPair();
+  TestSupport::Channel printer(ends.Printer);
+  TestSupport::FdDriver host(ends.Host, "pair");
+  protocol.SetDriver(&host);
+  Vexa::CommunicationsProtocol::Byte b;
+  for (int i = 0; i < 20; ++i) {
+    host.ReadTimeouts.clear();
+    EXPECT_EQ(protocol.Read(&b, 1, 0), 0u);
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::IO_TIMEOUT_ERROR);
+    EXPECT_EQ(host.ReadTimeouts, std::vector<unsigned>{0});
+  }
+  EXPECT_TRUE(events.empty());
+}
+
 TEST_F(ProtocolBase, OtherTargetErrorsEndTheReadAtOnce) {
   ScriptedSource source(std::deque<std::string>{});  // end of stream at the first read
   protocol.SetDriver(&source);
