@@ -300,7 +300,7 @@ TEST(ThreadFailStop, TheMessageGoesToStandardErrorOnly) {
 #endif
   EXPECT_NE(std::string::npos, out.find("output")) << out;
   EXPECT_EQ(std::string::npos, out.find("did not end")) << out;
-  EXPECT_NE(std::string::npos, err.find("Thread Spinner did not end within " + limit + " ms\n")) << err;
+  EXPECT_NE(std::string::npos, err.find("Thread Spinner did not end within " + limit + " ms")) << err;
 }
 
 TEST(Thread, CancelEndsASemaphoreWait) {
