@@ -159,17 +159,10 @@ TEST_F(ProtocolBase, SilentTargetTimesOutInSlices) {
   for (unsigned t : host.ReadTimeouts) EXPECT_LE(t, 200u);
   EXPECT_EQ(Count(CommunicationsProtocol::IDLE), host.ReadTimeouts.size() - 1);
   EXPECT_EQ(TraceCapture::Messages(), std::vector<std::string>{"Tiempo de espera agotado (1000ms)"});
-}
 
-// A time-out of 0 only polls: one read of the target, and no IDLE event, since no time is left to
-// wait on; a read gives up once its whole time has passed, never spinning on through its last
-// millisecond.
-TEST_F(ProtocolBase, AZeroTimeoutOnlyPolls) {
-  TestSupport::Endpoints ends = TestSupport::MakeSocketPair();
-  TestSupport::Channel printer(ends.Printer);
-  TestSupport::FdDriver host(ends.Host, "pair");
-  protocol.SetDriver(&host);
-  Vexa::CommunicationsProtocol::Byte b;
+  // A read gives up once its whole time has passed, never spinning on through its last
+  // millisecond: with 0 it only polls, one read of the target and no IDLE event.
+  events.clear();
   for (int i = 0; i < 20; ++i) {
     host.ReadTimeouts.clear();
     EXPECT_EQ(protocol.Read(&b, 1, 0), 0u);
