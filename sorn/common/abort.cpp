@@ -8,15 +8,17 @@
 
 namespace Sorn::Error {
 
-void vAbort(const char* format, va_list args) {
+namespace {
+
+[[noreturn]] void End(std::FILE* to, const char* format, va_list args) {
   // An exit handler or static destructor that aborts again while this abort's exit runs must not
   // re-enter exit.
   static std::atomic<bool> aborting{false};
   const bool again = aborting.exchange(true);
   // After what the console printed before.
   Console::FlushOutput();
-  if (format != nullptr) std::vprintf(format, args);
-  std::putchar('\n');
+  if (format != nullptr) std::vfprintf(to, format, args);
+  std::fputc('\n', to);
   if (again) {
     std::fflush(nullptr);
     std::_Exit(1);
@@ -24,10 +26,20 @@ void vAbort(const char* format, va_list args) {
   std::exit(1);
 }
 
+}  // namespace
+
+void vAbort(const char* format, va_list args) { End(stdout, format, args); }
+
 void Abort(const char* format, ...) {
   va_list args;
   va_start(args, format);
   vAbort(format, args);
+}
+
+void AbortOnStandardError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  End(stderr, format, args);
 }
 
 void AbortLastError() {

@@ -47,6 +47,13 @@ constexpr const char* MULTIPLE_ACCEPT =
     "static bool Sorn::StreamSocket::MultipleAccept(Sorn::StreamSocket**, unsigned int&, "
     "Sorn::Network::INADDR&, Sorn::Network::PORT&, unsigned int, Sorn::StreamSocket&)";
 
+// The context of a write of nothing, which succeeds.
+#if defined(_WIN32)
+constexpr const char* ZERO_WRITE = "WriteBuffer";
+#else
+constexpr const char* ZERO_WRITE = "WriteBuffer (zero bytes)";
+#endif
+
 const Debug::Debugger& Trace() {
 #if defined(_WIN32)
   static const Debug::Debugger d(Debug::IO, "Network");
@@ -83,6 +90,7 @@ bool ConnectTo(int fd, Network::INADDR address, Network::PORT port, unsigned tim
 int AcceptOn(int fd, Network::INADDR& peer, Network::PORT& peerPort);
 // Waits until one of the listening sockets has a connection waiting: 1 with the first such
 // index in ready (count when none is), 0 expired, -1 failed (LastSocketError tells, no error set).
+// Without a socket it answers at once.
 int WaitAnyReadable(const int* fds, unsigned count, unsigned timeout, unsigned& ready);
 // The socket's own address and port; false without setting an error (LastSocketError tells).
 bool LocalName(int fd, Network::INADDR& address, Network::PORT& port);
@@ -206,11 +214,6 @@ bool StreamSocket::MultipleAccept(StreamSocket** sockets, unsigned& count, Netwo
     fds.push_back(sockets[i]->data->Descriptor);
     index.push_back(i);
   }
-  if (fds.empty()) {
-    // Nothing to wait on: waiting would only pass the time (or never end).
-    Trace().Print("MultipleAccept SOCK_SELECT_ERROR 2");
-    return Error::SetWithContext(Error::SOCK_SELECT_ERROR, "%s", MULTIPLE_ACCEPT);
-  }
   SetSocketState(ThreadState::WAITING, "Multiple Accept", timeout);
   unsigned ready = 0;
   const int r = WaitAnyReadable(fds.data(), static_cast<unsigned>(fds.size()), timeout, ready);
@@ -277,7 +280,7 @@ unsigned StreamSocket::WriteBufferImplementation(const Byte* bytes, unsigned cou
     return 0;
   }
   if (count == 0) {
-    Error::SetWithContext(0, "WriteBuffer (zero bytes)");
+    Error::SetWithContext(0, "%s", ZERO_WRITE);
     return 0;
   }
   // With a time-out the send takes only what fits, so a peer that stops reading cannot hold the

@@ -46,9 +46,9 @@ const Debug::Debugger& GetDebugger() {
   return d;
 }
 
-void Init(const Params& params) {
+bool Init(const Params& params) {
   CurrentParams() = params;
-  FileSystem::Init(params.UseDataDirectory, params.DataDirectory);
+  return FileSystem::Init(params.UseDataDirectory, params.DataDirectory);
 }
 
 Params* GetParams() { return &CurrentParams(); }

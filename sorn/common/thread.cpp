@@ -51,13 +51,13 @@ void CopyName(char (&to)[30], const char* from) { std::snprintf(to, sizeof to, "
 // A thread that outlived its bound: the process ends rather than free the object under it, or stop
 // it wherever it is.
 [[noreturn]] void NotEnded(const ThreadData& d, unsigned ms) {
-  Error::Abort("Thread %s did not end within %u ms", d.Name, ms);
+  Error::AbortOnStandardError("Thread %s did not end within %u ms", d.Name, ms);
 }
 
 // The object goes while its thread runs: its class did not end it first (WaitForEnd), and the parts
 // the body may use are gone.
 [[noreturn]] void DestroyedRunning(const ThreadData& d) {
-  Error::Abort("Thread %s destroyed while it runs: its class must end it first (WaitForEnd)", d.Name);
+  Error::AbortOnStandardError("Thread %s destroyed while it runs: its class must end it first (WaitForEnd)", d.Name);
 }
 
 // The first steps of a new thread, before its body: its priority and its entry in the registry.

@@ -11,6 +11,8 @@ namespace Sorn::XML {
 namespace {
 
 constexpr const char* PARSE_CONTEXT = "bool Sorn::XML::Reader::Parse(Sorn::XML::XML_TOKEN&)";
+// A '?' ends only a declaration: in a tag it would end the tag as one, and the element would vanish.
+constexpr const char* QUESTION_OUTSIDE_HEADER = "? fuera de encabezado";
 
 constexpr const char* TOKEN_NAMES[] = {"NONE", "OPEN", "TEXT", "CLOSE", "EMPTY"};
 
@@ -373,7 +375,7 @@ Reader::Step Reader::StartTag(char c, XML_TOKEN& token) {
   }
   if (State == TAG_NAME) {
     if (c == '>') return StartTagDone(token);
-    if (c == '?') return Invalid("? fuera de encabezado (%x)", u);
+    if (c == '?') return Fail(Error::XML_INVALID_CHAR, "%s", QUESTION_OUTSIDE_HEADER);
     if (c == '/' || IsSpace(u)) {
       if (EndMark() == FAILED) return FAILED;
       Current.NameEnded = true;
@@ -386,7 +388,7 @@ Reader::Step Reader::StartTag(char c, XML_TOKEN& token) {
   // IN_TAG
   unsigned n;
   if (c == '?') {
-    if (!Header) return Invalid("? fuera de encabezado (%x)", u);
+    if (!Header) return Fail(Error::XML_INVALID_CHAR, "%s", QUESTION_OUTSIDE_HEADER);
     State = DECLARATION_END;
   } else if (IsSpace(u)) {
     Input.TakeWhile(IsBlank, n);
@@ -445,7 +447,7 @@ Reader::Step Reader::AttributeList(char c, XML_TOKEN& token) {
       return StoreRun(c, [quote](char ch) { return ch != quote && ch != '&'; });
     default:  // AFTER_VALUE
       if (c == '?') {
-        if (!Header) return Invalid("? fuera de encabezado (%x)", u);
+        if (!Header) return Fail(Error::XML_INVALID_CHAR, "%s", QUESTION_OUTSIDE_HEADER);
         State = DECLARATION_END;
       } else if (IsSpace(u)) {
         State = IN_TAG;

@@ -151,7 +151,11 @@ TEST_F(StreamSocketTest, ConnectAcceptAndExchange) {
 
   EXPECT_EQ(0u, c.client.WriteBuffer(reinterpret_cast<const Byte*>("x"), 0, 1000));
   EXPECT_EQ(0u, Code());
+#if defined(_WIN32)
+  EXPECT_EQ("WriteBuffer", Context());
+#else
   EXPECT_EQ("WriteBuffer (zero bytes)", Context());
+#endif
 }
 
 TEST_F(StreamSocketTest, PeekSeesWaitingBytesOnly) {
@@ -292,6 +296,12 @@ TEST(StreamSocket, MultipleAcceptTakesTheListenerWithAClient) {
   EXPECT_EQ(client.GetLocalPort(), peerPort);
   EXPECT_EQ(2u, Write(client, "hi"));
   EXPECT_EQ("hi", ReadExactly(accepted, 2));
+
+  // No open listener: nothing to wait on, it fails at once, also without a time-out.
+  count = 1;
+  EXPECT_FALSE(StreamSocket::MultipleAccept(sockets, count, peer, peerPort, WAIT_FOREVER, accepted));
+  EXPECT_EQ(E::SOCK_SELECT_ERROR, Code());
+  EXPECT_EQ(MULTIPLE_ACCEPT, Context());
 }
 
 TEST(StreamSocket, OperationsOnClosedSockets) {

@@ -1,10 +1,13 @@
 #include <sorn/system.h>
 
 #include <sorn/debug.h>
+#include <sorn/error.h>
+#include <sorn/file_system.h>
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <string>
 
 namespace S = Sorn::System;
 
@@ -45,6 +48,19 @@ TEST(StartUp, TheComponentsDebugHandle) {
   EXPECT_EQ(Sorn::Debug::SYSTEM, d.GetModule());
   EXPECT_STREQ("System", d.GetID());
   EXPECT_EQ(&d, &S::GetDebugger());
+}
+
+// Init tells whether the file system took the parameters.
+TEST(StartUp, InitReportsWhatTheFileSystemSays) {
+  const std::string tooLong(Sorn::FileSystem::MAX_PATH_LENGTH, 'd');
+  S::Params params;
+  params.UseDataDirectory = true;
+  params.DataDirectory = tooLong.c_str();
+  EXPECT_FALSE(S::Init(params));
+  EXPECT_EQ(Sorn::Error::IO_FS_ERROR, Sorn::Error::GetLastError().Error);
+  EXPECT_TRUE(S::Init(S::Params{}));
+  EXPECT_FALSE(S::GetParams()->UseDataDirectory);
+  EXPECT_STREQ("a", Sorn::FileSystem::get_actual_filename("a", Sorn::FileSystem::PRIMARY));
 }
 
 }  // namespace

@@ -6,21 +6,23 @@
 
 #include <gtest/gtest.h>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(_WIN32)
+#include "windows/child_process.h"
+#else
+#include "support/child_process.h"
+#endif
 
 namespace TS = Sorn::ThreadState;
 
@@ -222,12 +224,6 @@ TEST(Thread, DestructorCancelsABodyThatNeverReturns) {
 
 #endif
 
-// What Sorn::Error::Abort prints on standard output, on standard error, where a death test reads.
-void OutputToErrors() {
-  std::fflush(stdout);
-  dup2(2, 1);
-}
-
 // A body with no blocking call: nothing can cancel it, it ends only when told.
 class Spinner : public Sorn::Thread {
  public:
@@ -246,15 +242,14 @@ class Spinner : public Sorn::Thread {
   std::atomic<bool> Stop{false};
 };
 
-// Runs the spinner's body, its messages on standard error.
 void StartSpinning(Spinner& spinner) {
-  OutputToErrors();
   spinner.Run();
   while (!spinner.Started.load()) {
   }
 }
 
-// Never freed under its body, nor waited for without end: the process ends, naming the thread.
+// Never freed under its body, nor waited for without end: the process ends, naming the thread on
+// standard error (where a death test reads).
 TEST(ThreadDeathTest, ABodyThatDoesNotEndInTimeEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "fast");  // no re-execution: it cannot run under an emulator
   EXPECT_EXIT(
@@ -280,6 +275,32 @@ TEST(ThreadDeathTest, AClassThatDoesNotEndItsThreadEndsTheProcess) {
         StartSpinning(spinner);
       },
       ::testing::ExitedWithCode(1), "Thread Spinner destroyed while it runs");
+}
+
+// The message tells of a fault in the program, never a piece of its output: its standard output
+// (a document, a pipe) does not take it.
+TEST(ThreadFailStop, TheMessageGoesToStandardErrorOnly) {
+  const auto endWithASpinner = [] {
+    std::printf("output\n");
+    auto* spinner = new Spinner(true);
+    StartSpinning(*spinner);
+    delete spinner;
+  };
+#if defined(_WIN32)
+  if (WindowsTest::IsChild()) endWithASpinner();
+  WindowsTest::ChildProcess child("ThreadFailStop.TheMessageGoesToStandardErrorOnly", true);
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(1, child.Wait());
+  const std::string out = child.Out, err = child.Err, limit = "2100";
+#else
+  const TestSupport::ChildResult r = TestSupport::RunInChild(endWithASpinner);
+  EXPECT_TRUE(TestSupport::ExitedWith(r.Status, 1)) << r.Status;
+  // The limit runs twice: before and after the body is cancelled.
+  const std::string out = r.Out, err = r.Err, limit = "4200";
+#endif
+  EXPECT_NE(std::string::npos, out.find("output")) << out;
+  EXPECT_EQ(std::string::npos, out.find("did not end")) << out;
+  EXPECT_NE(std::string::npos, err.find("Thread Spinner did not end within " + limit + " ms")) << err;
 }
 
 TEST(Thread, CancelEndsASemaphoreWait) {

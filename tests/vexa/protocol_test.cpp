@@ -159,6 +159,17 @@ TEST_F(ProtocolBase, SilentTargetTimesOutInSlices) {
   for (unsigned t : host.ReadTimeouts) EXPECT_LE(t, 200u);
   EXPECT_EQ(Count(CommunicationsProtocol::IDLE), host.ReadTimeouts.size() - 1);
   EXPECT_EQ(TraceCapture::Messages(), std::vector<std::string>{"Tiempo de espera agotado (1000ms)"});
+
+  // A read gives up once its whole time has passed, never spinning on through its last
+  // millisecond: with 0 it only polls, one read of the target and no IDLE event.
+  events.clear();
+  for (int i = 0; i < 20; ++i) {
+    host.ReadTimeouts.clear();
+    EXPECT_EQ(protocol.Read(&b, 1, 0), 0u);
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::IO_TIMEOUT_ERROR);
+    EXPECT_EQ(host.ReadTimeouts, std::vector<unsigned>{0});
+  }
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(ProtocolBase, OtherTargetErrorsEndTheReadAtOnce) {

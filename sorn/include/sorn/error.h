@@ -70,6 +70,9 @@ const Map<ErrNo, Modules>& GetAllErrors();
 // (exit handlers run, buffers are flushed).
 [[noreturn]] void Abort(const char* format, ...) SORN_PRINTF(1, 2);
 [[noreturn]] void vAbort(const char* format, va_list args) SORN_PRINTF(1, 0);
+// As Abort, the message on standard error: for a fault in how the program uses the library, which
+// must never pass for a piece of the program's own output.
+[[noreturn]] void AbortOnStandardError(const char* format, ...) SORN_PRINTF(1, 2);
 // Abort("%s: %s") of the current error's description and context.
 [[noreturn]] void AbortLastError();
 

@@ -32,8 +32,9 @@ struct Params {
   bool Reserved = false;
 };
 
-// Stores the parameters and configures the file system with them.
-void Init(const Params& params);
+// Stores the parameters and configures the file system with them; false, with the file system's
+// error, when it cannot take them.
+bool Init(const Params& params);
 // The current parameters.
 Params* GetParams();
 // The program has been marked started (by start-up or Go).

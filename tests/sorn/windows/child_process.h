@@ -19,12 +19,21 @@ inline bool IsChild() { return std::getenv("VEXA_TEST_CHILD") != nullptr; }
 
 class ChildProcess {
  public:
-  // Starts this program with only the test `name` ("Suite.Test") run, its standard output on a pipe.
-  explicit ChildProcess(const std::string& name) {
+  // Starts this program with only the test `name` ("Suite.Test") run, its standard output on a pipe
+  // and its standard error on the same one, or, with errorsApart, on one of its own (read into Err).
+  explicit ChildProcess(const std::string& name, bool errorsApart = false) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE write = nullptr;
     if (!CreatePipe(&output, &write, &inherit, 0)) return;
     SetHandleInformation(output, HANDLE_FLAG_INHERIT, 0);
+    HANDLE writeErrors = write;
+    if (errorsApart) {
+      if (!CreatePipe(&errors, &writeErrors, &inherit, 0)) {
+        CloseHandle(write);
+        return;
+      }
+      SetHandleInformation(errors, HANDLE_FLAG_INHERIT, 0);
+    }
     char program[MAX_PATH];
     GetModuleFileNameA(nullptr, program, sizeof program);
     std::string command = "\"" + std::string(program) + "\" --gtest_filter=" + name;
@@ -33,7 +42,7 @@ class ChildProcess {
     start.dwFlags = STARTF_USESTDHANDLES;
     start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     start.hStdOutput = write;
-    start.hStdError = write;
+    start.hStdError = writeErrors;
     SetEnvironmentVariableA("VEXA_TEST_CHILD", "1");
     PROCESS_INFORMATION created{};
     if (CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &created)) {
@@ -42,6 +51,7 @@ class ChildProcess {
     }
     SetEnvironmentVariableA("VEXA_TEST_CHILD", nullptr);
     CloseHandle(write);
+    if (writeErrors != write) CloseHandle(writeErrors);
   }
   ~ChildProcess() {
     if (process != nullptr) {
@@ -49,6 +59,7 @@ class ChildProcess {
       CloseHandle(process);
     }
     if (output != nullptr) CloseHandle(output);
+    if (errors != nullptr) CloseHandle(errors);
   }
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -74,22 +85,25 @@ class ChildProcess {
     return true;
   }
 
-  // The exit code once the child ends, with all it wrote in Out; -1 after the bound.
+  // The exit code once the child ends, with all it wrote in Out (and Err); -1 after the bound.
   long Wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
     if (WaitForSingleObject(process, static_cast<DWORD>(bound.count())) != WAIT_OBJECT_0) return -1;
     char chunk[512];
     DWORD n = 0;
     while (ReadFile(output, chunk, sizeof chunk, &n, nullptr) && n > 0) Out.append(chunk, n);
+    while (errors != nullptr && ReadFile(errors, chunk, sizeof chunk, &n, nullptr) && n > 0) Err.append(chunk, n);
     DWORD code = 0;
     GetExitCodeProcess(process, &code);
     return static_cast<long>(code);
   }
 
   std::string Out;
+  std::string Err;
 
  private:
   HANDLE process = nullptr;
   HANDLE output = nullptr;
+  HANDLE errors = nullptr;
 };
 
 }  // namespace WindowsTest

@@ -180,7 +180,8 @@ TEST(NetworkTrace, LinesCarryTheIdentifierNetwork) {
   ASSERT_EQ(1u, Lines().size());
   EXPECT_EQ(3u, Lines()[0].module);
   EXPECT_EQ("Network", Lines()[0].id);
-  EXPECT_EQ("MultipleAccept SOCK_SELECT_ERROR 2", Lines()[0].text);
+  // Nothing to wait on: the system refuses the empty set.
+  EXPECT_EQ("MultipleAccept SOCK_SELECT_ERROR 1, Error 10022 (Invalid Argument)", Lines()[0].text);
 }
 
 }  // namespace
