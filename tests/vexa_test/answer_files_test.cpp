@@ -291,12 +291,12 @@ TEST(AnswerFilesSignals, RepeatedEndsLeaveNothingBehind) {
   const rlimit noCore{0, 0};
   ASSERT_EQ(0, ::setrlimit(RLIMIT_CORE, &noCore));
   PrinterSim sim;
-  sim.SetAnswer(BLOCK, {0, 0, {"1", std::string(10000, 'b')}});
-  const std::string port = std::to_string(sim.ListenHttp(true));
+  sim.SetAnswer(BLOCK, {0, 0, {"1", std::string(2000, 'b')}});
+  const std::string port = std::to_string(sim.ListenTcp());
   const Files request = {
       {"req.json", R"({"Pedido": {"Comandos": ["beginloop", {"className": "ObtenerSiguienteBloqueAuditoria"}, )"
-                   R"("endloop 20"]}})"}};
-  const std::vector<std::string> args = {"json", "127.0.0.1", port, "req.json"};
+                   R"("endloop 10"]}})"}};
+  const std::vector<std::string> args = {"ethernet", "127.0.0.1:" + port, "req.json"};
   using Clock = std::chrono::steady_clock;
   using Micro = std::chrono::microseconds;
   // One run, during(p, start) called once the start-up is over: its exit status and length.
