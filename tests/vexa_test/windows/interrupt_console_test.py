@@ -7,7 +7,8 @@ The program runs a JSON request against printer_sim.exe over TCP on a pseudo-ter
 gives it a console (tests/support/wine_console.py). Typed there, Ctrl-C reaches the program as the
 console's Ctrl-C event, as on a Windows console: the program's input mode leaves it to the system.
 It is typed while the run waits at a pause, with the temporary sequence in place: the run ends with
-a status other than 0, the temporary sequence is removed, and the answers so far stay.
+the status of Ctrl-C (never 0, which a batch file takes for success), the temporary sequence is
+removed, and the answers so far stay.
 """
 import os
 import shutil
@@ -41,7 +42,8 @@ def main():
                "the temporary sequence is there while the run waits", child)
         child.type(CTRL_C)
         status = child.finish()
-        expect(status != 0, f"an interrupted run ends with a status other than 0, not {status}", child)
+        # The status that tells of Ctrl-C, 0xC000013A, of which the launcher passes the low byte.
+        expect(status == 0x3A, f"an interrupted run ends with the status of Ctrl-C, not {status}", child)
         left = sorted(os.listdir(folder))
         expect("command.fromjson" not in left, f"the temporary sequence is removed: {left}", child)
         expect("answer.json.tmp" not in left, f"no half answers document: {left}", child)
