@@ -222,14 +222,15 @@ bool Execute(ExecutionLevel& Level) {
 
 // Reads the file through once before any line runs, so that a line too long, a read error or a
 // loop too long to keep stops it before anything runs; then rewinds it for the run. A file that
-// cannot be read twice (a pipe, a device) keeps its lines from this reading instead.
-bool OpenLines(ExecutionLevel& Level) {
+// cannot be read twice (a pipe, a device), or one asked to be kept whole, keeps its lines from this
+// reading instead, and is let go.
+bool OpenLines(ExecutionLevel& Level, bool whole) {
   LineReader& reader = Level.Reader;
   if (!reader.Open(Level.Filename, HEARD)) {
     Sorn::Console::Print("Archivo de secuencia \"%s\" no encontrado.\n", Level.Filename.c_str());
     return false;
   }
-  const bool keep = !reader.Rewind();
+  const bool keep = whole || !reader.Rewind();
   std::string& text = State().Run.SequenceText;
   SequenceParser parser;
   SequenceLine& line = Level.Read;
@@ -254,6 +255,7 @@ bool OpenLines(ExecutionLevel& Level) {
     }
   }
   Level.Reading = !keep;
+  if (keep) reader.Close();
   if (keep || reader.Rewind()) return true;
   ReadFailed(Level, LineReader::FAILED, 1);
   return false;
@@ -288,14 +290,19 @@ bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) 
   if (WithAnswer && (NotRegular(AnswerFilename) || (format != PACKET && NotRegular(AnswerDocument(format)))))
     return false;
 
-  // The temporary sequence goes whatever way the run ends.
+  // The temporary sequence goes with the run, or when the program is ended from outside; a
+  // conversion that fails keeps it with the lines converted before the failure, unless the
+  // operator stopped it.
   std::optional<TemporaryFile> commands;
   if (format != PACKET) commands.emplace(CommandFilename(format));
   std::string rootTag;
   if (format == XML) Filename = ConvertFromXML(Filename, rootTag);
   if (format == JSON) Filename = ConvertFromJSON(Filename, rootTag);
   if (Filename.empty()) {
-    if (!Cancelled()) Error();
+    if (!Cancelled()) {
+      Error();
+      commands->Keep();
+    }
     return false;
   }
   if (WithAnswer) {
@@ -306,7 +313,9 @@ bool DoReadMacro(std::string& Filename, bool WithAnswer, ExecutionLevel& Level) 
     }
   }
   Level.Filename = Filename;
-  if (!OpenLines(Level)) {
+  // A request's lines are all read before the first runs, and its temporary file let go: it can
+  // then be removed whenever the run ends (Windows removes no file held open).
+  if (!OpenLines(Level, format != PACKET)) {
     Level.Reader.Close();
     return false;
   }

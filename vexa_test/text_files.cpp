@@ -118,9 +118,13 @@ TemporaryFile::~TemporaryFile() {
 
 bool TemporaryFile::RenameTo(const char* target) {
   if (Sorn::FileSystem::rename(Name(), target, Sorn::FileSystem::PRIMARY) != 0) return false;
+  Keep();
+  return true;
+}
+
+void TemporaryFile::Keep() {
   Kept = true;
   Forget();
-  return true;
 }
 
 void TemporaryFile::Forget() {

@@ -104,7 +104,8 @@ class DocumentReader : public Sorn::Driver::EncodedCharReader {
 
 // A file that the program makes and takes away again: whatever had its name goes when it is made,
 // and it goes with this object, or before it when the process is ended from outside (a signal; on
-// Windows Ctrl-C, Ctrl-Break or closing the window), unless it has become a file of another name.
+// Windows Ctrl-C, Ctrl-Break or closing the window), unless it has been kept or has become a file
+// of another name.
 class TemporaryFile {
  public:
   explicit TemporaryFile(std::string name);
@@ -116,6 +117,8 @@ class TemporaryFile {
   // Gives the file, whole and closed, the name target, replacing a file of that name in one step;
   // false, with the current error set, when it cannot.
   bool RenameTo(const char* target);
+  // Leaves the file where it is, as it is, from now on.
+  void Keep();
 
  private:
   void Forget();

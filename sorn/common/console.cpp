@@ -55,6 +55,13 @@ struct EndFile {
 };
 EndFile EndFiles[END_FILES];
 
+// Whether this is the first end from outside. An end cleans up once: one that comes while the
+// first cleans up (a supervisor repeating its signal, a kill to the process and then to its
+// group), on whichever thread, leaves the ending to the first.
+std::atomic<bool> Ending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+bool FirstEnd() { return !Ending.exchange(true); }
+
 // For the handler of an end.
 void RemoveEndFiles() {
   for (EndFile& f : EndFiles) {

@@ -1,6 +1,7 @@
 // The files of a run from the command line: an answers document is whole or absent, even when a
 // signal ends the program while it is written; it is well-formed whatever the printer answered;
-// answers go only to regular files; and a request that the run could not hold changes no file.
+// answers go only to regular files; and a request that cannot be converted sends nothing and
+// keeps, in its temporary sequence, the lines converted before the failure.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -259,22 +260,64 @@ TEST(AnswerFilesSignals, EndLeavesNoHalfDocumentAndNoTemporary) {
   }
 }
 
+// A request that cannot be converted keeps its temporary sequence with the lines converted before
+// the failure, for the user to see how far it went; nothing runs and no answers file is made.
+TEST_F(AnswerFiles, FailedConversionKeepsTheLinesWrittenSoFar) {
+  const std::string status = R"({"className": "ConsultarEstado"})";
+  const struct {
+    const char* Name;
+    const char* Request;
+    std::string Text;
+    std::string Shown;
+    std::string Kept;  // the temporary sequence
+  } cases[] = {
+      {"JSON starting with a list", "req.json", R"({"Pedido": []})", "JSON: se esperaba un objeto", ""},
+      {"XML starting with a list", "req.xml", "<Pedido type=\"list\"></Pedido>", "XML: se esperaba un objeto", ""},
+      {"JSON unknown command after a good one", "req.json",
+       R"({"Pedido": {"Comandos": [)" + status + R"(, {"className": "NoExiste"}]}})", "NoExiste", "*\n"},
+      {"XML unknown command after a good one", "req.xml",
+       "<Pedido><Comandos type=\"list\"><ConsultarEstado/><NoExiste/></Comandos></Pedido>", "NoExiste", "*\n"},
+      {"JSON nested list", "req.json", R"({"Pedido": {"Comandos": [[]]}})",
+       "JSON: se esperaba un elemento de array o un objeto", ""},
+      {"XML nested list", "req.xml",
+       "<Pedido><Comandos type=\"list\"><Otra type=\"list\"></Otra></Comandos></Pedido>",
+       "XML: se esperaba un elemento de array o un objeto", ""},
+      {"JSON cut short", "req.json", R"({"Pedido": {"Comandos": [)" + status + R"(, "sleep 1", )",
+       "Error ejecutando secuencia", "*\n..sleep 1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::size_t before = Sent();
+    const std::size_t commands = Sim.Commands().size();
+    const WorkFolder folder(Files{{c.Request, c.Text}});
+    Fails(folder, c.Request, c.Shown);
+    EXPECT_EQ(before, Sent());
+    EXPECT_EQ(commands + 4, Sim.Commands().size()) << "the start-up only";
+    const std::string temporary = std::string("command.from") + (c.Request == std::string("req.json") ? "json" : "xml");
+    ASSERT_TRUE(folder.Has(temporary));
+    EXPECT_EQ(c.Kept, folder.Read(temporary));
+    EXPECT_FALSE(folder.Has("answer"));
+  }
+}
+
 // A request whose command line would be longer than a sequence line may be fails before anything
-// is written or sent, naming the request and the field: an earlier "answer" stays, no temporary.
+// is sent, naming the request and the field: an earlier "answer" stays, and the temporary sequence
+// keeps the lines before that one.
 TEST_F(AnswerFiles, RequestFieldOverTheLineBoundChangesNothing) {
   const std::string huge(2 * 1024 * 1024, 't');
   const struct {
     const char* Name;
     std::string Items;
     std::string Shown;
+    std::string Kept;
   } cases[] = {
       {"a field", R"({"className": "ImprimirTextoFiscal", "Texto": ")" + huge + R"("})",
-       "req.json: campo Texto de ImprimirTextoFiscal de 2097152 caracteres; una línea admite 1048576\n"},
+       "req.json: campo Texto de ImprimirTextoFiscal de 2097152 caracteres; una línea admite 1048576\n", ""},
       {"a field after a command",
        R"({"className": "ConsultarSubtotal"}, {"className": "ImprimirTextoFiscal", "Texto": ")" + huge + R"("})",
-       "req.json: campo Texto de ImprimirTextoFiscal de 2097152 caracteres; una línea admite 1048576\n"},
+       "req.json: campo Texto de ImprimirTextoFiscal de 2097152 caracteres; una línea admite 1048576\n", CMD + "\n"},
       {"a directive", "\"sleep 1" + huge + "\"",
-       "req.json: elemento de lista de 2097159 caracteres; una línea admite 1048576\n"},
+       "req.json: elemento de lista de 2097159 caracteres; una línea admite 1048576\n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -284,7 +327,8 @@ TEST_F(AnswerFiles, RequestFieldOverTheLineBoundChangesNothing) {
     Fails(folder, "req.json", c.Shown);
     EXPECT_EQ(before, Sent());
     EXPECT_EQ("earlier\n", folder.Read("answer"));
-    EXPECT_FALSE(folder.Has("command.fromjson"));
+    ASSERT_TRUE(folder.Has("command.fromjson"));
+    EXPECT_EQ(c.Kept, folder.Read("command.fromjson"));
     EXPECT_FALSE(folder.Has("answer.json"));
   }
 }

@@ -514,7 +514,7 @@ class MemoryWatch {
 // What the program keeps of a source it cannot read twice is bounded, counted by what each kept
 // line costs: an endless pipe or device stops the run at the bound, with a message naming the
 // file, before anything is sent. So does a loop of a regular file too long to keep, and a request
-// document that never ends (its reader holds a whole value), before any file of the run changes.
+// document that never ends (its reader holds a whole value), before the answers file changes.
 // The process never takes more than a fraction of what an unbounded reading takes in a second.
 TEST_F(SequenceTest, EndlessSourcesStopAtTheBound) {
   constexpr long LIMIT_KB = 256 * 1024;
@@ -576,8 +576,14 @@ TEST_F(SequenceTest, EndlessSourcesStopAtTheBound) {
     }
     EXPECT_EQ(0u, Sent());
     for (const auto& [name, text] : c.Made) EXPECT_TRUE(text == folder.Read(name)) << name;
-    EXPECT_FALSE(folder.Has("command.fromjson"));
-    EXPECT_FALSE(folder.Has("command.fromxml"));
+    // A request's failed conversion keeps its temporary sequence: no line was converted.
+    for (const std::string format : {"json", "xml"}) {
+      const std::string temporary = "command.from" + format;
+      EXPECT_EQ(c.Script == "req." + format, folder.Has(temporary)) << temporary;
+      if (folder.Has(temporary)) {
+        EXPECT_EQ("", folder.Read(temporary));
+      }
+    }
   }
 }
 

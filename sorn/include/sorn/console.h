@@ -102,7 +102,9 @@ void FlushOutput();
 
 // Files that an end from outside (the signals and events above) removes before the process ends,
 // so that it leaves no temporary file behind: at most END_FILES at once, each path as the system
-// is to see it and shorter than FileSystem::MAX_PATH_LENGTH. RemoveAtEnd is false, with nothing
+// is to see it and shorter than FileSystem::MAX_PATH_LENGTH. The process then ends as the signal
+// would end it (on Windows with the status 0xC000013A, STATUS_CONTROL_C_EXIT); a further end that
+// comes meanwhile, on any thread, waits for that. RemoveAtEnd is false, with nothing
 // kept, when there is no room; ForgetAtEnd drops one naming of the path and leaves the file. One
 // thread names the files.
 constexpr unsigned END_FILES = 8;

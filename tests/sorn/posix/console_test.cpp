@@ -10,12 +10,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/pty_process.h"
@@ -415,6 +419,51 @@ TEST(ConsoleExit, EndSignalsRemoveTheFilesNamedForThem) {
     EXPECT_EQ("named", p.Reports()[C::END_FILES + 1]);
     EXPECT_EQ(0, access(path(0).c_str(), F_OK)) << "forgotten";
     for (unsigned i = 1; i <= C::END_FILES; ++i) EXPECT_NE(0, access(path(i).c_str(), F_OK)) << i;
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Two end signals back to back in a process of two threads (a supervisor repeating its signal, a
+// kill to the process and then to its group): the first cleans up and ends the process as the
+// signal would; the second, landing on the other thread while the first cleans up, never ends it
+// half way, with files left and the terminal raw. The second follows the first by up to 200 us,
+// drawn with a fixed seed.
+TEST(ConsoleExit, RepeatedEndSignalsOnAnyThreadCleanUpWhole) {
+  char pattern[] = "/tmp/sorn-ends-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string dir = pattern;
+  const auto path = [&dir](unsigned i) { return dir + "/f" + std::to_string(i); };
+  std::mt19937 random(20261215);
+  std::uniform_int_distribution<int> gaps(0, 200);
+  for (const int signal : {SIGTERM, SIGINT}) {
+    for (int run = 0; run < 25; ++run) {
+      const std::chrono::microseconds gap(gaps(random));
+      SCOPED_TRACE(std::to_string(signal) + ", " + std::to_string(gap.count()) + " us apart");
+      for (unsigned i = 0; i < C::END_FILES; ++i) std::fclose(std::fopen(path(i).c_str(), "w"));
+      PtyProcess p([&](PtyProcess& self) {
+        C::KeyPressed();  // the keyboard taken
+        for (unsigned i = 0; i < C::END_FILES; ++i) C::RemoveAtEnd(path(i).c_str());
+        C::Print("waiting\n");
+        // A second thread, busy, so that a signal may land on either.
+        std::thread([] {
+          for (volatile bool busy = true; busy;) {
+          }
+        }).detach();
+        self.Report("ready");
+        poll(nullptr, 0, PtyProcess::WAIT_MS);
+        return 0;
+      });
+      ASSERT_TRUE(p.WaitReports(1));
+      p.Signal(signal);
+      // Too short to sleep for.
+      for (const auto second = std::chrono::steady_clock::now() + gap; std::chrono::steady_clock::now() < second;) {
+      }
+      kill(-p.Pid(), signal);
+      EXPECT_EQ(128 + signal, p.Wait());
+      EXPECT_EQ("waiting\n", p.Screen());
+      EXPECT_EQ(p.Initial().c_lflag & KeyModes, p.Settings().c_lflag & KeyModes);
+      for (unsigned i = 0; i < C::END_FILES; ++i) EXPECT_NE(0, access(path(i).c_str(), F_OK)) << i;
+    }
   }
   std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -227,8 +227,9 @@ TEST(ProgramOnWindows, RunsASequenceFromANamedPipe) {
 
 // A request runs through its temporary sequence (written as the answers file is), and the answers
 // are read back from the answers file into the document; the document keeps the writer's line
-// feeds. The temporary sequence is gone after the run, also when the request could not be
-// converted, and so is the document's temporary file.
+// feeds. The temporary sequence is gone after the run, and so is the document's temporary file; a
+// request that could not be converted keeps the temporary sequence with the lines converted before
+// the failure.
 TEST(ProgramOnWindows, RequestRunsThroughTextFiles) {
   Simulator sim("tcp");
   const std::string subtotal = R"({"className": "ConsultarSubtotal"})";
@@ -236,9 +237,11 @@ TEST(ProgramOnWindows, RequestRunsThroughTextFiles) {
     const char* Name;
     std::string Request;
     int Exit;
+    std::string Kept;  // the temporary sequence; "-" for none
   } cases[] = {
-      {"converted", R"({"Pedido": {"Comandos": [)" + subtotal + ", " + subtotal + "]}}", 0},
-      {"broken", R"({"Pedido": {"Comandos": [)" + subtotal + R"(, "sleep 1", {"className": "NoExiste"}]}})", 1},
+      {"converted", R"({"Pedido": {"Comandos": [)" + subtotal + ", " + subtotal + "]}}", 0, "-"},
+      {"broken", R"({"Pedido": {"Comandos": [)" + subtotal + R"(, "sleep 1", {"className": "NoExiste"}]}})", 1,
+       SUBTOTAL + "\r\n..sleep 1\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -246,7 +249,10 @@ TEST(ProgramOnWindows, RequestRunsThroughTextFiles) {
     ProgramTest::WriteFile(dir.Path / "req.json", c.Request);
     Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, "req.json"}, dir.Path);
     EXPECT_EQ(c.Exit, p.Wait()) << p.Out() << p.Err();
-    EXPECT_FALSE(std::filesystem::exists(dir.Path / "command.fromjson"));
+    EXPECT_EQ(c.Kept != "-", std::filesystem::exists(dir.Path / "command.fromjson"));
+    if (c.Kept != "-") {
+      EXPECT_EQ(c.Kept, ProgramTest::ReadFile(dir.Path / "command.fromjson"));
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.Path / "answer.json.tmp"));
     if (c.Exit != 0) continue;
     EXPECT_FALSE(std::filesystem::exists(dir.Path / "answer"));
