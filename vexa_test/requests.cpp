@@ -16,6 +16,7 @@
 #include "report.h"
 #include "state.h"
 #include "text_files.h"
+#include "waiting.h"
 
 namespace VexaTest {
 
@@ -91,7 +92,7 @@ bool ConvertToFormat(const std::string& Filename, GDF::Writer& w, const std::str
 
 template <class Text, class Document>
 std::string ConvertFrom(Formats format, const std::string& Filename, std::string& RootTag) {
-  DocumentReader file(Filename.c_str());
+  DocumentReader file(Filename.c_str(), HEARD);
   if (!file.OK()) return "";
   Text text(&file);
   Document reader(text);

@@ -11,14 +11,10 @@
 #include <sorn/error.h>
 #include <sorn/file_system.h>
 
-#include "waiting.h"
-
 namespace VexaTest {
 
 // Bytes read from a file at a time.
 constexpr std::size_t BLOCK = 65536;
-
-const ReadListener HEARD{EscapePressed, KEY_POLL_INTERVAL};
 
 bool BlockReader::Open(const std::string& name, ReadListener listener) {
   Buffer.resize(BLOCK);
@@ -68,10 +64,10 @@ LineReader::Result LineReader::Next(std::string& line) {
   }
 }
 
-DocumentReader::DocumentReader(const char* name)
+DocumentReader::DocumentReader(const char* name, ReadListener listener)
     : EncodedCharReader(Sorn::SimpleString(name), Sorn::ASCII::NO_CHARSET, Sorn::ASCII::CP437,
                         Sorn::ASCII::NO_ENTITIES),
-      Opened(File.Open(name, HEARD)) {}
+      Opened(File.Open(name, listener)) {}
 
 bool DocumentReader::Stopped() const {
   if (Failure.Error == 0) return false;

@@ -27,11 +27,6 @@ struct ReadListener {
   unsigned Interval = 0;
 };
 
-// The operator as the program's sources (sequence files, request documents) are read: Escape or a
-// hang-up ends the wait for a pipe or a FIFO's writer, and the reading of a source that seems
-// endless.
-extern const ReadListener HEARD;
-
 // What one source may cost in memory: the lines kept of a sequence file that cannot be read twice
 // or of a loop, and the bytes read of a request document (whose reader holds a whole value). An
 // endless pipe must not take the memory.
@@ -83,7 +78,7 @@ class LineReader : public BlockReader {
 // time while the operator is heard, and no more than MAX_KEPT bytes of it.
 class DocumentReader : public Sorn::Driver::EncodedCharReader {
  public:
-  explicit DocumentReader(const char* name);
+  DocumentReader(const char* name, ReadListener listener);
 
   bool OK() const override { return Opened; }
   // Once the readers have failed: true, with it as the current error, when the file ended the

@@ -27,6 +27,8 @@ bool EscapePressed() {
   return Sorn::Console::GetKey(c) == Sorn::Console::ESCAPE;
 }
 
+const ReadListener HEARD{EscapePressed, KEY_POLL_INTERVAL};
+
 void WaitForAnyKey() {
   Sorn::Console::WaitAnyKey();
   // The key may have been the end of the input (a hang-up), which the next look must see.

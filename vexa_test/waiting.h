@@ -33,4 +33,9 @@ bool EscapePressed();
 // Waits for any key; the next EscapePressed looks at the keyboard whatever the time.
 void WaitForAnyKey();
 
+// The operator as the program's sources (sequence files, request documents) are read: Escape or a
+// hang-up ends the wait for a pipe or a FIFO's writer, and the reading of a source that seems
+// endless.
+extern const ReadListener HEARD;
+
 }  // namespace VexaTest
