@@ -137,8 +137,9 @@ class PtyProcess {
     close(fd);
   }
 
-  // In the test, from any thread: waits until the child has read every byte typed so far (on a
-  // terminal in key-by-key mode; a line being edited counts as unread only once it is whole).
+  // In the test, from any thread: waits until the terminal holds no byte typed for the child
+  // unread (in key-by-key mode; a line being edited counts only once it is whole). The kernel
+  // hands typed bytes to the terminal a moment after Type: bytes not there yet are not waited for.
   bool WaitTypedRead() const {
     const int fd = ::open(slaveName.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

@@ -604,10 +604,11 @@ TEST_F(SequenceTest, BytesThatAreNoKeyNeverHoldTheRun) {
 
 // A key sequence whose rest never comes (ESC [ is what a terminal sends for Alt+[) never holds an
 // unattended run, typed during a sleep or while the printer holds a command (it answers only once
-// the program has read the keys): after its grace period it counts as the bytes that came, and the
-// run ends by itself, or stops as on Escape where those bytes make Escape. The printer answers
-// each command with its waiting state twice, so two looks for Escape, half a second apart, follow
-// every command: the second comes after the grace period of whatever the first found.
+// the program has read the keys, which it does in a look for Escape): after its grace period it
+// counts as the bytes that came, and the run ends by itself, or stops as on Escape where those
+// bytes make Escape. The printer answers each command with its waiting state twice, so two looks
+// for Escape, half a second apart, follow every command: the second comes after the grace period of
+// whatever the first found, wherever the keys were read.
 TEST_F(SequenceTest, KeySequencesWithoutTheirRestNeverHoldTheRun) {
   Sim.Busy(SUBTOTAL, 2);
   const struct {
