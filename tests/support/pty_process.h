@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -134,6 +135,23 @@ class PtyProcess {
       done += static_cast<std::size_t>(n);
     }
     close(fd);
+  }
+
+  // In the test, from any thread: waits until the terminal holds no byte typed for the child
+  // unread (in key-by-key mode; a line being edited counts only once it is whole). The kernel
+  // hands typed bytes to the terminal a moment after Type: bytes not there yet are not waited for.
+  bool WaitTypedRead() const {
+    const int fd = ::open(slaveName.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      ADD_FAILURE() << "opening the terminal's input side failed";
+      return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    int unread = 0;
+    while (ioctl(fd, FIONREAD, &unread) == 0 && unread > 0 && std::chrono::steady_clock::now() < deadline)
+      poll(nullptr, 0, 1);
+    close(fd);
+    return unread == 0;
   }
 
   // Waits until the child has reported n lines in all.

@@ -126,6 +126,8 @@ class Program {
   std::string Since() const { return Process->Screen().substr(std::min(Mark, Process->Screen().size())); }
   std::size_t GetMark() const { return Mark; }
   void Type(const std::string& keys) { Process->Type(keys); }
+  // From any thread: waits until the keys typed are read (see PtyProcess::WaitTypedRead).
+  bool WaitTypedRead() const { return Process->WaitTypedRead(); }
   // The terminal hangs up under the program.
   void HangUp() { Process->HangUp(); }
   // A signal sent to the program (the terminal stays).

@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -605,6 +606,63 @@ TEST_F(SequenceTest, BytesThatAreNoKeyNeverHoldTheRun) {
   Sim.SetObserver(nullptr);
   EXPECT_TRUE(typed);
   EXPECT_EQ(2u, Sent());
+}
+
+// A key sequence whose rest never comes (ESC [ is what a terminal sends for Alt+[) never holds an
+// unattended run, typed during a sleep or while the printer holds a command (it answers only once
+// the program has read the keys, which it does in a look for Escape): after its grace period it
+// counts as the bytes that came, and the run ends by itself, or stops as on Escape where those
+// bytes make Escape. The printer answers each command with its waiting state twice, so two looks
+// for Escape, half a second apart, follow every command: the second comes after the grace period of
+// whatever the first found, wherever the keys were read.
+TEST_F(SequenceTest, KeySequencesWithoutTheirRestNeverHoldTheRun) {
+  Sim.Busy(SUBTOTAL, 2);
+  const struct {
+    const char* Name;
+    std::string Typed;
+    bool Escape;
+  } keys[] = {{"ESC [", "\x1b[", false}, {"ESC [ 5", "\x1b[5", false}, {"ESC [ 1 ;", "\x1b[1;", false},
+              {"ESC O", "\x1bO", true}};
+  for (const bool sleep : {true, false}) {
+    for (const auto& k : keys) {
+      SCOPED_TRACE(std::string(sleep ? "sleep, " : "printer holding, ") + k.Name);
+      // The sleep follows a status query, which the printer answers at once.
+      const WorkFolder folder(Files{{"s", (sleep ? "*\n..sleep 300\n" : "") + CMD + "\n"}});
+      const std::size_t before = Sent();
+      std::optional<Program> p;
+      std::atomic<bool> typed = false;
+      if (!sleep) {
+        Sim.SetObserver([&](const PrinterSim::Received& r) {
+          if (r.Code != SUBTOTAL || typed.exchange(true)) return;
+          p->Type(k.Typed);
+          EXPECT_TRUE(p->WaitTypedRead());
+        });
+      }
+      p.emplace(Args("s"), folder.Options);
+      if (sleep) {
+        // The query's answer shows as the sleep begins.
+        ASSERT_TRUE(p->Expect("Resultado:")) << p->Screen();
+        p->Type(k.Typed);
+        typed = true;
+      }
+      const int status = p->Wait();
+      Sim.SetObserver(nullptr);
+      EXPECT_TRUE(typed);
+      const std::string& screen = p->Screen();
+      if (k.Escape) {
+        EXPECT_EQ(1, status) << screen;
+        EXPECT_TRUE(screen.find("Secuencia cancelada por el usuario.\n") != std::string::npos ||
+                    screen.find("[Cancelación de usuario detectada]") != std::string::npos ||
+                    screen.find("Verificación de persistencia de estado de espera cancelada por el usuario.\n") !=
+                        std::string::npos)
+            << screen;
+      } else {
+        EXPECT_EQ(0, status) << screen;
+        EXPECT_TRUE(p->Expect("Secuencia en \"s\" ejecutada con éxito total.\n")) << screen;
+        EXPECT_EQ(1u, Sent() - before);
+      }
+    }
+  }
 }
 
 // A hang-up under a running sequence ends the run as Escape does: the temporary file goes, the

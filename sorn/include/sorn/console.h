@@ -57,6 +57,12 @@ constexpr unsigned PRINT_BUFFER_SIZE = 8192;
 // Longest time, in milliseconds, that output waits while the program goes on printing or polling
 // keys.
 constexpr unsigned FLUSH_INTERVAL = 50;
+// On POSIX a key may come as a sequence of bytes (ESC [ A), which a slow link can split. The rest
+// of a sequence counts when it comes within this many milliseconds of the escape being read; until
+// then the sequence is no key yet (KeyPressed answers false), and GetKey waits for it no longer.
+// A rest that has not come counts as any other byte would (ESC O is Escape, ESC [ and ESC [ digit
+// are dropped); bytes that come after it are keys of their own.
+constexpr unsigned KEY_SEQUENCE_GRACE = 50;
 
 // Takes the keyboard now, as the first key operation would, so that a program without one learns
 // it before it starts anything. False when there is none: on POSIX standard input is no terminal,

@@ -151,6 +151,67 @@ TEST(ConsoleKeys, KeyPressedPassesOverBytesThatAreNoKey) {
   EXPECT_EQ((std::vector<std::string>{"ready", "none", "waiting", "ESCAPE"}), p.Reports());
 }
 
+// A key sequence whose rest has not come (ESC [ is what a terminal sends for Alt+[; a slow link
+// can split any sequence) is no key yet, and no look for a key waits for its rest: once
+// KEY_SEQUENCE_GRACE has passed it counts as the bytes that came, and a byte that comes after that
+// is read on its own. GetKey waits out what is left of the grace period, not for the next key.
+TEST(ConsoleKeys, SequenceWithoutItsRestHoldsNoLook) {
+  enum Look {
+    PRESSED_AFTER_GRACE,  // KeyPressed, again once the grace period has passed, then GetKey
+    PRESSED_THEN_GET,     // KeyPressed, then GetKey at once
+    GET,                  // GetKey alone
+  };
+  struct Case {
+    const char* what;
+    Look look;
+    std::string typed;
+    const char* pressed;  // what the second KeyPressed says
+    std::string later;    // typed after it
+    std::vector<std::string> keys;
+  } const cases[] = {
+      {"ESC [, A later", PRESSED_AFTER_GRACE, "\x1b[", "none", "A", {"REGULAR_KEY 41"}},
+      {"ESC [ 5, ~ later", PRESSED_AFTER_GRACE, "\x1b[5", "none", "~", {"REGULAR_KEY 7E"}},
+      {"ESC [ 2, z later", PRESSED_AFTER_GRACE, "\x1b[2", "none", "z", {"REGULAR_KEY 7A"}},
+      {"ESC O, H later", PRESSED_AFTER_GRACE, "\x1bO", "waiting", "H", {"ESCAPE", "REGULAR_KEY 48"}},
+      // The 1 drops the sequence: the ; is a key at once.
+      {"ESC [ 1 ;", PRESSED_AFTER_GRACE, "\x1b[1;", "waiting", "z", {"REGULAR_KEY 3B", "REGULAR_KEY 7A"}},
+      {"ESC O, GetKey after KeyPressed", PRESSED_THEN_GET, "\x1bO", "", "", {"ESCAPE"}},
+      {"ESC O, GetKey alone", GET, "\x1bO", "", "", {"ESCAPE"}},
+  };
+  for (const Case& c : cases) {
+    const Look look = c.look;
+    const std::size_t count = c.keys.size();
+    PtyProcess p([look, count](PtyProcess& self) {
+      Ready(self);
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      poll(&in, 1, PtyProcess::WAIT_MS);
+      if (look != GET) C::KeyPressed();
+      if (look == PRESSED_AFTER_GRACE) {
+        // The escape was read by the look above: from here the grace period passes for certain.
+        Sorn::System::Sleep(C::KEY_SEQUENCE_GRACE);
+        self.Report(C::KeyPressed() ? "waiting" : "none");
+      }
+      for (std::size_t i = 0; i < count; ++i) {
+        char c = '\0';
+        const C::KeyClass key = C::GetKey(c);
+        self.Report(Describe(key, c));
+      }
+      return 0;
+    });
+    ASSERT_TRUE(p.WaitReports(1)) << c.what;
+    p.Type(c.typed);
+    std::vector<std::string> expected{"ready"};
+    if (look == PRESSED_AFTER_GRACE) {
+      expected.push_back(c.pressed);
+      ASSERT_TRUE(p.WaitReports(2)) << c.what;
+      p.Type(c.later);
+    }
+    expected.insert(expected.end(), c.keys.begin(), c.keys.end());
+    EXPECT_EQ(0, p.Wait()) << c.what;
+    EXPECT_EQ(expected, p.Reports()) << c.what;
+  }
+}
+
 // The terminal gets its settings back however the program ends, and the exit handler never ends
 // the process itself.
 TEST(ConsoleExit, RestoresTheTerminalOnEveryWayOut) {
