@@ -1,4 +1,5 @@
-// The console, file and TCP transports of the debug channel.
+// The console, file and TCP transports of the debug channel. Opening the log file is the
+// operating system's (posix/debug_transports.inc, windows/debug_transports.inc).
 #include <sorn/debug_transports.h>
 
 #include <sorn/console.h>
@@ -13,12 +14,15 @@
 #include <cstring>
 #include <string>
 
-#if defined(_WIN32)
-#include <io.h>
-#include <sys/stat.h>
-#endif
-
 namespace Sorn::Debug {
+
+namespace {
+
+// Operating-system part: opens the log's path as given, whatever data directory the file system
+// has (the file system serves no names unchanged on Windows), to append; -1 when it cannot.
+int OpenLog(const char* path);
+
+}  // namespace
 
 // Console
 
@@ -59,21 +63,6 @@ void TransportFile::BackupName(const char* path, char* backup, unsigned size) {
     backup[length + 1] = '\0';
   }
 }
-
-namespace {
-
-// The log's path as given, whatever data directory the file system has: the system's own open
-// (the file system serves no names unchanged on Windows).
-int OpenLog(const char* path) {
-#if defined(_WIN32)
-  // Send makes the text file's line ends: the C runtime's text mode would double them.
-  return ::_open(path, O_WRONLY | O_CREAT | O_APPEND | FileSystem::BINARY, _S_IREAD | _S_IWRITE);
-#else
-  return ::open(path, O_WRONLY | O_CREAT | O_APPEND, 0666);
-#endif
-}
-
-}  // namespace
 
 bool TransportFile::Open() {
   const char* env = EnvName[0] != '\0' ? std::getenv(EnvName) : nullptr;
@@ -257,3 +246,9 @@ void TransportTCP::End(bool wait) {
 }
 
 }  // namespace Sorn::Debug
+
+#if defined(_WIN32)
+#include "../windows/debug_transports.inc"
+#else
+#include "../posix/debug_transports.inc"
+#endif

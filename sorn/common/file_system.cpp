@@ -15,7 +15,7 @@
 
 namespace Sorn::FileSystem {
 
-// An open directory listing: the operating system's record.
+// An open directory listing: the operating system's directory stream.
 struct DirectoryListing;
 
 namespace {
@@ -41,8 +41,8 @@ bool IsDirectory(const char* path);
 bool IsSpecial(const char* path);
 // Both paths reach one existing file.
 bool SameFile(const char* a, const char* b);
-// A listing of the directory, or null; its next entry's name, or null at the end (errno 0) or on
-// a failure; closing frees it.
+// A listing of the directory, or null; its next entry's name, or null at the end (errno left as
+// it was) or on a failure (errno set); closing frees it.
 DirectoryListing* OpenListing(const char* path);
 const char* ReadListing(DirectoryListing* listing);
 void CloseListing(DirectoryListing* listing);
@@ -396,6 +396,8 @@ const char* get_next_file() {
     return nullptr;
   }
   DirectoryListing* listing = d->Listings[d->Depth - 1];
+  // The end of the listing leaves errno 0, a failure sets it.
+  errno = 0;
   if (const char* name = ReadListing(listing)) return name;
   Error::SetWithContext(Error::IO_FS_ERROR, "readdir: %s", SystemText());
   CloseListing(listing);
