@@ -86,11 +86,20 @@ class Output {
   static constexpr std::size_t PIECE = CAPACITY / EXPANSION;
   static constexpr std::size_t ERROR_PIECE = PRINT_BUFFER_SIZE;
 
-  // Never destroyed: exit handlers and static destructors may still print.
+  // Never destroyed: exit handlers and static destructors may still print. The ends are caught
+  // once it is whole: an end caught while it is being made finds no output yet.
   static Output& Get() {
-    static Output& output = *new Output;
+    static Output& output = []() -> Output& {
+      Output* o = new Output;
+      Built.store(o, std::memory_order_release);
+      CatchEnd();
+      return *o;
+    }();
     return output;
   }
+
+  // For the handler of an end, which must not make it: null before it is whole.
+  static Output* Current() { return Built.load(std::memory_order_acquire); }
 
   void Put(Stream stream, const char* text, std::size_t length) {
     // A text ends at its first NUL.
@@ -142,10 +151,7 @@ class Output {
   std::size_t Waiting() const { return Length.load(std::memory_order_acquire); }
 
  private:
-  Output() : LastWritten(System::MarkTime()) {
-    std::atexit(AtExit);
-    CatchEnd();
-  }
+  Output() : LastWritten(System::MarkTime()) { std::atexit(AtExit); }
 
   void WriteWaiting() {
     LastWritten = System::MarkTime();
@@ -162,6 +168,7 @@ class Output {
   std::atomic<std::size_t> Length{0};
   System::TimeMark LastWritten;
   bool Direct = false;
+  static inline std::atomic<Output*> Built{nullptr};
 };
 
 void vPrintTo(Stream stream, const char* format, va_list args) {

@@ -484,6 +484,22 @@ TEST(ConsoleExit, EndSignalsRemoveTheFilesNamedForThem) {
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// A program that takes the keyboard before it prints anything: an end signal still gives the
+// terminal back, since the end is caught before the terminal changes.
+TEST(ConsoleExit, EndSignalBeforeAnyOutputRestoresTheTerminal) {
+  PtyProcess p([](PtyProcess& self) {
+    if (!C::InitKeyboard()) return 2;
+    self.Report("ready");
+    poll(nullptr, 0, PtyProcess::WAIT_MS);
+    return 0;
+  });
+  ASSERT_TRUE(p.WaitReports(1));
+  EXPECT_EQ(0u, p.Settings().c_lflag & KeyModes);
+  p.Signal(SIGTERM);
+  EXPECT_EQ(128 + SIGTERM, p.Wait());
+  EXPECT_EQ(p.Initial().c_lflag & KeyModes, p.Settings().c_lflag & KeyModes);
+}
+
 // Two end signals back to back in a process of two threads (a supervisor repeating its signal, a
 // kill to the process and then to its group): the first cleans up and ends the process as the
 // signal would; the second, landing on the other thread while the first cleans up, never ends it
