@@ -449,12 +449,7 @@ bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContai
         return Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_FIELD,
                                            "Tipo \"%s\" no existente para comando %02xh", typeName, command.Command);
       bits->FromString(value);
-      if (!writer->OpenArray(field)) return false;
-      for (unsigned n = 1; n <= bits->GetNumberOfBits(); ++n) {
-        const char* bit = bits->ToStringBit(n);
-        if (bits->Test(n) && bit != nullptr && !writer->ArrayElement(bit)) return false;
-      }
-      if (!writer->CloseArray()) return false;
+      if (!WriteBitNames(*writer, field, *bits)) return false;
     } else {
       const bool secret = mask && RG::Secretos::EsSecreto(command.Command, false, i);
       if (!writer->NameValue(field, secret ? RG::Secretos::MASCARA : value)) return false;
