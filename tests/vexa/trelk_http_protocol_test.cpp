@@ -748,6 +748,68 @@ TEST_F(HttpProtocol, ChunkedAnswersMayBeCutAnywhere) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The sequence number after a failed request
+
+// A request that failed once the printer may have had it may have taken its number there, and a
+// printer answers a repeated "Secuencia" with its stored answer, without running the request: so
+// only that very request goes again under its number, any other under the next. A number that an
+// answer took, or that the caller sets, is simply the next.
+TEST_F(HttpProtocol, AFailedRequestsNumberGoesOnlyToItsRepeat) {
+  const auto text = [](unsigned sequence, const std::string& value) {
+    return HttpRequest("json", HOST, RequestBody(false, "ImprimirTextoFiscal", sequence, {{"Texto", value}}));
+  };
+  const auto answer = [](unsigned sequence) {
+    return HttpResponse(Json("ImprimirTextoFiscal", "\"Secuencia\": " + std::to_string(sequence) + ", " + NO_STATUS));
+  };
+  const std::string cut = answer(1).substr(0, answer(1).find(NO_STATUS));
+  struct Case {
+    const char* name;
+    HttpExchange failure;      // of the first command, "uno" under number 1
+    Sorn::Error::ErrNo error;  // its error
+    unsigned same;             // the number of the same request next; 0: not tried
+    unsigned other;            // the number of another request next
+    unsigned chosen = 0;       // a number the caller sets in between; 0: none
+  } const cases[] = {
+      {"no answer", Stall(text(1, "uno"), ""), Sorn::Error::IO_TIMEOUT_ERROR, 1, 2},
+      {"closed in the headers", Exchange(text(1, "uno"), "HTTP/1.1 200 OK\r\n"), Sorn::Error::SOCK_CONNECTION_CLOSED, 1,
+       2},
+      {"the printer's error", Exchange(text(1, "uno"), HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES")"))),
+       Vexa::Error::PROTOCOL_MAX_RETRIES, 1, 2},
+      {"another number", Exchange(text(1, "uno"), answer(7)), Vexa::Error::PROTOCOL_SEQUENCE_MISMATCH, 1, 2},
+      {"cut after its number", Exchange(text(1, "uno"), cut), Sorn::Error::SOCK_CONNECTION_CLOSED, 2, 2},
+      {"no answer, then a number set", Stall(text(1, "uno"), ""), Sorn::Error::IO_TIMEOUT_ERROR, 5, 5, 5},
+      // Nothing went out: the number is free.
+      {"refused before sending", Probe(), Vexa::Error::INTERFACE_UNRECOGNIZED_FIELD, 0, 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool same : {true, false}) {
+      if (same && c.same == 0) continue;
+      SCOPED_TRACE(std::string(c.name) + (same ? ", then the same request" : ", then another"));
+      const unsigned next = same ? c.same : c.other;
+      const std::string value = same ? "uno" : "dos";
+      Protocol p(Protocol::JSON);
+      // The other request, once answered, leaves nothing aside: the first one goes under the
+      // number after.
+      std::vector<HttpExchange> exchanges = {c.failure, Exchange(text(next, value), answer(next))};
+      if (!same) exchanges.push_back(Exchange(text(next + 1, "uno"), answer(next + 1)));
+      auto peer = Play(p, exchanges, 400);
+      const bool refused = c.failure.What == HttpExchange::PROBE;
+      EXPECT_FALSE(p.SendCommand(Command(0x41, refused ? std::vector<std::string>{"", "uno", "", "x", "y", "z"}
+                                                       : std::vector<std::string>{"", "uno"})));
+      EXPECT_EQ(Sorn::Error::GetLastError().Error, c.error) << Sorn::Error::GetLastError().Context;
+      if (c.chosen != 0) {
+        ASSERT_TRUE(p.SetNextSequence(c.chosen));
+      }
+      EXPECT_TRUE(p.SendCommand(Command(0x41, {"", value}))) << Sorn::Error::GetLastError().Context;
+      if (!same) {
+        EXPECT_TRUE(p.SendCommand(Command(0x41, {"", "uno"}))) << Sorn::Error::GetLastError().Context;
+      }
+      EXPECT_TRUE(peer->Finish()) << peer->Describe();
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Secrets in traces
 
 TEST_F(HttpProtocol, TracesNeverShowPasswords) {

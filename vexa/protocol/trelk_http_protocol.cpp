@@ -2,6 +2,7 @@
 // document read back into the answer container, the named status sets and the waiting state.
 #include <vexa/trelk_http_protocol.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -397,6 +398,7 @@ TrelkHTTPProtocol::TrelkHTTPProtocol(Formats format)
 }
 
 TrelkHTTPProtocol::~TrelkHTTPProtocol() {
+  ForgetFailedRequest();
   Stop();
   DestroyFormat();
   RemoveDriver();
@@ -487,15 +489,11 @@ void TrelkHTTPProtocol::PrepareDocuments() {
     }
     AnswerCharsetFrom = r->GetDriver()->GetCharsetFrom();
   } else {
-    // What a document left half written still holds goes into the buffer, which is emptied below.
-    w->Reset();
-    w->GetDriver()->Flush(0);
     r->Reset();
     // The last answer's declaration may have named another set.
     r->GetDriver()->SetCharsetFrom(AnswerCharsetFrom);
   }
   Body->Reset();
-  DataBuffer.Reset();
 }
 
 void TrelkHTTPProtocol::DestroyFormat() {
@@ -522,15 +520,18 @@ void TrelkHTTPProtocol::Stop() {
 // ---------------------------------------------------------------------------------------------
 // Sequence numbers and reads
 
+// A number the caller chooses is the next one, whatever a failed request left.
 bool TrelkHTTPProtocol::SetNextSequence(unsigned sequence) {
   if (sequence == 0 || sequence > MAX_SEQUENCE)
     return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_SEQUENCE, "Secuencia %u fuera de rango (1-%u)",
                                        sequence, MAX_SEQUENCE);
+  ForgetFailedRequest();
   CommandPacketNumber = static_cast<Byte>(sequence);
   return true;
 }
 
 void TrelkHTTPProtocol::IncrementSequence() {
+  ForgetFailedRequest();
   CommandPacketNumber = CommandPacketNumber >= MAX_SEQUENCE ? 1 : static_cast<Byte>(CommandPacketNumber + 1);
 }
 
@@ -661,6 +662,39 @@ bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContai
   return writer->CloseObject();
 }
 
+// The request document, into an emptied DataBuffer, under the current sequence number.
+bool TrelkHTTPProtocol::ComposeDocument(const TrelkDataContainer& command, const char* name) {
+  // What a document left half written still holds goes into the buffer, which is emptied then.
+  w->Reset();
+  w->GetDriver()->Flush(0);
+  DataBuffer.Reset();
+  return WriteDocument(w, command, name, false);
+}
+
+// A request that failed once it may have reached the printer may have taken its number there: the
+// printer would answer another request under that number with the stored answer of the first, and
+// not run it. So only that very request goes again under its number (the printer answers it as the
+// repeat it is, or runs it when it never came); any other goes under the next one.
+bool TrelkHTTPProtocol::SpareTakenNumber(const TrelkDataContainer& command, const char* name) {
+  const bool pending = FailedNumber == CommandPacketNumber;
+  unsigned length;
+  const Byte* document = DataBuffer.GetBuffer(length);
+  const bool same = pending && FailedRequest.size() == length &&
+                    std::memcmp(FailedRequest.data(), document, length) == 0;
+  ForgetFailedRequest();
+  if (!pending || same) return true;
+  Debugger.Print("Sequence %u may be taken by the failed request: the next one goes", CommandPacketNumber);
+  IncrementSequence();
+  return ComposeDocument(command, name);
+}
+
+void TrelkHTTPProtocol::ForgetFailedRequest() {
+  // It may hold a password.
+  std::fill(FailedRequest.begin(), FailedRequest.end(), '\0');
+  FailedRequest.clear();
+  FailedNumber = 0;
+}
+
 // The request line and the header lines, up to the empty line that ends them; credentials, when
 // not empty, go in an Authorization header. Their length, or 0 when they do not fit in size bytes.
 unsigned TrelkHTTPProtocol::ComposeHeaders(char* out, unsigned size, const char* credentials,
@@ -690,6 +724,8 @@ bool TrelkHTTPProtocol::SendRequest(const TrelkDataContainer& command, const cha
   length += headers;
 
   Debugger.Print("Sending HTTP headers...");
+  // From here on the printer may get the request, whatever happens next.
+  SentNumber = CommandPacketNumber;
   const bool secret = UserPassword[0] != '\0' || RG::Secretos::LlevaSecreto(command.Command, false);
   const bool ok = secret && Debugger.IsEnabled() ? WriteMasked(command, name, length)
                                                  : Write(reinterpret_cast<const Byte*>(Request.data()), length);
@@ -1088,14 +1124,23 @@ bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
   w->SetEncoding(cs == Sorn::ASCII::CP437 ? Sorn::ASCII::UTF8 : cs);
 
   bool ok;
+  SentNumber = 0;
   const char* name = RG::ToString(static_cast<RG::Comandos>(command.Command));
   if (name == nullptr) {
     ok = Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_COMMAND, "Comando %02xh", command.Command);
   } else {
     // The waiting-state query may bring the answer of any command, a secret one too.
     HideBody = RG::Secretos::LlevaSecreto(command.Command, true) || command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA;
-    ok = WriteDocument(w, command, name, false) && SendRequest(command, name) && ReadHeaders() &&
-         ReadAnswer(command, name) && Body->Finish();
+    ok = ComposeDocument(command, name) && SpareTakenNumber(command, name) && SendRequest(command, name) &&
+         ReadHeaders() && ReadAnswer(command, name) && Body->Finish();
+  }
+  // A request sent that failed before an answer took its number keeps it aside (the document is
+  // still in DataBuffer).
+  if (!ok && SentNumber != 0 && SentNumber == CommandPacketNumber) {
+    unsigned length;
+    const Byte* document = DataBuffer.GetBuffer(length);
+    FailedRequest.assign(reinterpret_cast<const char*>(document), length);
+    FailedNumber = SentNumber;
   }
   // Every way out closes the connection and keeps the error that ended the command.
   const Sorn::Error::ErrInfo saved = Sorn::Error::GetLastError();

@@ -13,6 +13,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 
 #include <sorn/debug.h>
 #include <sorn/generic_data_format.h>
@@ -185,6 +186,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   void DestroyFormat();
   bool WriteDocument(Sorn::GenericDataFormat::Writer* writer, const TrelkDataContainer& command,
                      const char* name, bool mask);
+  bool ComposeDocument(const TrelkDataContainer& command, const char* name);
+  bool SpareTakenNumber(const TrelkDataContainer& command, const char* name);
+  void ForgetFailedRequest();
   unsigned ComposeHeaders(char* out, unsigned size, const char* credentials, unsigned contentLength) const;
   bool SendRequest(const TrelkDataContainer& command, const char* name);
   bool WriteMasked(const TrelkDataContainer& command, const char* name, unsigned length);
@@ -213,6 +217,11 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   // Bytes of the answer taken so far: the headers and the body (a chunked body's data without its
   // framing).
   unsigned AnswerBytes = 0;
+  // The number under which the request went out (0 before it did), and the document of the last
+  // request that failed after going out, while its number (FailedNumber, 0 when none) is next.
+  Byte SentNumber = 0;
+  Byte FailedNumber = 0;
+  std::string FailedRequest;
   // When the answer began to be awaited, and when an event last went to the caller.
   Sorn::System::TimeMark AnswerStart = 0;
   Sorn::System::TimeMark LastEvent = 0;
