@@ -716,6 +716,19 @@ TEST_F(HttpProtocol, AnswersAreBounded) {
   }
 }
 
+// The framing of the chunks is bounded on its own: an extension that never ends fails the answer
+// as soon as it passes MAX_ANSWER bytes.
+TEST_F(HttpProtocol, ChunkFramingIsBounded) {
+  const std::string response = CHUNKED_HEAD + "1a;" + std::string(Protocol::MAX_ANSWER, 'x') + "\r\n" + PIECE_A;
+  Protocol p(Protocol::JSON);
+  auto peer = Play(p, {Exchange(HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}"),
+                                response)});
+  EXPECT_FALSE(p.SendCommand(Command(0x2A)));
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_SIZE);
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Marcos de fragmentos HTTP de más de 16777216 bytes"_cp437);
+  EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+}
+
 // A chunk boundary may fall anywhere in the document: inside a name, a number, an entity or a
 // character of several bytes. Each answer goes in two chunks cut at every position, then in chunks
 // of one byte each, and reads the same.

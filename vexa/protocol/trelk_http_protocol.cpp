@@ -107,6 +107,15 @@ class ChunkDecoder {
     std::size_t i = 0;
     std::size_t written = 0;
     while (i < n && Now != ENDED && Fault == nullptr) {
+      if (Now == EXTENSION || Now == TRAILER) {
+        // Passed over up to the line's end, which Step takes.
+        const void* lf = std::memchr(in + i, '\n', n - i);
+        if (lf == nullptr) {
+          i = n;
+          break;
+        }
+        i = static_cast<std::size_t>(static_cast<const char*>(lf) - in);
+      }
       if (Now != DATA) {
         Step(in[i++]);
         continue;

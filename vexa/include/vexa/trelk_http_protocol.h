@@ -5,7 +5,8 @@
 // object is named after the command, holding "Secuencia" and the input fields by name (bit-field
 // inputs as arrays of bit names). The answer document has a root of the same name (or
 // "ControladorOcupado" for the waiting state, or "Error"), with "Secuencia", the named status
-// sets under "Estado" and the answer fields by name.
+// sets under "Estado" and the answer fields by name. The answer may come whole or in chunks
+// (Transfer-Encoding: chunked); status line, headers and document have Timeout ms in all.
 //
 // FormatToPacket and FormatFromPacket translate between such documents and containers, for
 // request files and answers files.
