@@ -23,8 +23,10 @@ constexpr int POLL_SLICE = 50;
 // arrives meanwhile goes to extra.
 bool WaitForClose(Channel& c, unsigned ms, const std::atomic<bool>& stop, std::string& extra) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!stop.load() && std::chrono::steady_clock::now() < deadline) {
-    const int ready = Io::WaitReadable(c.Descriptor(), POLL_SLICE);
+  for (auto now = std::chrono::steady_clock::now(); !stop.load() && now < deadline;
+       now = std::chrono::steady_clock::now()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+    const int ready = Io::WaitReadable(c.Descriptor(), left < POLL_SLICE ? static_cast<int>(left) : POLL_SLICE);
     if (ready < 0 && !Io::Interrupted()) return false;
     if (ready <= 0) continue;
     char buffer[4096];
@@ -51,6 +53,13 @@ HttpExchange Stall(std::string request, std::string response) {
   return e;
 }
 
+HttpExchange Drip(std::string request, std::string response, std::size_t from, unsigned ms) {
+  HttpExchange e = Exchange(std::move(request), std::move(response));
+  e.DripFrom = from;
+  e.DripMs = ms;
+  return e;
+}
+
 HttpExchange Probe() {
   HttpExchange e;
   e.What = HttpExchange::PROBE;
@@ -73,6 +82,22 @@ std::string HttpResponse(const std::string& body, const std::string& contentType
                          const std::string& lineEnd) {
   return status + lineEnd + "Content-Type: " + contentType + lineEnd + "Content-Length: " +
          std::to_string(body.size()) + lineEnd + "Connection: close" + lineEnd + lineEnd + body;
+}
+
+std::string ChunkedBody(const std::vector<std::string>& pieces, const std::string& lineEnd) {
+  std::string r;
+  char size[20];
+  for (const std::string& piece : pieces) {
+    std::snprintf(size, sizeof size, "%zx", piece.size());
+    r += size + lineEnd + piece + lineEnd;
+  }
+  return r + "0" + lineEnd + lineEnd;
+}
+
+std::string ChunkedResponse(const std::vector<std::string>& pieces, const std::string& contentType,
+                            const std::string& lineEnd) {
+  return "HTTP/1.1 200 OK" + lineEnd + "Content-Type: " + contentType + lineEnd + "Transfer-Encoding: chunked" +
+         lineEnd + lineEnd + ChunkedBody(pieces, lineEnd);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,16 +166,30 @@ void HttpPrinterPeer::RunScript() {
              "\n  received: " + Visible(got));
         break;
       }
-      c.WriteAll(e.Response);
+      bool closed = false;
+      if (e.DripMs == 0)
+        c.WriteAll(e.Response);
+      else
+        closed = DripResponse(c, e, extra);
       // Every command ends with the client closing its connection.
-      if (!e.Hold) Io::ShutdownWrite(fd);
-      if (!WaitForClose(c, EXPECT_WAIT, Stop, extra)) Fail(step + "the client did not close the connection");
+      if (!closed && !e.Hold) Io::ShutdownWrite(fd);
+      if (!closed && !WaitForClose(c, EXPECT_WAIT, Stop, extra)) Fail(step + "the client did not close the connection");
     }
     if (!extra.empty()) Fail(step + "bytes beyond the request: " + Visible(extra));
   }
   std::lock_guard<std::mutex> hold(Lock);
   Done = true;
   Ended.notify_all();
+}
+
+bool HttpPrinterPeer::DripResponse(Channel& c, const HttpExchange& e, std::string& extra) {
+  const std::size_t from = e.DripFrom < e.Response.size() ? e.DripFrom : e.Response.size();
+  if (!c.WriteAll(e.Response.substr(0, from))) return true;
+  for (std::size_t at = from; at < e.Response.size() && !Stop.load(); ++at) {
+    // The pause between two bytes is also the watch for the client's close.
+    if (WaitForClose(c, e.DripMs, Stop, extra) || !c.WriteAll(e.Response.substr(at, 1))) return true;
+  }
+  return false;
 }
 
 bool HttpPrinterPeer::Finish(unsigned ms) {

@@ -24,12 +24,18 @@ struct HttpExchange {
   std::string Response;  // written once the request has matched
   // After the response, keep the connection open (silent) until the client closes it.
   bool Hold = false;
+  // DripMs > 0: the response's bytes from DripFrom on go one at a time, DripMs apart, until they
+  // are all written or the client closes.
+  std::size_t DripFrom = 0;
+  unsigned DripMs = 0;
 };
 
 // The request must match; the response follows and the connection is closed.
 HttpExchange Exchange(std::string request, std::string response);
 // Like Exchange, but after the (partial) response the connection stays open and silent.
 HttpExchange Stall(std::string request, std::string response);
+// Like Exchange, but the response from byte from on is written a byte every ms milliseconds.
+HttpExchange Drip(std::string request, std::string response, std::size_t from, unsigned ms);
 // A connection opened and closed by the client without a byte (the trial connection).
 HttpExchange Probe();
 
@@ -40,6 +46,12 @@ std::string HttpRequest(const std::string& format, const std::string& host, cons
 // A response with Content-Length; lineEnd "\r\n" as servers write, or "\n".
 std::string HttpResponse(const std::string& body, const std::string& contentType = "application/json",
                          const std::string& status = "HTTP/1.1 200 OK", const std::string& lineEnd = "\r\n");
+// A body in the chunked transfer coding: one chunk per piece (sizes in lower-case hexadecimal),
+// then the last chunk and the empty line; lineEnd throughout.
+std::string ChunkedBody(const std::vector<std::string>& pieces, const std::string& lineEnd = "\r\n");
+// A response with such a body.
+std::string ChunkedResponse(const std::vector<std::string>& pieces, const std::string& contentType = "application/json",
+                            const std::string& lineEnd = "\r\n");
 
 class HttpPrinterPeer {
  public:
@@ -64,6 +76,8 @@ class HttpPrinterPeer {
   void RunScript();
   void Fail(const std::string& why);
   void Record(const std::string& request);
+  // Writes a dripping response; true when the client closed meanwhile.
+  bool DripResponse(Channel& c, const HttpExchange& e, std::string& extra);
 
   int Listener = -1;
   std::uint16_t ListenPort = 0;

@@ -284,6 +284,14 @@ const FromPacketCase FromPacketCases[] = {
      "<Impresora>CajonAbierto</Impresora></Impresora><Fiscal type=\"list\"><Fiscal>MemoriaFiscalInicializada</Fiscal>"
      "</Fiscal></Estado><UltimoError>9</UltimoError><NumeroParametro>1</NumeroParametro><Descripcion>Desc</Descripcion>"
      "</ConsultarUltimoError>"},
+    // A bit-field answer in XML, with a spare bit set (bit 9, no name); one with no bit set.
+    {"XmlBitArray", XML, 0x2A, {"0145"}, 0, 0,
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ConsultarEstado><Estado><Impresora type=\"list\"></Impresora>"
+     "<Fiscal type=\"list\"></Fiscal></Estado><EstadoAuxiliar type=\"list\"><EstadoAuxiliar>MemoriaAuditoriaLlena"
+     "</EstadoAuxiliar><EstadoAuxiliar>DatosClienteAlmacenados</EstadoAuxiliar><EstadoAuxiliar>CajeroActivo"
+     "</EstadoAuxiliar></EstadoAuxiliar></ConsultarEstado>"},
+    {"EmptyBitArray", JSON, 0x2A, {"0000"}, 0, 0,
+     R"({"ConsultarEstado":{"Estado":{"Impresora":[],"Fiscal":[]},"EstadoAuxiliar":[]}})"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, FormatFromPacketTest, ::testing::ValuesIn(FromPacketCases),

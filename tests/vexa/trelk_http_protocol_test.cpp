@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -17,6 +18,9 @@
 #include "support/http_printer_peer.h"
 #include "support/trace_capture.h"
 
+using TestSupport::ChunkedBody;
+using TestSupport::ChunkedResponse;
+using TestSupport::Drip;
 using TestSupport::Exchange;
 using TestSupport::HttpExchange;
 using TestSupport::HttpPrinterPeer;
@@ -188,6 +192,19 @@ std::string WithHeaders(const std::string& headers, const std::string& body) {
   return "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
+// GOOD_BODY in chunks of 0x1a and 0x2b bytes and the rest: the first ends inside "Secuencia".
+const std::string PIECE_A = GOOD_BODY.substr(0, 0x1a);
+const std::string PIECE_B = GOOD_BODY.substr(0x1a, 0x2b);
+const std::string PIECE_C = GOOD_BODY.substr(0x1a + 0x2b);
+const std::string CHUNKED = ChunkedResponse({PIECE_A, PIECE_B, PIECE_C});
+const std::string CHUNKED_HEAD = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+std::string Hex(std::size_t n) {
+  char text[20];
+  std::snprintf(text, sizeof text, "%zx", n);
+  return text;
+}
+
 class HttpResponses : public HttpProtocol, public ::testing::WithParamInterface<ResponseCase> {};
 
 TEST_P(HttpResponses, AreReadOrRefused) {
@@ -262,6 +279,48 @@ const ResponseCase ResponseCases[] = {
                                           R"("EstadoInterno": {}, "Otro": {"a": ["b"]}, "Raro": "1", "Lista": ["x"], )"
                                           R"("ComprobanteEnCurso": {}, "CantidadCancelados": "4")")),
      true, 0, "", "MemoriaAuditoriaLlena CajeroActivo||||||4"},
+    // Chunked answers: sizes in either case, extensions, trailers, LF alone, Content-Length passed
+    // over, bytes after the document.
+    {"Chunked", CHUNKED, true, 0, "", "|2|||12"},
+    {"ChunkedWithLfExtensionsTrailers",
+     "HTTP/1.1 200 OK\ntransfer-encoding:  CHUNKED \n\n1A ;a=b;c\n" + PIECE_A + "\n2b;e=\"x y\"\n" + PIECE_B + "\n" +
+         Hex(PIECE_C.size()) + "\t;\n" + PIECE_C + "\n000 ;last\nX-Trailer: 1\nOther: 2\n\n",
+     true, 0, "", "|2|||12"},
+    {"ChunkedOverContentLength",
+     "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n" + ChunkedBody({GOOD_BODY}), true, 0, "",
+     "|2|||12"},
+    {"ChunkedWithALineAfterTheDocument", ChunkedResponse({GOOD_BODY, "\r\n"}), true, 0, "", "|2|||12"},
+    // Only a chunked body that has ended is an answer, even when its document has closed.
+    {"ChunkedCutBeforeTheLastChunk", CHUNKED.substr(0, CHUNKED.size() - 5), false, Sorn::Error::SOCK_CONNECTION_CLOSED,
+     "Respuesta HTTP cortada antes de su último fragmento"_cp437, "", 2},
+    {"ChunkedCutInTheLastLine", CHUNKED.substr(0, CHUNKED.size() - 1), false, Sorn::Error::SOCK_CONNECTION_CLOSED,
+     "Respuesta HTTP cortada antes de su último fragmento"_cp437, "", 2},
+    {"ChunkedCutInAChunk", CHUNKED.substr(0, CHUNKED.find(PIECE_A) + 10), false, Sorn::Error::SOCK_CONNECTION_CLOSED,
+     "Respuesta HTTP cortada antes de su último fragmento"_cp437, "", 1},
+    {"ChunkedEndsBeforeTheDocument", CHUNKED_HEAD + ChunkedBody({PIECE_A, PIECE_B}), false,
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Respuesta incompleta: falta el cierre de \"ConsultarEstado\"", "", 2},
+    {"ChunkWithoutSize", CHUNKED_HEAD + "\r\n" + PIECE_A, false, Vexa::Error::PROTOCOL_SYNTAX_ERROR,
+     "Respuesta HTTP fragmentada mal formada: falta el tamaño de un fragmento"_cp437, "", 1},
+    {"ChunkSizeNotHex", CHUNKED_HEAD + "1g\r\n" + PIECE_A, false, Vexa::Error::PROTOCOL_SYNTAX_ERROR,
+     "Respuesta HTTP fragmentada mal formada: tamaño de fragmento no hexadecimal"_cp437, "", 1},
+    {"ChunkSizeFollowedByText", CHUNKED_HEAD + "1a x\r\n" + PIECE_A, false, Vexa::Error::PROTOCOL_SYNTAX_ERROR,
+     "Respuesta HTTP fragmentada mal formada: texto tras el tamaño de un fragmento"_cp437, "", 1},
+    {"ChunkLongerThanItsSize", CHUNKED_HEAD + "19\r\n" + PIECE_A + "\r\n0\r\n\r\n", false,
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Respuesta HTTP fragmentada mal formada: un fragmento más largo que su tamaño"_cp437,
+     "", 1},
+    {"ChunkLineWithCrAlone", CHUNKED_HEAD + "1a\r" + PIECE_A, false, Vexa::Error::PROTOCOL_SYNTAX_ERROR,
+     "Respuesta HTTP fragmentada mal formada: CR sin LF en un fin de línea"_cp437, "", 1},
+    {"ChunkBeyondTheBound", CHUNKED_HEAD + "1000001\r\n" + PIECE_A, false, Vexa::Error::PROTOCOL_SIZE,
+     "Respuesta HTTP de más de 16777216 bytes"_cp437, "", 1},
+    // A size that would wrap to 0x1a in 32 bits.
+    {"ChunkSizeBeyond32Bits", CHUNKED_HEAD + "10000000000000001a\r\n" + PIECE_A, false, Vexa::Error::PROTOCOL_SIZE,
+     "Respuesta HTTP de más de 16777216 bytes"_cp437, "", 1},
+    {"OtherTransferCoding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n" + ChunkedBody({GOOD_BODY}),
+     false, Vexa::Error::PROTOCOL_WRONG_PROTOCOL, "Codificación de transferencia HTTP no admitida: gzip, chunked"_cp437,
+     "", 1},
+    {"ChunkedTwice",
+     "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + ChunkedBody({GOOD_BODY}),
+     false, Vexa::Error::PROTOCOL_WRONG_PROTOCOL, "Codificación de transferencia HTTP no admitida: chunked"_cp437, "", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, HttpResponses, ::testing::ValuesIn(ResponseCases),
@@ -450,6 +509,66 @@ TEST_F(HttpProtocol, AbortStopsTheWait) {
   EXPECT_TRUE(peer->Finish()) << peer->Describe();
 }
 
+// Aborts at the IDLE event numbered AbortAt (the first comes after the request is written).
+unsigned IdleEvents = 0;
+unsigned AbortAt = 0;
+void AbortAtIdle(Vexa::CommunicationsProtocol::Events e) {
+  if (e == Vexa::CommunicationsProtocol::IDLE && ++IdleEvents == AbortAt && Aborting != nullptr) Aborting->Abort();
+}
+
+// One answer has Timeout ms, status line, headers and body together: a printer that drips it, each
+// byte well within the time-out, fails at that deadline, which the error names. Escape ends such a
+// wait too, though no read slice is ever empty. An answer that comes whole in time is read, a few
+// bytes at a time.
+TEST_F(HttpProtocol, AnAnswerHasOneDeadline) {
+  const std::string response = HttpResponse(GOOD_BODY);
+  const std::size_t body = response.find('{');
+  struct Case {
+    const char* name;
+    std::string response;
+    std::size_t from;  // where the drip begins
+    unsigned drip;     // ms between bytes
+    unsigned timeout;
+    bool escape;
+    Sorn::Error::ErrNo error;
+  } const cases[] = {
+      {"status line", response, 0, 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
+      {"headers", response, 20, 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
+      {"body", response, body + 10, 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
+      {"chunked body", CHUNKED, CHUNKED.find(PIECE_B), 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
+      {"Escape", response, body, 50, 60000, true, Vexa::Error::PROTOCOL_ABORTED},
+      {"whole in time", CHUNKED, 0, 1, 30000, false, 0},
+  };
+  const std::string request = HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Protocol p(Protocol::JSON);
+    auto peer = Play(p, {Drip(request, c.response, c.from, c.drip)}, c.timeout);
+    Aborting = c.escape ? &p : nullptr;
+    IdleEvents = 0;
+    AbortAt = 2;
+    p.SetEventHandler(&AbortAtIdle);
+    Sorn::Error::OK();
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = p.SendCommand(Command(0x2A));
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    Aborting = nullptr;
+    const Sorn::Error::ErrInfo e = Sorn::Error::GetLastError();
+    EXPECT_EQ(ok, c.error == 0) << e.Description << ": " << e.Context;
+    if (c.error == Sorn::Error::IO_TIMEOUT_ERROR) {
+      EXPECT_EQ(e.Error, c.error) << e.Context;
+      EXPECT_STREQ(e.Context, "Respuesta HTTP no completada en el plazo de 400ms");
+      // Not before the deadline (give or take the rounding of two clocks).
+      EXPECT_GE(elapsed.count() + 5, 400);
+    } else if (c.error != 0) {
+      EXPECT_EQ(e.Error, c.error) << e.Context;
+    } else {
+      EXPECT_EQ(Fields(p.GetAnswer()), "|2|||12");
+    }
+    EXPECT_TRUE(peer->Finish()) << peer->Describe();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Values of any length
 
@@ -537,35 +656,47 @@ TEST_F(HttpProtocol, LongFieldsPassWholeBothWays) {
 }
 
 // An answer is read up to MAX_ANSWER bytes, headers and document together: one of that size passes
-// whole, one a byte longer fails naming the bound, in both formats, and so does a header that never
-// ends.
+// whole, one a byte longer fails naming the bound, in both formats, chunked or not (a chunked
+// document counted without its framing), and so does a header that never ends.
 TEST_F(HttpProtocol, AnswersAreBounded) {
   struct Case {
     const char* name;
     bool xml;
     std::size_t extra;  // bytes beyond MAX_ANSWER
     bool endlessHeader = false;
+    bool chunked = false;
   } const cases[] = {
       {"json at the bound", false, 0},
       {"json one byte beyond", false, 1},
       {"xml at the bound", true, 0},
       {"xml one byte beyond", true, 1},
       {"a header beyond the bound", false, 1, true},
+      {"chunked json at the bound", false, 0, false, true},
+      {"chunked json one byte beyond", false, 1, false, true},
   };
   const std::string root = "ObtenerSiguienteBloqueAuditoria";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Headers, and an answer whose field fills the response up to MAX_ANSWER + extra bytes.
-    std::string response = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(c.xml ? "text/xml" : "application/json") +
-                           "\r\n" + (c.endlessHeader ? "X-Pad: " : "\r\n");
+    std::string headers = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(c.xml ? "text/xml" : "application/json") +
+                          "\r\n" + (c.chunked ? "Transfer-Encoding: chunked\r\n" : "") +
+                          (c.endlessHeader ? "X-Pad: " : "\r\n");
     const std::string end = c.endlessHeader ? "\r\n\r\n"
                             : c.xml         ? "</Informacion></" + root + ">"
                                             : "\"}}";
-    response += c.endlessHeader ? ""
-                : c.xml         ? "<" + root + "><Secuencia>1</Secuencia><Informacion>"
-                                : "{\"" + root + "\": {\"Secuencia\": 1, \"Informacion\": \"";
-    const std::size_t n = Protocol::MAX_ANSWER + c.extra - response.size() - end.size();
-    response.append(n, 'a').append(end);
+    std::string document = c.endlessHeader ? ""
+                           : c.xml         ? "<" + root + "><Secuencia>1</Secuencia><Informacion>"
+                                           : "{\"" + root + "\": {\"Secuencia\": 1, \"Informacion\": \"";
+    const std::size_t n = Protocol::MAX_ANSWER + c.extra - headers.size() - document.size() - end.size();
+    document.append(n, 'a').append(end);
+    std::string response = headers;
+    if (c.chunked) {
+      std::vector<std::string> pieces;
+      for (std::size_t at = 0; at < document.size(); at += 4000) pieces.push_back(document.substr(at, 4000));
+      response += ChunkedBody(pieces);
+    } else {
+      response += document;
+    }
     Protocol p(c.xml ? Protocol::XML : Protocol::JSON);
     const std::string format = c.xml ? "xml" : "json";
     auto peer = Play(p, {Exchange(HttpRequest(format, HOST, RequestBody(c.xml, root, 1, {})), response)});
@@ -582,6 +713,112 @@ TEST_F(HttpProtocol, AnswersAreBounded) {
     }
     // The printer sees its connection closed either way, whether it could write all or not.
     EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+  }
+}
+
+// The framing of the chunks is bounded on its own: an extension that never ends fails the answer
+// as soon as it passes MAX_ANSWER bytes.
+TEST_F(HttpProtocol, ChunkFramingIsBounded) {
+  const std::string response = CHUNKED_HEAD + "1a;" + std::string(Protocol::MAX_ANSWER, 'x') + "\r\n" + PIECE_A;
+  Protocol p(Protocol::JSON);
+  auto peer = Play(p, {Exchange(HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}"),
+                                response)});
+  EXPECT_FALSE(p.SendCommand(Command(0x2A)));
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_SIZE);
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Marcos de fragmentos HTTP de más de 16777216 bytes"_cp437);
+  EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+}
+
+// A chunk boundary may fall anywhere in the document: inside a name, a number, an entity or a
+// character of several bytes. Each answer goes in two chunks cut at every position, then in chunks
+// of one byte each, and reads the same.
+TEST_F(HttpProtocol, ChunkedAnswersMayBeCutAnywhere) {
+  for (Protocol::Formats f : {Protocol::JSON, Protocol::XML}) {
+    const bool xml = f == Protocol::XML;
+    const std::string format = xml ? "xml" : "json";
+    const std::string type = xml ? "text/xml" : "application/json";
+    SCOPED_TRACE(format);
+    const std::string root = "ObtenerSiguienteBloqueAuditoria";
+    const LongValue value = Long(20);
+    const std::string document = AnswerBody(xml, root, 1, "Informacion", value.Utf8);
+    std::vector<std::vector<std::string>> splits;
+    for (std::size_t at = 1; at < document.size(); ++at) splits.push_back({document.substr(0, at), document.substr(at)});
+    splits.emplace_back();
+    for (char c : document) splits.back().push_back(std::string(1, c));
+
+    std::vector<HttpExchange> exchanges;
+    for (const std::vector<std::string>& pieces : splits)
+      exchanges.push_back(Exchange(HttpRequest(format, HOST, RequestBody(xml, root, 1, {})), ChunkedResponse(pieces, type)));
+    Protocol p(f);
+    auto peer = Play(p, exchanges);
+    for (std::size_t i = 0; i < splits.size(); ++i) {
+      ASSERT_TRUE(p.SetNextSequence(1));
+      ASSERT_TRUE(p.SendCommand(Command(0xA7))) << i << ": " << Sorn::Error::GetLastError().Context;
+      ASSERT_TRUE(p.GetAnswer().GetWholeField(1) == value.Local) << i << ": " << p.GetAnswer().GetField(1);
+    }
+    EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sequence number after a failed request
+
+// A request that failed once the printer may have had it may have taken its number there, and a
+// printer answers a repeated "Secuencia" with its stored answer, without running the request: so
+// only that very request goes again under its number, any other under the next. A number that an
+// answer took, or that the caller sets, is simply the next.
+TEST_F(HttpProtocol, AFailedRequestsNumberGoesOnlyToItsRepeat) {
+  const auto text = [](unsigned sequence, const std::string& value) {
+    return HttpRequest("json", HOST, RequestBody(false, "ImprimirTextoFiscal", sequence, {{"Texto", value}}));
+  };
+  const auto answer = [](unsigned sequence) {
+    return HttpResponse(Json("ImprimirTextoFiscal", "\"Secuencia\": " + std::to_string(sequence) + ", " + NO_STATUS));
+  };
+  const std::string cut = answer(1).substr(0, answer(1).find(NO_STATUS));
+  struct Case {
+    const char* name;
+    HttpExchange failure;      // of the first command, "uno" under number 1
+    Sorn::Error::ErrNo error;  // its error
+    unsigned same;             // the number of the same request next; 0: not tried
+    unsigned other;            // the number of another request next
+    unsigned chosen = 0;       // a number the caller sets in between; 0: none
+  } const cases[] = {
+      {"no answer", Stall(text(1, "uno"), ""), Sorn::Error::IO_TIMEOUT_ERROR, 1, 2},
+      {"closed in the headers", Exchange(text(1, "uno"), "HTTP/1.1 200 OK\r\n"), Sorn::Error::SOCK_CONNECTION_CLOSED, 1,
+       2},
+      {"the printer's error", Exchange(text(1, "uno"), HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES")"))),
+       Vexa::Error::PROTOCOL_MAX_RETRIES, 1, 2},
+      {"another number", Exchange(text(1, "uno"), answer(7)), Vexa::Error::PROTOCOL_SEQUENCE_MISMATCH, 1, 2},
+      {"cut after its number", Exchange(text(1, "uno"), cut), Sorn::Error::SOCK_CONNECTION_CLOSED, 2, 2},
+      {"no answer, then a number set", Stall(text(1, "uno"), ""), Sorn::Error::IO_TIMEOUT_ERROR, 5, 5, 5},
+      // Nothing went out: the number is free.
+      {"refused before sending", Probe(), Vexa::Error::INTERFACE_UNRECOGNIZED_FIELD, 0, 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool same : {true, false}) {
+      if (same && c.same == 0) continue;
+      SCOPED_TRACE(std::string(c.name) + (same ? ", then the same request" : ", then another"));
+      const unsigned next = same ? c.same : c.other;
+      const std::string value = same ? "uno" : "dos";
+      Protocol p(Protocol::JSON);
+      // The other request, once answered, leaves nothing aside: the first one goes under the
+      // number after.
+      std::vector<HttpExchange> exchanges = {c.failure, Exchange(text(next, value), answer(next))};
+      if (!same) exchanges.push_back(Exchange(text(next + 1, "uno"), answer(next + 1)));
+      auto peer = Play(p, exchanges, 400);
+      const bool refused = c.failure.What == HttpExchange::PROBE;
+      EXPECT_FALSE(p.SendCommand(Command(0x41, refused ? std::vector<std::string>{"", "uno", "", "x", "y", "z"}
+                                                       : std::vector<std::string>{"", "uno"})));
+      EXPECT_EQ(Sorn::Error::GetLastError().Error, c.error) << Sorn::Error::GetLastError().Context;
+      if (c.chosen != 0) {
+        ASSERT_TRUE(p.SetNextSequence(c.chosen));
+      }
+      EXPECT_TRUE(p.SendCommand(Command(0x41, {"", value}))) << Sorn::Error::GetLastError().Context;
+      if (!same) {
+        EXPECT_TRUE(p.SendCommand(Command(0x41, {"", "uno"}))) << Sorn::Error::GetLastError().Context;
+      }
+      EXPECT_TRUE(peer->Finish()) << peer->Describe();
+    }
   }
 }
 

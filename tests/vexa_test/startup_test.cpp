@@ -173,6 +173,20 @@ TEST(StartUp, ExchangeOverEveryTransport) {
   }
 }
 
+// A printer whose HTTP answers come in chunks is driven as any other.
+TEST(StartUp, ChunkedAnswersOverHttp) {
+  for (const std::string format : {"json", "xml"}) {
+    PrinterSim::Settings settings;
+    settings.Chunked = true;
+    PrinterSim sim(settings);
+    Program p({format, "127.0.0.1", std::to_string(sim.ListenHttp(format == "json"))});
+    ASSERT_TRUE(p.Expect("Opción: ")) << format << "\n" << p.Screen();
+    p.Type(ESC);
+    EXPECT_EQ(0, p.Wait()) << format;
+    EXPECT_EQ(4u, sim.Commands().size()) << format;
+  }
+}
+
 // The outcomes of the start-up commands and the engine check, with their exit codes.
 TEST(StartUp, OutcomesAndExitCodes) {
   const struct {

@@ -218,12 +218,7 @@ bool FormatFromPacket(GDF::Writer* writer, const TrelkDataContainer& answer,
       std::unique_ptr<BitFieldInterface> bits(RG::GetBitField(typeName));
       if (bits) {
         bits->FromString(value);
-        if (!writer->OpenArray(name)) return false;
-        for (unsigned n = 1; n <= bits->GetNumberOfBits(); ++n) {
-          const char* bit = bits->ToStringBit(n);
-          if (bits->Test(n) && bit != nullptr && !writer->ArrayElement(bit)) return false;
-        }
-        if (!writer->CloseArray()) return false;
+        if (!WriteBitNames(*writer, name, *bits)) return false;
       }
     } else {
       value = RG::ValorCampoOut(answer, i, text.c_str(), true);

@@ -2,6 +2,7 @@
 // document read back into the answer container, the named status sets and the waiting state.
 #include <vexa/trelk_http_protocol.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -31,6 +32,8 @@ namespace RG = Argentina::RG3561;
 namespace Tr = Translations::PROTOCOL;
 
 constexpr const char* RULE = "--------------";
+constexpr const char* TRANSFER_ENCODING = "Transfer-Encoding:";
+constexpr char CHUNKED[] = "chunked";
 constexpr unsigned MAX_TYPE_NAME = 100;
 
 const char* Keyword(Translations::Key key) { return Translations::Get(key); }
@@ -76,11 +79,152 @@ class Silence {
   bool Was;
 };
 
+// The answer goes beyond MAX_ANSWER bytes; 0.
+unsigned TooLarge() {
+  Sorn::Error::SetWithContext(Error::PROTOCOL_SIZE, "Respuesta HTTP de más de %u bytes"_cp437,
+                              TrelkHTTPProtocol::MAX_ANSWER);
+  return 0;
+}
+
+// The chunked transfer coding of an answer's body: chunk sizes in hexadecimal of either case,
+// chunk extensions and trailer lines passed over, lines ended by CR LF or by LF alone as in the
+// headers. It decodes the bytes as they come, in whatever pieces.
+class ChunkDecoder {
+ public:
+  // A chunk larger than limit bytes is refused as soon as its size is read.
+  explicit ChunkDecoder(std::uint32_t limit) : Limit(limit) {}
+
+  void Reset() {
+    Now = SIZE_FIRST;
+    Size = Left = 0;
+    Fault = nullptr;
+    Oversized = false;
+  }
+  // Takes bytes of in (n of them; used tells how many) and writes the data they carry to out,
+  // up to room bytes; returns the number written. It stops at the end of the body, at a fault,
+  // or when out is full.
+  std::size_t Decode(const char* in, std::size_t n, std::size_t& used, char* out, std::size_t room) {
+    std::size_t i = 0;
+    std::size_t written = 0;
+    while (i < n && Now != ENDED && Fault == nullptr) {
+      if (Now == EXTENSION || Now == TRAILER) {
+        // Passed over up to the line's end, which Step takes.
+        const void* lf = std::memchr(in + i, '\n', n - i);
+        if (lf == nullptr) {
+          i = n;
+          break;
+        }
+        i = static_cast<std::size_t>(static_cast<const char*>(lf) - in);
+      }
+      if (Now != DATA) {
+        Step(in[i++]);
+        continue;
+      }
+      std::size_t k = n - i < room - written ? n - i : room - written;
+      if (k > Left) k = Left;
+      if (k == 0) break;
+      std::memcpy(out + written, in + i, k);
+      i += k;
+      written += k;
+      Left -= static_cast<std::uint32_t>(k);
+      if (Left == 0) Now = DATA_END;
+    }
+    used = i;
+    return written;
+  }
+  // The last chunk and the trailers have come: the body is whole.
+  bool Ended() const { return Now == ENDED; }
+  // What is wrong with the coding; null while nothing is.
+  const char* Fault = nullptr;
+  // The fault is a chunk larger than the limit.
+  bool Oversized = false;
+
+ private:
+  // SIZE_DONE is no state: the size line has ended, and a chunk's data or the trailers follow.
+  enum State { SIZE_FIRST, SIZE, AFTER_SIZE, EXTENSION, DATA, DATA_END, TRAILER_FIRST, TRAILER, CR, ENDED, SIZE_DONE };
+
+  void Go(State next) {
+    if (next == SIZE_DONE) {
+      next = Size == 0 ? TRAILER_FIRST : DATA;
+      Left = Size;
+      Size = 0;
+    }
+    Now = next;
+  }
+  // A line end (LF, or CR then LF) leads to next; false when c begins none.
+  bool LineEnd(char c, State next) {
+    if (c == '\n') {
+      Go(next);
+    } else if (c == '\r') {
+      After = next;
+      Now = CR;
+    } else {
+      return false;
+    }
+    return true;
+  }
+  void Broken(const char* why, bool oversized = false) {
+    Fault = why;
+    Oversized = oversized;
+  }
+
+  void Step(char c) {
+    const int digit = Sorn::ASCII::DigitValue(c, 16);
+    switch (Now) {
+      case SIZE_FIRST:
+      case SIZE:
+        if (digit >= 0) {
+          Size = Size * 16 + static_cast<std::uint32_t>(digit);
+          if (Size > Limit) return Broken("fragmento demasiado grande", true);
+          Now = SIZE;
+        } else if (Now == SIZE_FIRST) {
+          Broken("falta el tamaño de un fragmento"_cp437);
+        } else if (c == ' ' || c == '\t') {
+          Now = AFTER_SIZE;
+        } else if (c == ';') {
+          Now = EXTENSION;
+        } else if (!LineEnd(c, SIZE_DONE)) {
+          Broken("tamaño de fragmento no hexadecimal"_cp437);
+        }
+        return;
+      case AFTER_SIZE:
+        if (c == ';') Now = EXTENSION;
+        else if (c != ' ' && c != '\t' && !LineEnd(c, SIZE_DONE)) Broken("texto tras el tamaño de un fragmento"_cp437);
+        return;
+      case EXTENSION:
+        if (c == '\n') Go(SIZE_DONE);
+        return;
+      case DATA_END:
+        if (!LineEnd(c, SIZE_FIRST)) Broken("un fragmento más largo que su tamaño"_cp437);
+        return;
+      case TRAILER_FIRST:
+        if (!LineEnd(c, ENDED)) Now = TRAILER;
+        return;
+      case TRAILER:
+        if (c == '\n') Now = TRAILER_FIRST;
+        return;
+      case CR:
+        if (c == '\n') Go(After);
+        else Broken("CR sin LF en un fin de línea"_cp437);
+        return;
+      default:
+        return;
+    }
+  }
+
+  const std::uint32_t Limit;
+  State Now = SIZE_FIRST;
+  State After = SIZE_FIRST;  // the state a CR LF leads to
+  std::uint32_t Size = 0;    // of the chunk whose size is being read
+  std::uint32_t Left = 0;    // data bytes of the current chunk still to come
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The body's source: the event wrapper, read with the answer time-out (the document readers ask
-// for no limit), remembering why the connection stopped delivering.
+// The body's source: what the header reading took ahead, then the connection, read within the
+// answer's time (the document readers ask for no limit), decoded when the body comes in chunks;
+// it remembers why the connection stopped delivering.
 
 class TrelkHTTPProtocol::BodySource : public Sorn::Driver::Generic {
  public:
@@ -88,8 +232,26 @@ class TrelkHTTPProtocol::BodySource : public Sorn::Driver::Generic {
 
   bool OK() const override { return Parent.Driver != nullptr && Parent.Driver->OK(); }
 
+  // Before each answer.
+  void Reset() {
+    Failed = false;
+    Chunked = false;
+    Chunks.Reset();
+    FramingBytes = 0;
+  }
+  // After the document: a chunked body is read to its end, so that an answer whose last chunk
+  // never came is no answer. False, with the reason current, when it does not end well.
+  bool Finish() {
+    char rest[MAX_BUFFER];
+    while (Chunked && !Chunks.Ended())
+      if (ReadBufferImplementation(reinterpret_cast<Sorn::Byte*>(rest), sizeof rest, 0) == 0 && Failed) return false;
+    return true;
+  }
+
   bool Failed = false;
   Sorn::Error::ErrInfo Failure;
+  // The answer said "Transfer-Encoding: chunked".
+  bool Chunked = false;
 
  protected:
   unsigned WriteBufferImplementation(const Sorn::Byte*, unsigned, unsigned) override {
@@ -97,30 +259,71 @@ class TrelkHTTPProtocol::BodySource : public Sorn::Driver::Generic {
     return 0;
   }
   unsigned ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned) override {
-    // What the header reading took ahead comes first; the rest comes through the same read-ahead,
-    // a block of its size at a time rather than the reader's small pieces.
-    if (Parent.SizeInBuf == 0) {
-      const unsigned room = Parent.AnswerRoom(MAX_BUFFER);
-      const unsigned n =
-          room == 0 ? 0 : Parent.CommunicationsProtocol::Read(reinterpret_cast<Byte*>(Parent.InBuf), room, Parent.Timeout);
-      if (n == 0) {
-        Failed = true;
-        Failure = Sorn::Error::GetLastError();
-        return 0;
-      }
-      Parent.AnswerBytes += n;
-      Parent.pInBuf = Parent.InBuf;
-      Parent.SizeInBuf = n;
+    char* out = reinterpret_cast<char*>(data);
+    const unsigned n = Chunked ? Decoded(out, count) : Plain(out, count);
+    if (n != 0) return n;
+    if (Chunked && Chunks.Ended()) {
+      // The body has ended: a document that has not is cut short.
+      Sorn::Error::SetWithContext(Sorn::Error::IO_EOF_REACHED, "HTTP body");
+    } else {
+      Failed = true;
+      Failure = Sorn::Error::GetLastError();
     }
-    const unsigned n = count < Parent.SizeInBuf ? count : Parent.SizeInBuf;
-    std::memcpy(data, Parent.pInBuf, n);
-    Parent.pInBuf += n;
-    Parent.SizeInBuf -= n;
-    return n;
+    return 0;
   }
 
  private:
+  // What the header reading took ahead comes first; the rest comes through the same read-ahead,
+  // a block of its size at a time rather than the reader's small pieces.
+  unsigned Plain(char* data, unsigned count) {
+    const unsigned room = Parent.AnswerRoom(count);
+    if (room == 0 || !Parent.ReadBuf()) return 0;
+    const unsigned n = room < Parent.SizeInBuf ? room : Parent.SizeInBuf;
+    std::memcpy(data, Parent.pInBuf, n);
+    Parent.pInBuf += n;
+    Parent.SizeInBuf -= n;
+    Parent.AnswerBytes += n;
+    return n;
+  }
+
+  // The data of the chunks; the framing around them counts apart from the answer's bytes.
+  unsigned Decoded(char* data, unsigned count) {
+    for (;;) {
+      if (Chunks.Ended()) return 0;
+      if (Parent.SizeInBuf == 0 && !Parent.ReadBuf()) {
+        if (Sorn::Error::GetLastError().Error == Sorn::Error::SOCK_CONNECTION_CLOSED)
+          Sorn::Error::SetWithContext(Sorn::Error::SOCK_CONNECTION_CLOSED,
+                                      "Respuesta HTTP cortada antes de su último fragmento"_cp437);
+        return 0;
+      }
+      const unsigned room = MAX_ANSWER - Parent.AnswerBytes;
+      std::size_t used = 0;
+      const unsigned n = static_cast<unsigned>(
+          Chunks.Decode(Parent.pInBuf, Parent.SizeInBuf, used, data, count < room ? count : room));
+      Parent.pInBuf += used;
+      Parent.SizeInBuf -= static_cast<unsigned>(used);
+      Parent.AnswerBytes += n;
+      FramingBytes += static_cast<unsigned>(used) - n;
+      if (Chunks.Fault != nullptr) {
+        if (Chunks.Oversized) return TooLarge();
+        Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Respuesta HTTP fragmentada mal formada: %s",
+                                    Chunks.Fault);
+        return 0;
+      }
+      if (FramingBytes > MAX_ANSWER) {
+        Sorn::Error::SetWithContext(Error::PROTOCOL_SIZE, "Marcos de fragmentos HTTP de más de %u bytes"_cp437,
+                                    MAX_ANSWER);
+        return 0;
+      }
+      if (n != 0) return n;
+      // Data waiting, and no room left for it.
+      if (used == 0 && !Chunks.Ended()) return TooLarge();
+    }
+  }
+
   TrelkHTTPProtocol& Parent;
+  ChunkDecoder Chunks{MAX_ANSWER};
+  unsigned FramingBytes = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -204,6 +407,7 @@ TrelkHTTPProtocol::TrelkHTTPProtocol(Formats format)
 }
 
 TrelkHTTPProtocol::~TrelkHTTPProtocol() {
+  ForgetFailedRequest();
   Stop();
   DestroyFormat();
   RemoveDriver();
@@ -294,15 +498,11 @@ void TrelkHTTPProtocol::PrepareDocuments() {
     }
     AnswerCharsetFrom = r->GetDriver()->GetCharsetFrom();
   } else {
-    // What a document left half written still holds goes into the buffer, which is emptied below.
-    w->Reset();
-    w->GetDriver()->Flush(0);
     r->Reset();
     // The last answer's declaration may have named another set.
     r->GetDriver()->SetCharsetFrom(AnswerCharsetFrom);
-    Body->Failed = false;
   }
-  DataBuffer.Reset();
+  Body->Reset();
 }
 
 void TrelkHTTPProtocol::DestroyFormat() {
@@ -329,15 +529,18 @@ void TrelkHTTPProtocol::Stop() {
 // ---------------------------------------------------------------------------------------------
 // Sequence numbers and reads
 
+// A number the caller chooses is the next one, whatever a failed request left.
 bool TrelkHTTPProtocol::SetNextSequence(unsigned sequence) {
   if (sequence == 0 || sequence > MAX_SEQUENCE)
     return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_SEQUENCE, "Secuencia %u fuera de rango (1-%u)",
                                        sequence, MAX_SEQUENCE);
+  ForgetFailedRequest();
   CommandPacketNumber = static_cast<Byte>(sequence);
   return true;
 }
 
 void TrelkHTTPProtocol::IncrementSequence() {
+  ForgetFailedRequest();
   CommandPacketNumber = CommandPacketNumber >= MAX_SEQUENCE ? 1 : static_cast<Byte>(CommandPacketNumber + 1);
 }
 
@@ -372,26 +575,34 @@ unsigned TrelkHTTPProtocol::Read(Byte* buffer, unsigned count, unsigned timeout)
 }
 
 unsigned TrelkHTTPProtocol::AnswerRoom(unsigned count) {
-  if (AnswerBytes >= MAX_ANSWER) {
-    Sorn::Error::SetWithContext(Error::PROTOCOL_SIZE, "Respuesta HTTP de más de %u bytes"_cp437, MAX_ANSWER);
-    return 0;
-  }
+  if (AnswerBytes >= MAX_ANSWER) return TooLarge();
   return count < MAX_ANSWER - AnswerBytes ? count : MAX_ANSWER - AnswerBytes;
 }
 
 bool TrelkHTTPProtocol::ReadBuf() {
   if (SizeInBuf != 0) return true;
-  const unsigned room = AnswerRoom(MAX_BUFFER);
-  if (room == 0) return false;
-  unsigned n;
-  {
+  // However slowly the bytes come, the whole answer has Timeout ms.
+  const unsigned elapsed = Sorn::System::ElapsedMilliSecs(AnswerStart);
+  unsigned n = 0;
+  if (elapsed < Timeout) {
     Silence quiet(Debugger, HideBody);
-    n = Read(reinterpret_cast<Byte*>(InBuf), room, Timeout);
+    n = Read(reinterpret_cast<Byte*>(InBuf), MAX_BUFFER, Timeout - elapsed);
   }
-  AnswerBytes += n;
+  if (n == 0) {
+    if (elapsed >= Timeout || Sorn::Error::GetLastError().Error == Sorn::Error::IO_TIMEOUT_ERROR)
+      Sorn::Error::SetWithContext(Sorn::Error::IO_TIMEOUT_ERROR, "Respuesta HTTP no completada en el plazo de %s",
+                                  Sorn::ASCII::Milliseconds(Timeout).ToString());
+    return false;
+  }
   pInBuf = InBuf;
   SizeInBuf = n;
-  return n != 0;
+  // A printer that keeps sending, however slowly, leaves no read slice empty, and only an empty
+  // one fires IDLE: the caller still gets an event every TIME_SLICE ms, to hear Escape.
+  if (Sorn::System::ElapsedMilliSecs(LastEvent) >= TIME_SLICE) {
+    LastEvent = Sorn::System::MarkTime();
+    FireEvent(IDLE);
+  }
+  return true;
 }
 
 const char* TrelkHTTPProtocol::ReadLine() {
@@ -399,6 +610,7 @@ const char* TrelkHTTPProtocol::ReadLine() {
   for (;;) {
     // Lines come from the read-ahead, not a system call per byte; what it holds beyond the
     // headers is the start of the body.
+    if (AnswerRoom(1) == 0) return nullptr;
     if (!ReadBuf()) {
       if (Sorn::Error::GetLastError().Error == Sorn::Error::NO_CURRENT_ERROR)
         Sorn::Error::SetWithContext(Sorn::Error::IO_READ_ERROR, "ReadLine");
@@ -406,6 +618,7 @@ const char* TrelkHTTPProtocol::ReadLine() {
     }
     const Byte b = static_cast<Byte>(*pInBuf++);
     --SizeInBuf;
+    ++AnswerBytes;
     if (b == '\0') {
       Sorn::Error::SetWithContext(Error::PROTOCOL_WRONG_PROTOCOL, "Byte NUL en encabezado HTTP");
       return nullptr;
@@ -449,18 +662,46 @@ bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContai
         return Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_FIELD,
                                            "Tipo \"%s\" no existente para comando %02xh", typeName, command.Command);
       bits->FromString(value);
-      if (!writer->OpenArray(field)) return false;
-      for (unsigned n = 1; n <= bits->GetNumberOfBits(); ++n) {
-        const char* bit = bits->ToStringBit(n);
-        if (bits->Test(n) && bit != nullptr && !writer->ArrayElement(bit)) return false;
-      }
-      if (!writer->CloseArray()) return false;
+      if (!WriteBitNames(*writer, field, *bits)) return false;
     } else {
       const bool secret = mask && RG::Secretos::EsSecreto(command.Command, false, i);
       if (!writer->NameValue(field, secret ? RG::Secretos::MASCARA : value)) return false;
     }
   }
   return writer->CloseObject();
+}
+
+// The request document, into an emptied DataBuffer, under the current sequence number.
+bool TrelkHTTPProtocol::ComposeDocument(const TrelkDataContainer& command, const char* name) {
+  // What a document left half written still holds goes into the buffer, which is emptied then.
+  w->Reset();
+  w->GetDriver()->Flush(0);
+  DataBuffer.Reset();
+  return WriteDocument(w, command, name, false);
+}
+
+// A request that failed once it may have reached the printer may have taken its number there: the
+// printer would answer another request under that number with the stored answer of the first, and
+// not run it. So only that very request goes again under its number (the printer answers it as the
+// repeat it is, or runs it when it never came); any other goes under the next one.
+bool TrelkHTTPProtocol::SpareTakenNumber(const TrelkDataContainer& command, const char* name) {
+  const bool pending = FailedNumber == CommandPacketNumber;
+  unsigned length;
+  const Byte* document = DataBuffer.GetBuffer(length);
+  const bool same = pending && FailedRequest.size() == length &&
+                    std::memcmp(FailedRequest.data(), document, length) == 0;
+  ForgetFailedRequest();
+  if (!pending || same) return true;
+  Debugger.Print("Sequence %u may be taken by the failed request: the next one goes", CommandPacketNumber);
+  IncrementSequence();
+  return ComposeDocument(command, name);
+}
+
+void TrelkHTTPProtocol::ForgetFailedRequest() {
+  // It may hold a password.
+  std::fill(FailedRequest.begin(), FailedRequest.end(), '\0');
+  FailedRequest.clear();
+  FailedNumber = 0;
 }
 
 // The request line and the header lines, up to the empty line that ends them; credentials, when
@@ -492,6 +733,8 @@ bool TrelkHTTPProtocol::SendRequest(const TrelkDataContainer& command, const cha
   length += headers;
 
   Debugger.Print("Sending HTTP headers...");
+  // From here on the printer may get the request, whatever happens next.
+  SentNumber = CommandPacketNumber;
   const bool secret = UserPassword[0] != '\0' || RG::Secretos::LlevaSecreto(command.Command, false);
   const bool ok = secret && Debugger.IsEnabled() ? WriteMasked(command, name, length)
                                                  : Write(reinterpret_cast<const Byte*>(Request.data()), length);
@@ -551,6 +794,7 @@ bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const cha
 bool TrelkHTTPProtocol::ReadHeaders() {
   const char* extension = Format == XML ? "xml" : "json";
   if (HideBody) Debugger.Print("Answer not traced: it may carry a password");
+  AnswerStart = LastEvent = Sorn::System::MarkTime();
   bool ok = false;
   for (;;) {
     const char* line = ReadLine();
@@ -560,6 +804,10 @@ bool TrelkHTTPProtocol::ReadHeaders() {
       return false;
     }
     if (*line == '\0') break;
+    if (Sorn::ASCII::StartsWithIgnoringCase(line, TRANSFER_ENCODING)) {
+      if (!TransferCoding(line + std::strlen(TRANSFER_ENCODING))) return false;
+      continue;
+    }
     if (!Sorn::ASCII::StartsWithIgnoringCase(line, "HTTP")) continue;
     const char* blank = std::strchr(line, ' ');
     if (blank == nullptr) continue;
@@ -579,6 +827,22 @@ bool TrelkHTTPProtocol::ReadHeaders() {
     Debugger.Print("Wrong or incomplete HTTP headers");
     return Sorn::Error::SetWithContext(Error::PROTOCOL_WRONG_PROTOCOL, "Encabezado incompleto o incorrecto");
   }
+  return true;
+}
+
+// The body's transfer coding: chunked is the only one taken (the request offers no other), and
+// it then decides where the body ends, whatever Content-Length says.
+bool TrelkHTTPProtocol::TransferCoding(const char* value) {
+  while (*value == ' ' || *value == '\t') ++value;
+  std::size_t length = std::strlen(value);
+  while (length != 0 && (value[length - 1] == ' ' || value[length - 1] == '\t')) --length;
+  if (Body->Chunked || length != sizeof CHUNKED - 1 || !Sorn::ASCII::StartsWithIgnoringCase(value, CHUNKED)) {
+    Debugger.Print("Transfer coding not supported: %s", value);
+    return Sorn::Error::SetWithContext(Error::PROTOCOL_WRONG_PROTOCOL,
+                                       "Codificación de transferencia HTTP no admitida: %s"_cp437, value);
+  }
+  Debugger.Print("Chunked answer");
+  Body->Chunked = true;
   return true;
 }
 
@@ -869,14 +1133,23 @@ bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
   w->SetEncoding(cs == Sorn::ASCII::CP437 ? Sorn::ASCII::UTF8 : cs);
 
   bool ok;
+  SentNumber = 0;
   const char* name = RG::ToString(static_cast<RG::Comandos>(command.Command));
   if (name == nullptr) {
     ok = Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_COMMAND, "Comando %02xh", command.Command);
   } else {
     // The waiting-state query may bring the answer of any command, a secret one too.
     HideBody = RG::Secretos::LlevaSecreto(command.Command, true) || command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA;
-    ok = WriteDocument(w, command, name, false) && SendRequest(command, name) && ReadHeaders() &&
-         ReadAnswer(command, name);
+    ok = ComposeDocument(command, name) && SpareTakenNumber(command, name) && SendRequest(command, name) &&
+         ReadHeaders() && ReadAnswer(command, name) && Body->Finish();
+  }
+  // A request sent that failed before an answer took its number keeps it aside (the document is
+  // still in DataBuffer).
+  if (!ok && SentNumber != 0 && SentNumber == CommandPacketNumber) {
+    unsigned length;
+    const Byte* document = DataBuffer.GetBuffer(length);
+    FailedRequest.assign(reinterpret_cast<const char*>(document), length);
+    FailedNumber = SentNumber;
   }
   // Every way out closes the connection and keeps the error that ended the command.
   const Sorn::Error::ErrInfo saved = Sorn::Error::GetLastError();

@@ -9,6 +9,7 @@
 //     --dc2 CODE=N        send N DC2 bytes before the command's answer
 //     --stray CODE=N      send N stray bytes before the ACK of the command's first frame
 //     --silent CODE       never answer the command
+//     --chunked           HTTP answers in the chunked transfer coding
 //     --until-eof         also end when standard input ends
 // Codes are hexadecimal command bytes (2A or 0x2A).
 //
@@ -38,7 +39,7 @@ namespace {
   std::fprintf(stderr,
                "usage: printer_sim tcp|pty|json|xml [--port N] [--engine TEXT] [--protocol N]\n"
                "                  [--reject CODE[=TEXT]] [--busy CODE=N] [--dc2 CODE=N] [--stray CODE=N]\n"
-               "                  [--silent CODE] [--until-eof]\n");
+               "                  [--silent CODE] [--chunked] [--until-eof]\n");
   std::exit(2);
 }
 
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--until-eof") {
       untilEof = true;
+      continue;
+    }
+    if (option == "--chunked") {
+      settings.Chunked = true;
       continue;
     }
     if (i + 1 >= argc) Usage();

@@ -19,6 +19,7 @@
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
 
+#include "support/http_printer_peer.h"
 #include "support/memory_drivers.h"
 #include "support/printer_peer.h"
 #include "support/socket_io.h"
@@ -517,8 +518,14 @@ void PrinterSim::HandleHttp(int fd, bool json) {
   const char* rootName = reply.WaitingState ? "ControladorOcupado" : RG3561::ToString(static_cast<RG3561::Comandos>(reply.Code));
   const std::string document = AnswerDocument(json, rootName != nullptr ? rootName : "Error", r.Sequence,
                                               reply.Code, reply.Content);
-  WriteAll(fd, std::string("HTTP/1.1 200 OK\nContent-Type: ") + (json ? "application/json" : "text/xml") +
-                   "\nContent-Length: " + std::to_string(document.size()) + "\nConnection: close\n\n" + document);
+  const std::string head = std::string("HTTP/1.1 200 OK\nContent-Type: ") + (json ? "application/json" : "text/xml");
+  if (Config.Chunked) {
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < document.size(); at += 64) pieces.push_back(document.substr(at, 64));
+    WriteAll(fd, head + "\nTransfer-Encoding: chunked\nConnection: close\n\n" + ChunkedBody(pieces, "\n"));
+  } else {
+    WriteAll(fd, head + "\nContent-Length: " + std::to_string(document.size()) + "\nConnection: close\n\n" + document);
+  }
 }
 
 void PrinterSim::ServeHttp(int listener, bool json) {

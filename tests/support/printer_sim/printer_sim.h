@@ -8,7 +8,7 @@
 //
 // It serves the packet protocol (busy-state variant or not, as each frame says) on a TCP port or on
 // a pseudo-terminal, or HTTP with JSON or XML documents on a TCP port, each on a thread of its
-// own. Every command received is recorded. Texts are in the local character set; documents carry
+// own (answers with Content-Length, or chunked). Every command received is recorded. Texts are in the local character set; documents carry
 // plain ASCII answers.
 #pragma once
 
@@ -33,6 +33,8 @@ class PrinterSim {
     std::string Model = "SIM-2G";  // Version
     std::string Product = "Impresora simulada";
     std::string FirmwareDate = "20240101";
+    // HTTP answers in the chunked transfer coding, a chunk per 64 bytes of the document.
+    bool Chunked = false;
   };
 
   // One command as it arrived.

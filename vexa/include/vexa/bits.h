@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+namespace Sorn::GenericDataFormat {
+class Writer;
+}
+
 namespace Vexa {
 
 class BitFieldInterface {
@@ -60,5 +64,9 @@ class BitField : public BitFieldInterface {
 
   T* t;
 };
+
+// The document form of a word: the array name holding the names of its set bits, lowest bit first
+// (a set bit without a name is left out). False, with the writer's error, when a write fails.
+bool WriteBitNames(Sorn::GenericDataFormat::Writer& writer, const char* name, const BitFieldInterface& bits);
 
 }  // namespace Vexa

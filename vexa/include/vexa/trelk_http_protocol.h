@@ -5,7 +5,8 @@
 // object is named after the command, holding "Secuencia" and the input fields by name (bit-field
 // inputs as arrays of bit names). The answer document has a root of the same name (or
 // "ControladorOcupado" for the waiting state, or "Error"), with "Secuencia", the named status
-// sets under "Estado" and the answer fields by name.
+// sets under "Estado" and the answer fields by name. The answer may come whole or in chunks
+// (Transfer-Encoding: chunked); status line, headers and document have Timeout ms in all.
 //
 // FormatToPacket and FormatFromPacket translate between such documents and containers, for
 // request files and answers files.
@@ -13,6 +14,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 
 #include <sorn/debug.h>
 #include <sorn/generic_data_format.h>
@@ -20,6 +22,7 @@
 #include <sorn/map.h>
 #include <sorn/mem_driver.h>
 #include <sorn/network.h>
+#include <sorn/system.h>
 #include <sorn/xml.h>
 
 #include <vexa/data_container.h>
@@ -39,8 +42,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   static constexpr unsigned MAX_SEQUENCE = 90;         // sequence numbers run 1..90
   static constexpr unsigned SLICE = 500;               // ms per read slice of Read
   static constexpr unsigned DEFAULT_TIMEOUT = 60000;   // answer and connect time-outs at start
-  // One answer, headers and document, is read up to this many bytes; a longer one fails the
-  // command, so that a printer that never stops sending cannot fill the memory.
+  // One answer, headers and document (a chunked document counted without its framing), is read
+  // up to this many bytes; a longer one fails the command, so that a printer that never stops
+  // sending cannot fill the memory.
   static constexpr unsigned MAX_ANSWER = 16u << 20;
 
   // An owned copy of a text, ordered without regard to ASCII case (status-set and bit names in
@@ -123,7 +127,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   unsigned GetPort() const { return Port; }
 
  protected:
-  // Fills InBuf from the connection when it is empty; false when nothing came.
+  // Fills InBuf from the connection when it is empty, within what is left of the answer's time
+  // (Timeout ms from the end of the request: status line, headers and body together); false when
+  // nothing came, with IO_TIMEOUT_ERROR naming that time once it has run out.
   bool ReadBuf();
   // One response line, read through InBuf, without its line end (a CR before the LF is dropped);
   // a line longer than MAX_LINE is cut and the rest of it up to its LF discarded. Null when the
@@ -181,10 +187,14 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   void DestroyFormat();
   bool WriteDocument(Sorn::GenericDataFormat::Writer* writer, const TrelkDataContainer& command,
                      const char* name, bool mask);
+  bool ComposeDocument(const TrelkDataContainer& command, const char* name);
+  bool SpareTakenNumber(const TrelkDataContainer& command, const char* name);
+  void ForgetFailedRequest();
   unsigned ComposeHeaders(char* out, unsigned size, const char* credentials, unsigned contentLength) const;
   bool SendRequest(const TrelkDataContainer& command, const char* name);
   bool WriteMasked(const TrelkDataContainer& command, const char* name, unsigned length);
   bool ReadHeaders();
+  bool TransferCoding(const char* value);
   bool ReadAnswer(const TrelkDataContainer& command, const char* name);
   // The token handlers of ReadAnswer: false ends the command with the current error.
   bool OpenRoot(Answer& a, const Token& token);
@@ -205,8 +215,17 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   Sorn::ASCII::Charsets AnswerCharsetFrom = Sorn::ASCII::NO_CHARSET;
   // The answer may carry a secret: its raw bytes are not traced.
   bool HideBody = false;
-  // Bytes of the answer read from the connection so far.
+  // Bytes of the answer taken so far: the headers and the body (a chunked body's data without its
+  // framing).
   unsigned AnswerBytes = 0;
+  // The number under which the request went out (0 before it did), and the document of the last
+  // request that failed after going out, while its number (FailedNumber, 0 when none) is next.
+  Byte SentNumber = 0;
+  Byte FailedNumber = 0;
+  std::string FailedRequest;
+  // When the answer began to be awaited, and when an event last went to the caller.
+  Sorn::System::TimeMark AnswerStart = 0;
+  Sorn::System::TimeMark LastEvent = 0;
 };
 
 // Reads one command object of a request document into container (its command, CP437, and its
