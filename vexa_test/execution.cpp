@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include <sorn/console.h>
 #include <sorn/text_buffer.h>
@@ -37,14 +38,13 @@ void WriteAnswerLine(const Vexa::TrelkDataContainer& answer) {
 
 // The symbolic text of answer field n, whole (text holds the field); "" for a field the answer
 // lacks, and for one that cannot be copied (the error is then set).
-const char* SymbolicField(const Vexa::TrelkDataContainer& answer, std::uint32_t n, Sorn::TextBuffer& text) {
-  if (n >= answer.GetNumberOfFields() || !answer.CopyWholeField(n, text)) return "";
-  const char* symbolic = RG3561::ValorCampoOut(answer, n, text.c_str(), true);
-  return symbolic != nullptr ? symbolic : text.c_str();
+std::string_view SymbolicField(const Vexa::TrelkDataContainer& answer, std::uint32_t n, Sorn::TextBuffer& text) {
+  std::string_view value;
+  return RG3561::ValorCompletoCampoOut(answer, n, true, text, value) ? value : "";
 }
 
 // The value of an answer field the display shows, as the screen shows it (Visible: the printer's
-// bytes never drive the terminal); false for one it leaves out.
+// bytes, a NUL among them, never drive the terminal); false for one it leaves out.
 bool Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& answer, Sorn::TextBuffer& text,
            std::string& value) {
   if (field.Protocol > State().CurrentPrinterVersion.Protocol) return false;

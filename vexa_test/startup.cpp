@@ -211,9 +211,11 @@ int Connect(const TargetWords& t, std::unique_ptr<Vexa::TrelkProtocol>& protocol
 // The printer's version answer, as the menu and the gating use it.
 void KeepVersion(const Vexa::TrelkDataContainer& answer) {
   PrinterVersion& version = State().CurrentPrinterVersion;
-  // Shown only (in the menu's header), and so kept as the screen shows it.
-  version.Model = Sorn::Console::Visible(std::string(answer.GetField(1)) + " " + answer.GetField(0));
-  version.EngineVersion = answer.GetField(3);
+  // The model is shown only (in the menu's header), and so kept as the screen shows it; the engine is
+  // taken whole: cut short at a NUL byte it could pass for a known one.
+  version.Model =
+      Sorn::Console::Visible(std::string(answer.GetWholeField(1)).append(" ").append(answer.GetWholeField(0)));
+  version.EngineVersion = answer.GetWholeField(3);
   version.Protocol = Sorn::ASCII::FromDecimalUnsigned(answer.GetField(5));
 }
 

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include <sorn/cp437.h>
 #include <sorn/error.h>
@@ -11,20 +12,23 @@ namespace Sorn::GenericDataFormat {
 
 namespace {
 
-// A name of at most Token::MAX_NAME characters into target; a longer one fails with code,
-// naming it.
-bool SetName(char (&target)[Token::MAX_NAME + 1], const char* name, Error::ErrNo code) {
-  const std::size_t n = std::strlen(name);
-  if (n > Token::MAX_NAME)
+// A name of at most Token::MAX_NAME characters into target; a longer one, or one with a NUL byte
+// (a JSON object named by a value), fails with code, naming it.
+bool SetName(char (&target)[Token::MAX_NAME + 1], std::string_view name, Error::ErrNo code) {
+  if (name.size() > Token::MAX_NAME)
     return Error::SetWithContext(code, "Nombre de más de %u caracteres: %.*s..."_cp437, Token::MAX_NAME,
-                                 static_cast<int>(Token::MAX_NAME), name);
-  std::memcpy(target, name, n + 1);
+                                 static_cast<int>(Token::MAX_NAME), name.data());
+  if (name.find('\0') != std::string_view::npos)
+    return Error::SetWithContext(code, "Nombre con byte NUL: %s", name.data());
+  std::memcpy(target, name.data(), name.size());
+  target[name.size()] = '\0';
   return true;
 }
 
-bool SetToken(Token& token, Types type, const char* name, Error::ErrNo code, const char* value = "") {
+// The value whole, NUL bytes included.
+bool SetToken(Token& token, Types type, const char* name, Error::ErrNo code, std::string_view value = "") {
   token.Type = type;
-  return SetName(token.Name, name, code) && token.SetValue(value);
+  return SetName(token.Name, name, code) && token.SetValue(value.data(), static_cast<unsigned>(value.size()));
 }
 
 bool TooDeep(Error::ErrNo code, unsigned levels) {
@@ -222,6 +226,7 @@ const char* SignedText(char* text, std::size_t size, std::int64_t value) {
 }  // namespace
 
 bool Writer::NameValue(const char* name, const char* value) { return Format.Field(name, value); }
+bool Writer::NameValue(const char* name, std::string_view value) { return Format.Field(name, value); }
 bool Writer::NameValue(const char* name, std::uint64_t value) {
   char text[24];
   return Format.Field(name, UnsignedText(text, sizeof text, value, value == UINT64_MAX));
@@ -302,7 +307,7 @@ bool Reader::DoGetToken(Token& token) {
         std::strcpy(name, Current.Name);
         if (!Next(Ahead)) return false;
         if (Ahead.Type == Format::Reader::PAIR && std::strcmp(Ahead.Name, JSON_OBJECT_NAME) == 0) {
-          if (!SetName(name, Ahead.Value, JSON_NAME)) return false;
+          if (!SetName(name, {Ahead.Value, Ahead.ValueLength()}, JSON_NAME)) return false;
         } else {
           Pending = true;
         }
@@ -324,10 +329,11 @@ bool Reader::DoGetToken(Token& token) {
         return Push(Current.Name) && SetToken(token, OPEN_ARRAY, Current.Name, JSON_NAME);
       case Format::Reader::PAIR:
         RootSeen = true;
-        return SetToken(token, NAME_VALUE, Current.Name, JSON_NAME, Current.Value);
+        return SetToken(token, NAME_VALUE, Current.Name, JSON_NAME, {Current.Value, Current.ValueLength()});
       case Format::Reader::ELEMENT:
         RootSeen = true;
-        return SetToken(token, ARRAY_ELEMENT, Levels.Empty() ? "" : Levels.Top().Name, JSON_NAME, Current.Value);
+        return SetToken(token, ARRAY_ELEMENT, Levels.Empty() ? "" : Levels.Top().Name, JSON_NAME,
+                        {Current.Value, Current.ValueLength()});
       case Format::Reader::CLOSE_OBJECT:
       case Format::Reader::CLOSE_ARRAY: {
         // With nothing open in the model this closes the implicit root: the document is whole,
@@ -438,6 +444,7 @@ bool Writer::Pair(const char* name, const T& value) {
 }
 
 bool Writer::NameValue(const char* name, const char* value) { return Pair(name, value); }
+bool Writer::NameValue(const char* name, std::string_view value) { return Pair(name, value); }
 bool Writer::NameValue(const char* name, std::uint64_t value) { return Pair(name, value); }
 bool Writer::NameValue(const char* name, std::uint32_t value) { return Pair(name, value); }
 bool Writer::NameValue(const char* name, std::uint16_t value) { return Pair(name, value); }

@@ -296,7 +296,8 @@ Reader::Step Reader::Escape(Token& token) {
     if (!Input.Get(h) || !ASCII::IsHexDigit(h)) return Syntax("Caracteres unicode en formato erróneo"_cp437);
     code = code * 16 + static_cast<unsigned>(ASCII::DigitValue(h, 16));
   }
-  if (code == 0 || code > 0xFF) return Syntax("Caracter unicode U+%04X no soportado", code);
+  if ((code == 0 && (inName || !NulInValues)) || code > 0xFF)
+    return Syntax("Caracter unicode U+%04X no soportado", code);
   const char latin1 = static_cast<char>(code);
   if (code <= 0x7F) return Store(token, inName, &latin1, 1);
   switch (r->GetCharsetTo()) {

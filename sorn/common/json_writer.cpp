@@ -69,7 +69,7 @@ bool Writer::SetWhitespaceCompression(bool on) {
 
 // Quoted, with every escape made here, so the document is valid whatever the target's own
 // settings.
-void Writer::AddString(Driver::PrintBlock& out, const char* text) {
+void Writer::AddString(Driver::PrintBlock& out, std::string_view text) {
   out.Add("\"", 1);
   out.AddEscaped(text, EscapeOf);
   out.Add("\"", 1);
@@ -206,6 +206,15 @@ bool Writer::Pair(const char* name, const char* value) {
   Driver::PrintBlock out(Target);
   PairName(out, name);
   return StringValue(out, value, false);
+}
+
+bool Writer::Pair(const char* name, std::string_view value) {
+  if (!CheckPair(name)) return false;
+  Driver::PrintBlock out(Target);
+  PairName(out, name);
+  Current().Items = true;
+  AddString(out, value);
+  return out.Print();
 }
 
 bool Writer::PairUnsigned(const char* name, std::uint64_t value) {

@@ -32,11 +32,11 @@ constexpr auto EscapeOf = [](char c, char* out) -> unsigned {
 };
 
 // XML has no form, not even a reference, for a control character other than tab, line feed and
-// carriage return: the first one of the text, or null.
-const char* Unwritable(const char* text) {
-  for (; *text != '\0'; ++text) {
-    const unsigned char c = static_cast<unsigned char>(*text);
-    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return text;
+// carriage return (NUL among them): the first one of the text, or null.
+const char* Unwritable(std::string_view text) {
+  for (const char& c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 && c != '\t' && c != '\n' && c != '\r') return &c;
   }
   return nullptr;
 }
@@ -210,7 +210,7 @@ bool Writer::Text(const char* format, ...) {
 
 bool Writer::vText(const char* format, va_list args) {
   TextBuffer text;
-  return text.vFormat(format, args) && PutToken({TEXT, text.c_str(), nullptr});
+  return text.vFormat(format, args) && PutToken({TEXT, {text.c_str(), text.size()}, nullptr});
 }
 
 bool Writer::InnerXML(const char* text) {
@@ -220,8 +220,8 @@ bool Writer::InnerXML(const char* text) {
   return true;
 }
 
-bool Writer::Field(const char* name, const char* value) {
-  return Open(name) && PutToken({TEXT, value ? value : "", nullptr}) && Close();
+bool Writer::Field(const char* name, std::string_view value) {
+  return Open(name) && PutToken({TEXT, value, nullptr}) && Close();
 }
 
 }  // namespace Sorn::XML

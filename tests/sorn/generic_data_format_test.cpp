@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <sorn/cp437.h>
@@ -18,6 +19,8 @@ using TestSupport::ScriptedSource;
 using TestSupport::Sink;
 
 namespace {
+
+std::string Whole(const GDF::Token& token) { return {token.Value, token.ValueLength()}; }
 
 // One line per token: "{ name", "} name", "[ name", "] name", "name=value", "- name=value"; then
 // "! code context" of the failure that ends the reading.
@@ -34,8 +37,8 @@ std::string Dump(GDF::Reader& reader) {
       case GDF::CLOSE_OBJECT: out += "} "s + token.Name; break;
       case GDF::OPEN_ARRAY: out += "[ "s + token.Name; break;
       case GDF::CLOSE_ARRAY: out += "] "s + token.Name; break;
-      case GDF::NAME_VALUE: out += token.Name + "="s + token.Value; break;
-      case GDF::ARRAY_ELEMENT: out += "- "s + token.Name + "=" + token.Value; break;
+      case GDF::NAME_VALUE: out += token.Name + "="s + Whole(token); break;
+      case GDF::ARRAY_ELEMENT: out += "- "s + token.Name + "=" + Whole(token); break;
     }
     out += "\n";
   }
@@ -185,6 +188,24 @@ TEST(GenericReader, PeekAndConsumeLevel) {
   EXPECT_EQ(reader.GetDriver(), &d.Decoder);
 }
 
+// A JSON reader that keeps \u0000 gives values whole; an object named by a value holding a NUL
+// is refused, as a name cut short at it would name another object.
+TEST(GenericReader, NulKeptInValuesNeverInNames) {
+  const struct {
+    std::string document;
+    std::string tokens;
+  } cases[] = {
+      {R"({"C":{"a":"x\u0000y","l":["\u0000"]}})", "{ C\na=x\0y\n[ l\n- l=\0\n] l\n} C\n"s + JSON_END},
+      {R"({"L":[{"className":"P\u0000Q","a":"1"}]})", "[ L\n! 1001 Nombre con byte NUL: P"},
+  };
+  for (const auto& c : cases) {
+    Documents d(c.document);
+    d.JSONFormat.KeepNul(true);
+    GDF::JSON::Reader reader(d.JSONFormat);
+    EXPECT_EQ(Dump(reader), c.tokens) << c.document;
+  }
+}
+
 TEST(GenericReader, ResetReadsTheNextDocument) {
   ScriptedSource source({"<a><b>1</b>", "<c/>"});
   Sorn::XML::Reader format(&source);
@@ -316,6 +337,25 @@ TEST(GenericWriter, ValuesOfEveryKind) {
   EXPECT_EQ(json.Data,
             R"({"V":{"t":"a<\"b","u64":18446744073709551615,"u32":4294967295,"u16":65535,"u8":255,)"
             R"("i64":-1,"i32":-2,"i16":-3,"i8":-4,"f":1.5,"b":-2.5,"h":"-","y":true}})");
+}
+
+// A text given whole keeps its NUL bytes: JSON writes \u0000, XML has no form for one.
+TEST(GenericWriter, WholeTextsKeepTheirNulBytes) {
+  const std::string_view text("a\0b", 3);
+  Sink json;
+  Sorn::JSON::Writer jsonFormat(&json);
+  jsonFormat.SetWhitespaceCompression(true);
+  GDF::JSON::Writer jsonWriter(jsonFormat);
+  ASSERT_TRUE(jsonWriter.OpenObject("V") && jsonWriter.NameValue("t", text) && jsonWriter.CloseObject());
+  EXPECT_EQ(json.Data, R"({"V":{"t":"a\u0000b"}})");
+
+  Sink xml;
+  Sorn::XML::Writer xmlFormat(&xml);
+  GDF::XML::Writer xmlWriter(xmlFormat);
+  ASSERT_TRUE(xmlWriter.OpenObject("V"));
+  EXPECT_FALSE(xmlWriter.NameValue("t", text));
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::XML_INVALID_CHAR);
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Elemento t: carácter 0x00, que XML no admite"_cp437);
 }
 
 TEST(GenericWriter, MisuseFailsWithAnError) {

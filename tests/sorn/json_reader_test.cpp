@@ -18,6 +18,8 @@ namespace {
 
 const char* const TYPES[] = {"STRING", "INTEGER", "FIXED", "BOOLEAN", "EMPTY"};
 
+std::string Whole(const Reader::Token& token) { return {token.Value, token.ValueLength()}; }
+
 // One line per token ("{ name", "}", "[ name", "]", "name=value TYPE", "=value TYPE"), then the
 // failure that ends the reading ("! 1000").
 std::string Dump(Reader& reader, bool contexts = true) {
@@ -35,8 +37,8 @@ std::string Dump(Reader& reader, bool contexts = true) {
       case Reader::CLOSE_OBJECT: out += "}"; break;
       case Reader::OPEN_ARRAY: out += "[ "s + token.Name; break;
       case Reader::CLOSE_ARRAY: out += "]"; break;
-      case Reader::PAIR: out += token.Name + "="s + token.Value + " " + TYPES[token.ValueType]; break;
-      case Reader::ELEMENT: out += "="s + token.Value + " " + TYPES[token.ValueType]; break;
+      case Reader::PAIR: out += token.Name + "="s + Whole(token) + " " + TYPES[token.ValueType]; break;
+      case Reader::ELEMENT: out += "="s + Whole(token) + " " + TYPES[token.ValueType]; break;
     }
     out += "\n";
   }
@@ -192,6 +194,27 @@ TEST(JSONReaderEncoding, EscapesFollowTheTargetSet) {
     EXPECT_EQ(decoder.GetCharsetFrom(), Sorn::ASCII::UTF8);
     EXPECT_EQ(decoder.GetEntities(), Sorn::ASCII::NO_ENTITIES);
     EXPECT_EQ(Dump(reader), "[ \n=" + c.value + "A STRING\n]\n! 1000") << c.target;
+  }
+}
+
+// \u0000 gives a NUL byte inside a value, whole, once the reader is asked to keep it; a name
+// never holds one.
+TEST(JSONReaderEncoding, NulInAValueOnlyWhenKept) {
+  const std::string refused = "! 1001 Caracter unicode U+0000 no soportado";
+  const struct {
+    bool keep;
+    std::string document;
+    std::string tokens;
+  } cases[] = {
+      {false, R"({"a":"x\u0000y"})", "{ \n" + refused},
+      {true, R"({"a":"x\u0000y","l":["\u0000"]})", "{ \na=x\0y STRING\n[ l\n=\0 STRING\n]\n}\n! 1000"s},
+      {true, R"({"a\u0000":1})", "{ \n" + refused},
+  };
+  for (const auto& c : cases) {
+    ScriptedSource source({c.document});
+    Reader reader(&source);
+    reader.KeepNul(c.keep);
+    EXPECT_EQ(Dump(reader), c.tokens) << c.document;
   }
 }
 

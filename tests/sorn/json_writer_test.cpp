@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include <sorn/cp437.h>
 #include <sorn/error.h>
@@ -141,6 +142,7 @@ TEST(JSONWriterValues, PairsOfEveryKind) {
   ASSERT_TRUE(writer.OpenObject());
   ASSERT_TRUE(writer.Pair("s", "t\"x"));
   ASSERT_TRUE(writer.Pair("n", static_cast<const char*>(nullptr)));
+  ASSERT_TRUE(writer.Pair("w", std::string_view("a\0b\"", 4)));
   ASSERT_TRUE(writer.Pair("u", std::uint64_t{18446744073709551615u}));
   ASSERT_TRUE(writer.Pair("i", std::int16_t{-3}));
   ASSERT_TRUE(writer.Pair("b", false));
@@ -149,7 +151,8 @@ TEST(JSONWriterValues, PairsOfEveryKind) {
   ASSERT_TRUE(writer.Pair("quo\"te\n", std::uint8_t{1}));
   ASSERT_TRUE(writer.CloseObject());
   EXPECT_EQ(sink.Data,
-            R"({"s":"t\"x","n":null,"u":18446744073709551615,"i":-3,"b":false,"f":0.5,"x":"-","quo\"te\n":1})");
+            R"({"s":"t\"x","n":null,"w":"a\u0000b\"","u":18446744073709551615,"i":-3,"b":false,"f":0.5,)"
+            R"("x":"-","quo\"te\n":1})");
 }
 
 TEST(JSONWriterStructure, CallsThatWouldBreakTheDocumentFail) {

@@ -95,10 +95,10 @@ TEST(XMLWriterEscaping, TextAndAttributeValues) {
                            "\n<a k=\"a&amp;b&quot;c&apos;&lt;d&gt;\" j=\"\">x &amp; 5 &lt; &apos;&quot;&gt;</a>");
 }
 
-// Every control character: a reader gives back what was written, or the writer refuses the text,
-// naming its element, because XML has no form for it (not even a reference).
+// Every control character, NUL included: a reader gives back what was written, or the writer
+// refuses the text, naming its element, because XML has no form for it (not even a reference).
 TEST(XMLWriterEscaping, ControlCharactersReadBackOrAreRefused) {
-  for (unsigned c = 1; c <= 0x7F; c = c == 0x1F ? 0x7F : c + 1) {
+  for (unsigned c = 0; c <= 0x7F; c = c == 0x1F ? 0x7F : c + 1) {
     SCOPED_TRACE(c);
     const std::string text = "a" + std::string(1, static_cast<char>(c)) + "b";
     const std::string attribute = std::to_string(c);
@@ -107,7 +107,7 @@ TEST(XMLWriterEscaping, ControlCharactersReadBackOrAreRefused) {
     Sink sink;
     Writer writer(&sink);
     ASSERT_TRUE(writer.Open("r"));
-    EXPECT_EQ(carried, writer.Field("Campo", text.c_str()));
+    EXPECT_EQ(carried, writer.Field("Campo", text));
     if (!carried) {
       char context[80];
       std::snprintf(context, sizeof context, "Elemento Campo: carácter 0x%02X, que XML no admite"_cp437, c);
@@ -115,6 +115,8 @@ TEST(XMLWriterEscaping, ControlCharactersReadBackOrAreRefused) {
       EXPECT_STREQ(context, Sorn::Error::GetLastError().Context);
       EXPECT_EQ(std::string::npos, sink.Data.find(static_cast<char>(c))) << "nothing of the text written";
     }
+    // An attribute's value is a C text: it cannot hold a NUL.
+    if (c == 0) continue;
     EXPECT_EQ(carried, writer.Empty("e", attributes));
     if (!carried) {
       EXPECT_EQ(Sorn::Error::XML_INVALID_CHAR, Sorn::Error::GetLastError().Error);

@@ -6,9 +6,14 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <sorn/text_buffer.h>
 
 namespace {
 
+using namespace std::string_literals;
 using namespace Vexa::Argentina::RG3561;
 using Vexa::TrelkDataContainer;
 using Vexa::Types;
@@ -45,9 +50,9 @@ constexpr DisposicionRespuesta PruebaDisposiciones[] = {
 };
 constexpr CamposComando Prueba = Tabla(PruebaIn, PruebaOut, PruebaDisposiciones);
 
-TrelkDataContainer Respuesta(unsigned command, const char* campo0 = nullptr) {
+TrelkDataContainer Respuesta(unsigned command, const std::vector<std::string>& campos = {}) {
   TrelkDataContainer r(static_cast<TrelkDataContainer::Byte>(command));
-  if (campo0 != nullptr) r.AddField("%s", campo0);
+  for (const std::string& campo : campos) r.SetWholeField(r.GetNumberOfFields(), campo);
   return r;
 }
 
@@ -157,16 +162,18 @@ TEST(FieldModel, TypeNamesAreWrittenBounded) {
 
 TEST(FieldModel, AnswerLayoutsFollowFieldZero) {
   struct Case {
-    const char* campo0;  // null: the answer has no field at all
-    int layout;          // 'Z', 'X' or 0 for none
+    std::vector<std::string> campos;  // none: the answer has no field at all
+    int layout;                       // 'Z', 'X' or 0 for none
   } const cases[] = {
-      {"Z", 'Z'},          {"z", 'Z'},         {"ReporteZ", 'Z'}, {"REPORTEZ", 'Z'}, {"X", 'X'},
-      {"reportex", 'X'},   {"", 0},            {nullptr, 0},      {"Q", 0},          {"ReporteZ ", 0},
-      {" Z", 0},           {"ReporteAuditoriaGlobal", 0},
+      {{"Z"}, 'Z'},        {{"z"}, 'Z'},       {{"ReporteZ"}, 'Z'}, {{"REPORTEZ"}, 'Z'}, {{"X"}, 'X'},
+      {{"reportex"}, 'X'}, {{""}, 0},          {{}, 0},             {{"Q"}, 0},          {{"ReporteZ "}, 0},
+      {{" Z"}, 0},         {{"ReporteAuditoriaGlobal"}, 0},
+      // Field 0 is taken whole: a NUL byte makes it no member, wherever it stands.
+      {{"Z\0"s}, 0},       {{"ReporteZ\0X"s}, 0}, {{"\0Z"s}, 0},
   };
   for (const Case& c : cases) {
-    const TrelkDataContainer r = Respuesta(0x39, c.campo0);
-    const char* tag = c.campo0 != nullptr ? c.campo0 : "(none)";
+    const TrelkDataContainer r = Respuesta(0x39, c.campos);
+    const std::string tag = c.campos.empty() ? "(none)" : c.campos[0];
     char buffer[64] = "antes";
     EXPECT_STREQ("Reporte", Detalle::NombreCampoOut(Prueba, r, 0)) << tag;
     EXPECT_EQ(Vexa::ENUM, Detalle::TipoCampoOut(Prueba, r, 0, buffer, sizeof buffer)) << tag;
@@ -209,6 +216,37 @@ TEST(FieldModel, AnswerLayoutsFollowFieldZero) {
         break;
     }
     EXPECT_EQ(fecha, Detalle::ValorCampoOut(Prueba, r, 2, fecha, true)) << tag;
+  }
+}
+
+// An answer field whole, in either form: converted as ValorCampoOut converts it, and taken as it
+// stands, NUL bytes included, when it holds one (no name or code does).
+TEST(FieldModel, WholeAnswerValues) {
+  const struct {
+    unsigned command;
+    std::vector<std::string> campos;
+    std::uint32_t n;
+    bool symbolic;
+    std::string esperado;
+  } cases[] = {
+      {0x2A, {"0010", "2"}, 0, true, "ModoEntrenamiento"},
+      {0x2A, {"ModoEntrenamiento", "2"}, 0, false, "0010"},
+      {0x2A, {"0010", "2"}, 1, true, "InicioJornadaFiscal"},
+      {0x2A, {"00\0" "10"s, "2"}, 0, true, "00\0" "10"s},
+      {0x2A, {"0010", "2\0"s}, 1, false, "2\0"s},
+      {0x2A, {"0010", "2\0"s}, 1, true, "2\0"s},
+      {0x43, {"a\0b"s}, 0, true, "a\0b"s},
+      {0x43, {std::string(70000, 'x')}, 0, true, std::string(70000, 'x')},
+      {0x2A, {"0010"}, 5, true, ""},    // a field the answer lacks
+      {0x7B, {"x\0y"s}, 0, true, "x\0y"s},  // a command the model has no answer fields for
+  };
+  for (const auto& c : cases) {
+    const TrelkDataContainer r = Respuesta(c.command, c.campos);
+    Sorn::TextBuffer text;
+    std::string_view value = "antes";
+    ASSERT_TRUE(ValorCompletoCampoOut(r, c.n, c.symbolic, text, value)) << c.esperado.substr(0, 20);
+    EXPECT_EQ(c.esperado, value);
+    EXPECT_EQ('\0', value.data()[value.size()]) << c.esperado.substr(0, 20);
   }
 }
 
@@ -335,14 +373,14 @@ TEST(DocumentFields, AnswerSide) {
     EXPECT_TRUE(NumeroCampoOut(Respuesta(m.cmd), "IndiceAuditoria", k)) << m.cmd;
     EXPECT_EQ(m.campo, k) << m.cmd;
   }
-  const TrelkDataContainer item = Respuesta(CMD_IMPRIMIR_ITEM, "15");
+  const TrelkDataContainer item = Respuesta(CMD_IMPRIMIR_ITEM, {"15"});
   EXPECT_STREQ("IndiceAuditoria", ImprimirItem::NombreCampoOut(item, 0));
   EXPECT_EQ(nullptr, ImprimirItem::NombreCampoOut(item, 1));
 
   // Commands without answer fields, and bytes that are no command, know nothing.
   const char* texto = "1";
   for (unsigned byte : {0x41u, 0x61u, 0x97u, 0x7Bu, 0x00u, 0x2Bu, 0xFFu}) {
-    const TrelkDataContainer r = Respuesta(byte, "Z");
+    const TrelkDataContainer r = Respuesta(byte, {"Z"});
     char tipo[16] = "antes";
     std::uint32_t k = 99;
     EXPECT_EQ(nullptr, NombreCampoOut(r, 0)) << byte;
@@ -410,7 +448,8 @@ TEST(FieldTables, EveryTableIsConsistent) {
     for (const DisposicionRespuesta& d : e.Campos->Disposiciones) {
       const Enumeracion& en = *e.Campos->Out[0].Valores->Enum;
       for (bool simbolico : {false, true}) {
-        const TrelkDataContainer r = Respuesta(static_cast<unsigned>(e.Comando), TextoMiembro(en, d.Selector, simbolico));
+        const TrelkDataContainer r =
+            Respuesta(static_cast<unsigned>(e.Comando), {TextoMiembro(en, d.Selector, simbolico)});
         for (const CampoOut& c : d.Campos) EXPECT_STREQ(c.Nombre, NombreCampoOut(r, c.Numero)) << cmd;
         EXPECT_EQ(nullptr, NombreCampoOut(r, static_cast<std::uint32_t>(d.Campos.size()) + 1)) << cmd;
       }

@@ -238,7 +238,7 @@ class AnswersDocument {
 
 Vexa::TrelkDataContainer Answer(unsigned command, const std::vector<std::string>& fields) {
   Vexa::TrelkDataContainer c(static_cast<Vexa::TrelkDataContainer::Byte>(command));
-  for (const std::string& f : fields) c.AddField("%s", f.c_str());
+  for (const std::string& f : fields) c.SetWholeField(c.GetNumberOfFields(), f);
   return c;
 }
 
@@ -276,6 +276,16 @@ const FromPacketCase FromPacketCases[] = {
      R"("EstadoAuxiliar":["MemoriaAuditoriaLlena","DatosClienteAlmacenados"],"EstadoInterno":"InicioJornadaFiscal",)"
      R"("ComprobanteEnCurso":"NoDocumento","CodigoComprobante":"FacturaA","NumeroUltimoComprobante":"12",)"
      R"("CantidadEmitidos":"3","CantidadCancelados":"0"}})"},
+    // A value with a NUL byte is no value of its type: it goes whole, as a text, a bit field's too.
+    {"NulKeptWhole", JSON, 0x2A, {"00\0" "05"s, "2\0"s, "0", "1", "1\0" "2"s, "3", "0"}, 0, 0,
+     R"({"ConsultarEstado":{"Estado":{"Impresora":[],"Fiscal":[]},"EstadoAuxiliar":"00\u000005",)"
+     R"("EstadoInterno":"2\u0000","ComprobanteEnCurso":"NoDocumento","CodigoComprobante":"FacturaA",)"
+     R"("NumeroUltimoComprobante":"1\u00002","CantidadEmitidos":"3","CantidadCancelados":"0"}})"},
+    // Nor does it select a layout: the fields after it have no names.
+    {"NulInTheLayoutSelector", JSON, 0x39, {"Z\0"s, "1", "010124"}, 0, 0,
+     R"({"CerrarJornadaFiscal":{"Estado":{"Impresora":[],"Fiscal":[]},"Reporte":"Z\u0000"}})"},
+    {"LayoutSelected", JSON, 0x39, {"Z", "1"}, 0, 0,
+     R"({"CerrarJornadaFiscal":{"Estado":{"Impresora":[],"Fiscal":[]},"Reporte":"ReporteZ","Numero":"1"}})"},
     // Fields the command does not name are left out.
     {"UnnamedFieldsLeftOut", JSON, 0x7B, {"x"}, 0, 0,
      R"({"AbrirCajonDinero":{"Estado":{"Impresora":[],"Fiscal":[]}}})"},
@@ -296,6 +306,16 @@ const FromPacketCase FromPacketCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Answers, FormatFromPacketTest, ::testing::ValuesIn(FromPacketCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// XML has no form for a NUL byte: the document fails, naming the field.
+TEST(FormatFromPacket, NulFailsTheXmlDocumentNamingTheField) {
+  AnswersDocument doc(XML);
+  const Vexa::TrelkDataContainer answer = Answer(0x43, {"a\0b"s});
+  ASSERT_TRUE(doc.Writer->OpenObject("ConsultarSubtotal"));
+  EXPECT_FALSE(Vexa::FormatFromPacket(doc.Writer, answer, RG::Estado::Impresora(0), RG::Estado::Fiscal(0), nullptr));
+  EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::XML_INVALID_CHAR);
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Elemento CantidadItems: carácter 0x00, que XML no admite"_cp437);
+}
 
 TEST(FormatFromPacket, FailsWhenTheWriterFails) {
   const Vexa::TrelkDataContainer answer = Answer(0x2A, {"0001", "2", "0", "1", "12", "3", "0"});

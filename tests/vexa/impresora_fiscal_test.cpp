@@ -211,6 +211,19 @@ const RejectCase RejectCases[] = {
 INSTANTIATE_TEST_SUITE_P(Descriptions, Rejections, ::testing::ValuesIn(RejectCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Whatever bytes an answer field holds (a NUL among them, which a packet carries), the command is
+// done as its status says, and the answer keeps its fields whole.
+TEST_F(PrinterInterface, AnswerFieldsAreKeptWholeWhateverTheyHold) {
+  constexpr Byte SUBTOTAL = 0x43;
+  const std::vector<std::string> fields = {std::string("a\0b", 3), std::string(1, '\0'), "7"};
+  PacketPrinter p(Join({{ExpectFrame(32, SUBTOTAL)}, Answer(32, SUBTOTAL, 0, 0, fields)}));
+  ASSERT_TRUE(p.Printer.EnviarComando(Container(SUBTOTAL))) << Sorn::Error::GetLastError().Context;
+  const TrelkDataContainer& answer = p.Printer.ObtenerRespuesta();
+  ASSERT_EQ(fields.size(), answer.GetNumberOfFields());
+  for (unsigned i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i], answer.GetWholeField(i)) << i;
+  EXPECT_TRUE(p.Peer->Finish()) << p.Peer->Describe();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Start-up and the waiting state
 

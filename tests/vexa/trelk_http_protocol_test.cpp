@@ -30,6 +30,7 @@ using TestSupport::Probe;
 using TestSupport::Stall;
 using TestSupport::TraceCapture;
 using Protocol = Vexa::TrelkHTTPProtocol;
+using namespace std::string_literals;
 
 namespace {
 
@@ -45,7 +46,7 @@ Vexa::TrelkDataContainer Command(unsigned code, const std::vector<std::string>& 
 
 std::string Fields(const Vexa::TrelkDataContainer& c) {
   std::string out;
-  for (unsigned i = 0; i < c.GetNumberOfFields(); ++i) out += (i ? "|" : "") + std::string(c.GetField(i));
+  for (unsigned i = 0; i < c.GetNumberOfFields(); ++i) out += (i ? "|" : "") + std::string(c.GetWholeField(i));
   return out;
 }
 
@@ -256,6 +257,10 @@ const ResponseCase ResponseCases[] = {
      false, Vexa::Error::PROTOCOL_SYNTAX_ERROR, "x", "", 2},
     {"PrinterErrorUnknownId", HttpResponse(Json("Error", R"("Identificador": "NOPE", "Contexto": "x")")), false,
      Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
+    // An identifier cut short at a NUL byte would pass for another.
+    {"PrinterErrorIdWithNul",
+     HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES\u0000x", "Contexto": "x")")), false,
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
     // An identifier of code 0 describes no failure; the command must not fail with code 0.
     {"PrinterErrorCodeZero", HttpResponse(Json("Error", R"("Identificador": "NO_CURRENT_ERROR")")), false,
      Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
@@ -321,6 +326,12 @@ const ResponseCase ResponseCases[] = {
     {"ChunkedTwice",
      "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n" + ChunkedBody({GOOD_BODY}),
      false, Vexa::Error::PROTOCOL_WRONG_PROTOCOL, "Codificación de transferencia HTTP no admitida: chunked"_cp437, "", 1},
+    // A field's value keeps its NUL bytes, whole; a bit name with one is no bit name.
+    {"NulInValues",
+     HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 1, " + NO_STATUS +
+                                              R"(, "EstadoAuxiliar": ["CajeroActivo\u0000", "ModoEntrenamiento"], )"
+                                              R"("EstadoInterno": "2\u0000x", "NumeroUltimoComprobante": "\u0000")")),
+     true, 0, "", "ModoEntrenamiento|2\0x|||\0"s},
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, HttpResponses, ::testing::ValuesIn(ResponseCases),
@@ -334,8 +345,9 @@ TEST_F(HttpProtocol, StatusSetsByNameInAnyCase) {
         xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ConsultarEstado><Secuencia>1</Secuencia><Estado>"
               "<IMPRESORA type=\"list\"><IMPRESORA>impresoraocupada</IMPRESORA><IMPRESORA>TapaAbierta</IMPRESORA>"
               "</IMPRESORA><fiscal type=\"list\"/></Estado></ConsultarEstado>"
-            : Json("ConsultarEstado",
-                   R"("Secuencia": 1, "Estado": {"IMPRESORA": ["impresoraocupada", "TapaAbierta"], "fiscal": []})");
+            // A name cut short at a NUL byte would pass for another.
+            : Json("ConsultarEstado", R"("Secuencia": 1, "Estado": {"IMPRESORA": ["impresoraocupada", "TapaAbierta", )"
+                                      R"("CajonAbierto\u0000"], "fiscal": []})");
     const std::string request =
         xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConsultarEstado>\n\t<Secuencia>1</Secuencia>\n</ConsultarEstado>"
             : "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}";

@@ -92,13 +92,13 @@ std::string StandardReading(const std::string& path, const std::string& name) {
 
 // Every control character in an answer field: the XML document that holds it reads back with the
 // program's reader and a standard one, or, when XML has no form for it, the conversion fails
-// naming the field and the raw answers stay. They come over HTTP, which carries all of them but
-// NUL (a NUL fails the command instead, below).
+// naming the field and the raw answers stay. They come over HTTP, which carries all of them (NUL
+// as \u0000).
 TEST(AnswerFilesXml, DocumentIsWellFormedOrTheRunFails) {
   PrinterSim sim;
   const std::string http = std::to_string(sim.ListenHttp(true));
   std::vector<unsigned char> bytes;
-  for (unsigned c = 1; c < 0x20; ++c) bytes.push_back(static_cast<unsigned char>(c));
+  for (unsigned c = 0; c < 0x20; ++c) bytes.push_back(static_cast<unsigned char>(c));
   bytes.push_back(0x7F);
   for (const unsigned char c : bytes) {
     SCOPED_TRACE(Hex(c));
@@ -130,35 +130,68 @@ TEST(AnswerFilesXml, DocumentIsWellFormedOrTheRunFails) {
   }
 }
 
-// A NUL byte in a field of a printer's answer (a packet can hold one) would cut the field short on
-// the screen, in the answers file and in an answers document: the command fails naming the field,
-// and nothing of its answer is shown or written.
-TEST_F(AnswerFiles, NulInAnAnswerFieldFailsTheCommand) {
-  Sim.SetAnswer(SUBTOTAL, {0, 0, {std::string("a\0b", 3)}});
+// A NUL byte in a field of a printer's answer (a packet carries one, an HTTP JSON answer carries
+// \u0000) leaves the command done: a run without "!" goes on to its next command, the screen shows
+// the byte as \x00, "answer" keeps it and "answer.json" holds it as \u0000; XML has no form for it,
+// so the XML document fails the run, naming the field, and the raw answers stay.
+TEST(AnswerFilesNul, NulInAnAnswerFieldLeavesTheCommandDone) {
+  PrinterSim sim;
+  const std::string field("a\0b", 3);
+  sim.SetAnswer(SUBTOTAL, {0, 0, {field}});
+  const std::vector<std::vector<std::string>> targets = {
+      {"ethernet", "127.0.0.1:" + std::to_string(sim.ListenTcp())},
+      {"json", "127.0.0.1", std::to_string(sim.ListenHttp(true))},
+  };
+  const std::string lines = AnswerLine(field) + AnswerLine(field);
+  const Files twice = {
+      {"s", CMD + "\n" + CMD + "\n"},
+      {"req.json",
+       R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal"}, {"className": "ConsultarSubtotal"}]}})"},
+      {"req.xml", "<Pedido><Comandos type=\"list\"><ConsultarSubtotal/><ConsultarSubtotal/></Comandos></Pedido>\n"},
+  };
   const struct {
     const char* Script;
-    const char* Kept;    // the file of the run's answers
-    std::string Absent;  // what the answer would have put there
-  } cases[] = {
-      {"s", "answer", CMD},
-      {"req.json", "answer.json", "ConsultarSubtotal"},
-      {"req.xml", "answer.xml", "ConsultarSubtotal"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Script);
-    const std::size_t before = Sent();
-    const WorkFolder folder(RUNS);
-    {
-      Program p(Args(c.Script), folder.Options);
-      EXPECT_EQ(1, p.Wait()) << p.Screen();
-      EXPECT_TRUE(p.Expect("Resultado:\n\tCodificación de caracteres inválida: Byte NUL en el campo de respuesta 0 "
-                           "(CantidadItems)\n"))
-          << p.Screen();
-      EXPECT_TRUE(p.Expect("@1: secuencia se detiene por error en comando ConsultarSubtotal\n")) << p.Screen();
+    int Status;
+    const char* Document;  // null: none
+  } cases[] = {{"s", 0, nullptr}, {"req.json", 0, "answer.json"}, {"req.xml", 1, "answer.xml"}};
+  for (const auto& target : targets) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(target[0] + " " + c.Script);
+      std::size_t subtotals = 0;
+      for (const auto& r : sim.Commands()) subtotals += r.Code == SUBTOTAL;
+      const WorkFolder folder(twice);
+      std::vector<std::string> args = target;
+      args.push_back(c.Script);
+      {
+        Program p(args, folder.Options);
+        EXPECT_EQ(c.Status, p.Wait()) << p.Screen();
+        for (int i = 0; i < 2; ++i) {
+          EXPECT_TRUE(p.Expect("\tRespuesta:\n\n\tCantidad de items vendidos")) << p.Screen();
+          EXPECT_TRUE(p.Expect(" a\\x00b\n")) << p.Screen();
+        }
+        EXPECT_TRUE(p.Expect(c.Status == 0 ? "ejecutada con éxito total"
+                                           : "CantidadItems: carácter 0x00, que XML no admite"))
+            << p.Screen();
+      }
+      std::size_t after = 0;
+      for (const auto& r : sim.Commands()) after += r.Code == SUBTOTAL;
+      EXPECT_EQ(subtotals + 2, after);
+      EXPECT_FALSE(folder.Has("answer.xml.tmp"));
+      EXPECT_FALSE(folder.Has("answer.json.tmp"));
+      if (c.Document == nullptr || c.Status != 0) {
+        EXPECT_EQ(lines, folder.Read("answer"));
+        if (c.Document != nullptr) {
+          EXPECT_FALSE(folder.Has(c.Document));
+        }
+        continue;
+      }
+      EXPECT_FALSE(folder.Has("answer"));
+      const std::string document = folder.Read(c.Document);
+      const std::string pair = R"("CantidadItems": "a\u0000b")";
+      const std::size_t first = document.find(pair);
+      ASSERT_NE(std::string::npos, first) << document;
+      EXPECT_NE(std::string::npos, document.find(pair, first + 1)) << document;
     }
-    EXPECT_EQ(before + 1, Sent());
-    ASSERT_TRUE(folder.Has(c.Kept));
-    EXPECT_EQ(std::string::npos, folder.Read(c.Kept).find(c.Absent)) << folder.Read(c.Kept);
   }
 }
 

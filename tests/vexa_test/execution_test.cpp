@@ -376,6 +376,12 @@ TEST_F(ExecutionTest, MailPasswordKeptSecret) {
     const std::string block = ResultBlock(p);
     EXPECT_NE(std::string::npos, block.find("********\n")) << block;
     EXPECT_NE(std::string::npos, block.find("facturacion@example.com\n")) << block;
+    // One that begins with a NUL byte is no empty password: masked all the same.
+    Sim.SetAnswer(0xB3, {0, 0, {"192.0.2.25", "25", "", "", std::string("\0Qu13tR1ver", 11)}});
+    p.Type("x");
+    ASSERT_TRUE(Choose(p, "ConsultarConfiguracionServidorCorreo"));
+    const std::string again = ResultBlock(p);
+    EXPECT_NE(std::string::npos, again.find("********\n")) << again;
     Leave(p);
     EXPECT_EQ(std::string::npos, p.Screen().find("Qu13tR1ver"));
   }

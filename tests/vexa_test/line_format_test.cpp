@@ -11,13 +11,14 @@
 
 namespace {
 
+using namespace std::string_literals;
 using VexaTest::FS;
 
 const std::string S(1, FS);
 
 Vexa::TrelkDataContainer Container(std::uint8_t code, const std::vector<std::string>& fields) {
   Vexa::TrelkDataContainer c(code);
-  for (const std::string& f : fields) c.AddField("%s", f.c_str());
+  for (const std::string& f : fields) c.SetWholeField(c.GetNumberOfFields(), f);
   return c;
 }
 
@@ -88,6 +89,10 @@ TEST(AnswerLine, RoundTrips) {
       {0xA1, 0x0001, 0x0000, {"x"}, "\xa1" + S + "0001" + S + "0000" + S + "x"},
       // A line end or FS inside a field would split the line or shift the fields after it.
       {0x43, 0, 0, {"a\rb\nc", "d" + S + "e", "f"}, "C" + S + "0000" + S + "0000" + S + "a b c" + S + "d e" + S + "f"},
+      // A NUL byte stays where it is; a value holding one is no value of its type, so the status
+      // answer's bit field and enumeration keep theirs as they stand.
+      {0x43, 0, 0, {"a\0b"s}, "C" + S + "0000" + S + "0000" + S + "a\0b"s},
+      {0x2A, 0, 0, {"00\0" "10"s, "2\0"s}, "*" + S + "0000" + S + "0000" + S + "00\0" "10"s + S + "2\0"s},
       // Fields of any length, whole: a download block.
       {0xA7, 0, 0, {"1", std::string(3000, 'b')}, "\xa7" + S + "0000" + S + "0000" + S + "1" + S + std::string(3000, 'b')},
       {0xA7, 0, 0, {"1", std::string(70000, 'b')}, "\xa7" + S + "0000" + S + "0000" + S + "1" + S + std::string(70000, 'b')},
@@ -105,6 +110,9 @@ TEST(AnswerLine, RoundTrips) {
     EXPECT_EQ(c.Printer, printer);
     EXPECT_EQ(c.Fiscal, fiscal);
     EXPECT_EQ(c.Fields.size(), back.GetNumberOfFields());
+    if (c.Line.find('\0') != std::string::npos) {
+      EXPECT_EQ(c.Fields, FieldsOf(back));
+    }
     std::string again;
     EXPECT_TRUE(VexaTest::ToAnswerLine(back, printer, fiscal, again));
     EXPECT_EQ(line, again);

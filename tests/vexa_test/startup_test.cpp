@@ -206,6 +206,9 @@ TEST(StartUp, OutcomesAndExitCodes) {
       // The printer's bytes never drive the terminal.
       {"engine with control bytes", "6.20A\x1b[31m", 0, {}, 5,
        "Error: motor \"6.20A\\x1B[31m\" no soportado por esta versión\n", 4},
+      // Taken whole: cut short at its NUL byte it would pass for a known engine.
+      {"engine with a NUL byte", std::string("6.20A\0x", 7), 0, {}, 5,
+       "Error: motor \"6.20A\\x00x\" no soportado por esta versión\n", 4},
   };
   for (const auto& c : cases) {
     PrinterSim::Settings settings;
@@ -232,12 +235,12 @@ TEST(StartUp, OutcomesAndExitCodes) {
   }
 }
 
-// The printer's brand and model in the menu's header: its control characters show as \xNN and
-// count as the columns they take.
+// The printer's brand and model in the menu's header: its control characters (NUL among them)
+// show as \xNN and count as the columns they take.
 TEST(StartUp, HeaderShowsThePrinterTextVisibly) {
   PrinterSim::Settings settings;
   settings.Brand = "Vexa\x1b]0;pwned\x07";
-  settings.Model = "SIM\x1b[2J";
+  settings.Model = std::string("SIM\x1b[2J\0Z", 9);
   PrinterSim sim(settings);
   Program p({"ethernet", "127.0.0.1:" + std::to_string(sim.ListenTcp())});
   ASSERT_TRUE(p.Expect("Opción: ")) << p.Screen();
@@ -245,7 +248,7 @@ TEST(StartUp, HeaderShowsThePrinterTextVisibly) {
   const std::size_t separator = page.find(std::string(80, '-'));
   ASSERT_NE(std::string::npos, separator) << page;
   const std::string header = page.substr(0, separator);
-  EXPECT_NE(std::string::npos, header.find("Vexa\\x1B]0;pwned\\x07 SIM\\x1B[2J")) << header;
+  EXPECT_NE(std::string::npos, header.find("Vexa\\x1B]0;pwned\\x07 SIM\\x1B[2J\\x00Z")) << header;
   std::size_t columns = 0;
   for (const unsigned char c : header) columns += (c & 0xC0) != 0x80;
   EXPECT_EQ(80u, columns) << header;

@@ -1,5 +1,6 @@
 // The field model's operations over one command's table, and the dispatchers by command.
 #include <cstdio>
+#include <string_view>
 
 #include <sorn/ascii_case.h>
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
@@ -27,11 +28,11 @@ const CampoIn* CampoDeEntrada(const CamposComando& campos, std::uint32_t n) {
   return n < campos.In.size() ? &campos.In[n] : nullptr;
 }
 
-// The layout that the answer's field 0 selects (by the member's code or name, any case); null
-// when it selects none.
+// The layout that the answer's field 0, whole, selects (by the member's code or name, any case);
+// null when it selects none.
 const DisposicionRespuesta* Disposicion(const CamposComando& campos, const TrelkDataContainer& answer) {
   if (campos.Disposiciones.empty()) return nullptr;
-  const char* campo0 = answer.GetField(0);
+  const std::string_view campo0 = answer.GetWholeField(0);
   const Enumeracion& e = *campos.Out[0].Valores->Enum;
   for (const DisposicionRespuesta& d : campos.Disposiciones) {
     if (Sorn::ASCII::EqualIgnoringCase(campo0, TextoMiembro(e, d.Selector, false)) ||
@@ -170,6 +171,19 @@ Types TipoCampoOut(const TrelkDataContainer& AnswerData, std::uint32_t nField, c
                    std::uint32_t BufferSize) {
   const CamposComando* c = CamposDe(AnswerData.Command);
   return c != nullptr ? Detalle::TipoCampoOut(*c, AnswerData, nField, TypeName, BufferSize) : UNKNOWN;
+}
+
+bool ValorCompletoCampoOut(const TrelkDataContainer& AnswerData, std::uint32_t nField, bool Symbolic,
+                           Sorn::TextBuffer& text, std::string_view& value) {
+  value = "";
+  if (nField >= AnswerData.GetNumberOfFields()) return true;
+  if (!AnswerData.CopyWholeField(nField, text)) return false;
+  value = {text.c_str(), text.size()};
+  // No name or code holds a NUL byte: the conversions, which stop at one, are not asked.
+  if (value.find('\0') != std::string_view::npos) return true;
+  const char* converted = ValorCampoOut(AnswerData, nField, text.c_str(), Symbolic);
+  if (converted != nullptr && converted != text.c_str()) value = converted;
+  return true;
 }
 
 }  // namespace Vexa::Argentina::RG3561

@@ -251,22 +251,6 @@ const char* EstadoFiscal::ToString(TipoEstado tipo) const {
 // ---------------------------------------------------------------------------------------------
 // The interface
 
-namespace {
-
-// The fields of an answer are texts, shown, converted and written as such: a NUL byte in one would
-// cut it short everywhere after the protocol, so such an answer fails, naming the field.
-bool TextFields(const TrelkDataContainer& answer) {
-  for (unsigned n = 0; n < answer.GetNumberOfFields(); ++n) {
-    if (answer.GetWholeField(n).find('\0') == std::string_view::npos) continue;
-    const char* name = RG3561::NombreCampoOut(answer, n);
-    return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_ENCODING, "Byte NUL en el campo de respuesta %u (%s)", n,
-                                       name != nullptr ? name : "?");
-  }
-  return true;
-}
-
-}  // namespace
-
 InterfazImpresoraFiscal::InterfazImpresoraFiscal(TrelkProtocol& protocol) : Answer(0), Protocol(protocol) {}
 
 void InterfazImpresoraFiscal::Abort() {
@@ -279,7 +263,7 @@ bool InterfazImpresoraFiscal::EnviarComando(const TrelkDataContainer& command) {
   if (!Protocol.SendCommand(command)) return false;
   Answer = Protocol.GetAnswer();
   if (!GetLastStatus(Estado)) return false;
-  if (!Estado.Fiscal.ComandoRechazado) return TextFields(Answer);
+  if (!Estado.Fiscal.ComandoRechazado) return true;
   char text[StringBuffer::MAX_STRING_BUFFER];
   std::snprintf(text, sizeof text, "%s", Estado.Fiscal.ToString(EstadoFiscal::ERRORES_DE_EJECUCION));
   const char* description = GetLastErrorDescription();

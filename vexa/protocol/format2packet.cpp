@@ -2,6 +2,7 @@
 // of any length pass whole both ways.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sorn/ascii.h>
@@ -207,25 +208,27 @@ bool FormatFromPacket(GDF::Writer* writer, const TrelkDataContainer& answer,
 
   const unsigned count = answer.GetNumberOfFields();
   Sorn::TextBuffer text;
+  std::string_view value;
   for (unsigned i = 0; i < count; ++i) {
     const char* name = RG::NombreCampoOut(answer, i);
     if (name == nullptr) continue;
-    if (!answer.CopyWholeField(i, text)) return false;
     char typeName[MAX_TYPE_NAME + 1] = "";
-    const char* value;
-    if (RG::TipoCampoOut(answer, i, typeName, sizeof typeName) == BITFIELD) {
-      value = RG::ValorCampoOut(answer, i, text.c_str(), false);
+    const bool bitField = RG::TipoCampoOut(answer, i, typeName, sizeof typeName) == BITFIELD;
+    if (!RG::ValorCompletoCampoOut(answer, i, !bitField, text, value)) return false;
+    // A value with a NUL byte is no word: it goes as it stands, as a text.
+    if (bitField && value.find('\0') == std::string_view::npos) {
       std::unique_ptr<BitFieldInterface> bits(RG::GetBitField(typeName));
       if (bits) {
-        bits->FromString(value);
+        bits->FromString(value.data());
         if (!WriteBitNames(*writer, name, *bits)) return false;
       }
-    } else {
-      value = RG::ValorCampoOut(answer, i, text.c_str(), true);
-      if (!writer->NameValue(name, value)) return false;
+    } else if (!writer->NameValue(name, value)) {
+      return false;
     }
-    if (debugger != nullptr)
-      debugger->Print("\t%s: %s", name, RG::Secretos::Mostrable(answer.Command, true, i, value));
+    if (debugger != nullptr) {
+      const std::string_view shown = RG::Secretos::Mostrable(answer.Command, true, i, value);
+      debugger->Print("\t%s: %.*s", name, static_cast<int>(shown.size()), shown.data());
+    }
   }
   return true;
 }

@@ -50,6 +50,10 @@ char* Duplicate(const char* text) {
   return copy;
 }
 
+// A value without a NUL byte. Only an answer field's value keeps one: a name or an identifier
+// cut short at it would pass for another.
+bool Plain(const Sorn::TextValue& value) { return std::memchr(value.Value, '\0', value.ValueLength()) == nullptr; }
+
 void Copy(char* target, const char* text, unsigned size) {
   unsigned i = 0;
   for (; i + 1 < size && text[i] != '\0'; ++i) target[i] = text[i];
@@ -494,6 +498,7 @@ void TrelkHTTPProtocol::PrepareDocuments() {
       jsonw = new Sorn::JSON::Writer(static_cast<Sorn::Driver::Generic*>(&DataBuffer));
       w = new GDF::JSON::Writer(*jsonw);
       jsonr = new Sorn::JSON::Reader(static_cast<Sorn::Driver::Generic*>(Body));
+      jsonr->KeepNul(true);
       r = new GDF::JSON::Reader(*jsonr);
     }
     AnswerCharsetFrom = r->GetDriver()->GetCharsetFrom();
@@ -893,7 +898,7 @@ bool TrelkHTTPProtocol::ReadError() {
         if (Same(token.Name, Keyword(Tr::ERROR_IDENTIFIER))) {
           Sorn::Error::ErrNo c = 0;
           // Code 0 is no error: it cannot describe a failed command.
-          found = Sorn::Error::FromID(token.Value, c) && c != 0;
+          found = Plain(token) && Sorn::Error::FromID(token.Value, c) && c != 0;
           if (found) code = c;
         } else if (Same(token.Name, Keyword(Tr::ERROR_CONTEXT))) {
           Copy(context, token.Value, sizeof context);
@@ -1078,7 +1083,9 @@ bool TrelkHTTPProtocol::OpenArray(Answer& a, const Token& token) {
 }
 
 void TrelkHTTPProtocol::ArrayElement(Answer& a, const Token& token) {
-  if (a.InStatus) {
+  if (!Plain(token)) {
+    Debugger.Print("Name with a NUL byte in \"%s\", ignored", a.Array);
+  } else if (a.InStatus) {
     Debugger.Print("Add %s to %s", token.Value, a.Array);
     a.Working.Add(token.Value);
   } else if (a.Bits) {

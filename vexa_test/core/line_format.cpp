@@ -66,12 +66,11 @@ bool ToAnswerLine(const Vexa::TrelkDataContainer& answer, std::uint16_t printer,
   line.assign(1, static_cast<char>(answer.Command));
   line += words;
   Sorn::TextBuffer text;
+  std::string_view form;
   for (unsigned i = 0; i < answer.GetNumberOfFields(); ++i) {
-    if (!answer.CopyWholeField(i, text)) return false;
-    const char* form = RG3561::ValorCampoOut(answer, i, text.c_str(), false);
+    if (!RG3561::ValorCompletoCampoOut(answer, i, false, text, form)) return false;
     line += FS;
-    for (const char* c = form != nullptr ? form : text.c_str(); *c != '\0'; ++c)
-      line += *c == '\r' || *c == '\n' || *c == FS ? ' ' : *c;
+    for (const char c : form) line += c == '\r' || c == '\n' || c == FS ? ' ' : c;
   }
   return true;
 }

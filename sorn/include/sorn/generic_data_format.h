@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include <sorn/array.h>
 #include <sorn/big_number.h>
@@ -88,6 +89,8 @@ class Writer : public Common {
   virtual Driver::EncodedStringWriter* GetDriver() = 0;
   virtual bool OpenObject(const char* name) = 0;
   virtual bool NameValue(const char* name, const char* value) = 0;
+  // The text whole, NUL bytes included: JSON writes one as \u0000, XML refuses it.
+  virtual bool NameValue(const char* name, std::string_view value) = 0;
   virtual bool NameValue(const char* name, std::uint64_t value) = 0;
   virtual bool NameValue(const char* name, std::uint32_t value) = 0;
   virtual bool NameValue(const char* name, std::uint16_t value) = 0;
@@ -165,6 +168,7 @@ class Writer : public GenericDataFormat::Writer {
 
   bool OpenObject(const char* name) override;
   bool NameValue(const char* name, const char* value) override;
+  bool NameValue(const char* name, std::string_view value) override;
   bool NameValue(const char* name, std::uint64_t value) override;
   bool NameValue(const char* name, std::uint32_t value) override;
   bool NameValue(const char* name, std::uint16_t value) override;
@@ -248,6 +252,7 @@ class Writer : public GenericDataFormat::Writer {
 
   bool OpenObject(const char* name) override;
   bool NameValue(const char* name, const char* value) override;
+  bool NameValue(const char* name, std::string_view value) override;
   bool NameValue(const char* name, std::uint64_t value) override;
   bool NameValue(const char* name, std::uint32_t value) override;
   bool NameValue(const char* name, std::uint16_t value) override;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include <sorn/array.h>
 #include <sorn/big_number.h>
@@ -55,6 +56,9 @@ class Reader {
 
   // A new document on the same source.
   void Reset();
+  // Whether \u0000 in a value gives a NUL byte, kept inside Value (ValueLength counts past it);
+  // off by default, and always in a name, it is refused.
+  void KeepNul(bool on) { NulInValues = on; }
 
   // The next token. JSON_EMPTY when the source gave nothing at all, JSON_EOF when it ended,
   // JSON_SYNTAX_ERROR for anything else.
@@ -104,6 +108,7 @@ class Reader {
   // The number being read.
   bool NumberDigits;
   bool NumberPoint;
+  bool NulInValues = false;
 };
 
 class Writer {
@@ -143,6 +148,8 @@ class Writer {
   // Texts are escaped (a null text is null); integers are decimal digits, every bit pattern
   // included; decimals unquoted when valid, "-" quoted when not.
   bool Pair(const char* name, const char* value);
+  // The text whole: a NUL byte in it is written \u0000.
+  bool Pair(const char* name, std::string_view value);
   bool Pair(const char* name, std::uint64_t value);
   bool Pair(const char* name, std::uint32_t value);
   bool Pair(const char* name, std::uint16_t value);
@@ -173,7 +180,7 @@ class Writer {
  private:
   ContextInfo& Current() { return Context[Nesting]; }
   // Each operation gathers its text in a block and prints it in one piece.
-  void AddString(Driver::PrintBlock& out, const char* text);  // quoted and escaped
+  void AddString(Driver::PrintBlock& out, std::string_view text);  // quoted and escaped
   void Separator(Driver::PrintBlock& out);
   void ElementSeparator(Driver::PrintBlock& out);
   void NewLine(Driver::PrintBlock& out);

@@ -13,6 +13,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <string_view>
 
 #include <sorn/ascii.h>
 #include <sorn/driver.h>
@@ -141,22 +142,23 @@ class PrintBlock {
       Spill(text, n);
     }
   }
-  void Add(const char* text) { Add(text, static_cast<unsigned>(std::strlen(text))); }
-  // The text with each character replaced by its escape: escape(c, out) writes it into out (at
-  // most 7 bytes) and gives its length, 0 for a character that stands for itself. The runs
-  // between escapes are added as they stand.
+  void Add(std::string_view text) { Add(text.data(), static_cast<unsigned>(text.size())); }
+  // The text, NUL bytes included, with each character replaced by its escape: escape(c, out)
+  // writes it into out (at most 7 bytes) and gives its length, 0 for a character that stands for
+  // itself. The runs between escapes are added as they stand.
   template <class Escape>
-  void AddEscaped(const char* text, Escape escape) {
+  void AddEscaped(std::string_view text, Escape escape) {
     char replacement[8];
-    for (;;) {
-      const char* p = text;
-      unsigned n = 0;
-      while (*p && (n = escape(*p, replacement)) == 0) ++p;
-      Add(text, static_cast<unsigned>(p - text));
-      if (*p == '\0') return;
+    const char* run = text.data();
+    const char* const end = run + text.size();
+    for (const char* p = run; p != end; ++p) {
+      const unsigned n = escape(*p, replacement);
+      if (n == 0) continue;
+      Add(run, static_cast<unsigned>(p - run));
       Add(replacement, n);
-      text = p + 1;
+      run = p + 1;
     }
+    Add(run, static_cast<unsigned>(end - run));
   }
   // False, with the writer's error, when anything failed to print.
   bool Print();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <string_view>
 
 #include <sorn/ascii.h>
 #include <sorn/errno.h>
@@ -156,7 +157,7 @@ class Writer {
  public:
   struct Token {
     XML_TOKEN Type;
-    const char* Text;             // tag name or character data
+    std::string_view Text;        // tag name or character data
     const Attribute* Attributes;  // may be null
   };
 
@@ -193,8 +194,10 @@ class Writer {
   bool vText(const char* format, va_list args) SORN_TEXT_PRINTF(2, 0);
   // Markup printed as given, counted as text for the layout.
   bool InnerXML(const char* text);
-  // Open(name), the value as text, Close().
-  bool Field(const char* name, const char* value);
+  // Open(name), the value as text, Close(). The value is taken whole: a NUL byte in it is refused
+  // as every control character that XML has no form for.
+  bool Field(const char* name, std::string_view value);
+  bool Field(const char* name, const char* value) { return Field(name, std::string_view(value ? value : "")); }
 
  private:
   bool PutToken(const Token& token);

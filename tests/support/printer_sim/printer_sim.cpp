@@ -95,9 +95,14 @@ std::size_t AnswerFieldCount(std::uint8_t code) {
   return n;
 }
 
+// A NUL byte cannot stand in a document as it is: it goes as \u0000.
 std::string JsonText(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
+    if (c == '\0') {
+      out += "\\u0000";
+      continue;
+    }
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }

@@ -8,8 +8,8 @@
 //
 // It serves the packet protocol (busy-state variant or not, as each frame says) on a TCP port or on
 // a pseudo-terminal, or HTTP with JSON or XML documents on a TCP port, each on a thread of its
-// own (answers with Content-Length, or chunked). Every command received is recorded. Texts are in the local character set; documents carry
-// plain ASCII answers.
+// own (answers with Content-Length, or chunked). Every command received is recorded. Texts are in
+// the local character set; documents carry plain ASCII answers (a NUL byte as \u0000 in JSON).
 #pragma once
 
 #include <atomic>

@@ -13,8 +13,10 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include <sorn/ascii_case.h>
+#include <sorn/text_buffer.h>
 
 #include <vexa/data_container.h>
 #include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
@@ -254,5 +256,13 @@ const char* ValorCampoOut(const TrelkDataContainer& AnswerData, std::uint32_t nF
                           const char* String, bool Symbolic);
 Types TipoCampoOut(const TrelkDataContainer& AnswerData, std::uint32_t nField, char* TypeName,
                    std::uint32_t BufferSize);
+
+// Answer field nField whole, in the form asked for, as ValorCampoOut gives it (as it stands where
+// the command model converts nothing): value views text, into which the field is copied, or a
+// text of the model, and a NUL byte always follows it. A field holding a NUL byte is no value of
+// any type and comes as it stands; a field the answer lacks is "". False, with the error set,
+// when the field cannot be copied.
+bool ValorCompletoCampoOut(const TrelkDataContainer& AnswerData, std::uint32_t nField, bool Symbolic,
+                           Sorn::TextBuffer& text, std::string_view& value);
 
 }  // namespace Vexa::Argentina::RG3561

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include <vexa/argentina/campos_configuracion_RG3561.h>
 
@@ -40,6 +41,11 @@ inline bool LlevaSecreto(unsigned char comando, bool respuesta) {
 inline const char* Mostrable(unsigned char comando, bool respuesta, std::uint32_t campo,
                              const char* valor) {
   return EsSecreto(comando, respuesta, campo) && valor != nullptr && *valor != '\0' ? MASCARA : valor;
+}
+// The same for a value whole, which may begin with a NUL byte.
+inline std::string_view Mostrable(unsigned char comando, bool respuesta, std::uint32_t campo,
+                                  std::string_view valor) {
+  return EsSecreto(comando, respuesta, campo) && !valor.empty() ? MASCARA : valor;
 }
 
 }  // namespace Vexa::Argentina::RG3561::Secretos

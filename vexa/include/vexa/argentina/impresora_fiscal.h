@@ -75,7 +75,7 @@ class InterfazImpresoraFiscal {
   virtual bool Inicializar() = 0;
   // Sends the command and decodes the answer's status; true when it was answered and not
   // rejected. A rejection fails with INTERFACE_COMMAND_REJECTED after the answer and the status
-  // have been kept; so does, with PROTOCOL_INVALID_ENCODING, an answer with a NUL byte in a field.
+  // have been kept.
   virtual bool EnviarComando(const TrelkDataContainer& command);
   // Character set of the containers the interface builds itself.
   virtual void SetEncoding(Sorn::ASCII::Charsets charset) { CurrentCharset = charset; }

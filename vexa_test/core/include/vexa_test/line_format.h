@@ -32,9 +32,9 @@ std::string ToString(const Vexa::TrelkDataContainer& Fields);
 // error set, when a field cannot be stored.
 bool FromString(std::string_view s, Vexa::TrelkDataContainer& Fields);
 
-// line becomes the answers line of an answer (its storage is reused), its fields whole. A line
-// end or FS inside a field would split the line or shift the fields after it, so each becomes a
-// blank. False, with the error set, when a field cannot be copied.
+// line becomes the answers line of an answer (its storage is reused), its fields whole, NUL bytes
+// included. A line end or FS inside a field would split the line or shift the fields after it, so
+// each becomes a blank. False, with the error set, when a field cannot be copied.
 bool ToAnswerLine(const Vexa::TrelkDataContainer& answer, std::uint16_t printer, std::uint16_t fiscal,
                   std::string& line);
 // The answer, its code and fields, and both status words of an answers line; false for a line
