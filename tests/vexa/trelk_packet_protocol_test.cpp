@@ -701,6 +701,129 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
   }
 }
 
+// A command fails once its frame is out: the printer may have run it and keeps its answer for a
+// frame with the same number and command. The next command keeps the number only when it is that
+// frame again, byte for byte (the stored answer is then its answer and nothing runs twice); any
+// other takes the next number, so that the printer runs it and its own answer comes back. A
+// command that failed before anything went out leaves the number to the next one.
+TEST_F(PacketProtocol, ANumberLeftWithoutAnswerServesOnlyTheSameFrame) {
+  constexpr Byte PRINT = 0x49;
+  const TrelkDataContainer first = Container(PRINT, {"", "uno"});
+  const TrelkDataContainer other = Container(PRINT, {"", "dos"});
+  const std::string garbled = BadChecksum(AnswerFrame(32, PRINT, {"0000", "0000", "1"}));
+  struct Case {
+    const char* Name;
+    Script First;  // the printer's part in the first command, which fails
+    bool Same;     // the second command is the first's frame again
+    unsigned Number;  // of the second command's frame
+    std::function<void(TrelkPacketProtocol&)> Setup = nullptr;
+    TrelkDataContainer Failing = Container(PRINT, {"", "uno"});
+  };
+  const Script garbledTwice = {ExpectFrame(32, PRINT, {"", "uno"}), SendAck(), Send(garbled), ExpectNak(),
+                               Send(garbled), ExpectNak()};
+  const Script nakedTwice = {ExpectFrame(32, PRINT, {"", "uno"}), SendNak(), ExpectFrame(32, PRINT, {"", "uno"}),
+                             SendNak()};
+  const Case cases[] = {
+      {"answers garbled until the command fails, then another command", garbledTwice, false, 33},
+      {"answers garbled until the command fails, then the same command", garbledTwice, true, 32},
+      {"NAKs until the command fails, then another command", nakedTwice, false, 33},
+      {"NAKs until the command fails, then the same command", nakedTwice, true, 32},
+      {"no ACK in time, then another command",
+       {ExpectFrame(32, PRINT, {"", "uno"}), ExpectFrame(32, PRINT, {"", "uno"})}, false, 33},
+      {"answers of another number, then another command",
+       {ExpectFrame(32, PRINT, {"", "uno"}), SendAck(), Answer(40, PRINT), ExpectAck(), ExpectFrame(32, PRINT, {"", "uno"}),
+        SendAck(), Answer(40, PRINT), ExpectAck()},
+       false, 33},
+      {"an answer that cannot be read, then another command",
+       {ExpectFrame(32, PRINT, {"", "uno"}), SendAck(), Answer(32, PRINT, {"0000"}), ExpectAck()}, false, 33},
+      {"Escape after the ACK, then another command", {ExpectFrame(32, PRINT, {"", "uno"}), SendAck()}, false, 33,
+       AbortOn(ACKNOWLEDGED)},
+      // Every number written was answered: the next is free.
+      {"answers to other commands until the command fails, then another command",
+       {ExpectFrame(32, PRINT, {"", "uno"}), SendAck(), Answer(32), ExpectAck(), ExpectFrame(33, PRINT, {"", "uno"}),
+        SendAck(), Answer(33), ExpectAck()},
+       false, 34},
+      {"a command refused before anything went out, then another command", {}, false, 32, nullptr,
+       Container(PRINT, {"", "a\x02"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    events.clear();
+    NoAbort();
+    const TrelkDataContainer& second = c.Same ? first : other;
+    const std::string index = c.Same ? "1" : "2";
+    Script script = c.First;
+    for (Step step : {ExpectFrame(c.Number, PRINT, {"", c.Same ? "uno" : "dos"}), SendAck(),
+                      Answer(c.Number, PRINT, {"0000", "0000", index}), ExpectAck()})
+      script.push_back(step);
+    Link link(script);
+    link.Protocol.Configure(2, 400);
+    if (c.Setup) c.Setup(link.Protocol);
+    EXPECT_FALSE(link.Protocol.SendCommand(c.Failing));
+    NoAbort();
+    TraceCapture::Clear();
+    EXPECT_TRUE(link.Protocol.SendCommand(second)) << Sorn::Error::GetLastError().Context;
+    EXPECT_STREQ(link.Protocol.GetAnswer().GetField(0), index.c_str());
+    EXPECT_EQ(link.Protocol.GetNextSequence(), c.Number + 1);
+    EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
+    EXPECT_EQ(Visible(link.Peer->Extra()), "");
+    if (c.Same) {
+      EXPECT_TRUE(TraceCapture::Contains("Se envía de nuevo la trama sin respuesta (secuencia 32)"_cp437))
+          << TraceCapture::Dump();
+    } else if (c.Number == 33) {
+      EXPECT_TRUE(TraceCapture::Contains("La trama de la secuencia 32 quedó sin respuesta; se pasa a 33"_cp437))
+          << TraceCapture::Dump();
+    }
+  }
+}
+
+// A long run against the printer simulator, whose answer packets lose a byte now and then (bad
+// checksums, packets cut short, answers that never end): whatever fails, no command is reported
+// done unless the printer ran it and the answer is the one it gave that command, and none runs
+// twice.
+TEST_F(PacketProtocol, RandomlyDamagedAnswersNeverPassForAnotherCommand) {
+  constexpr Byte PRINT = 0x49;
+  constexpr unsigned COMMANDS = 1000;
+  PrinterSim printer;
+  printer.CorruptAnswers(0.002, 20240611);
+  // The printer answers each line it prints with that line's text.
+  printer.SetObserver([&printer](const PrinterSim::Received& r) {
+    if (!r.Repeated && r.Fields.size() > 1) printer.SetAnswer(PRINT, {0, 0, {r.Fields[1]}});
+  });
+  const std::uint16_t port = printer.ListenTcp();
+  ASSERT_NE(port, 0);
+  auto* socket = new Sorn::StreamSocket;
+  ASSERT_TRUE(socket->Open(0));
+  ASSERT_TRUE(socket->Connect(0x7F000001u, port, 2000)) << Sorn::Error::GetLastError().Context;
+  TrelkPacketProtocol protocol(true);
+  protocol.SetDriver(socket, true);
+  protocol.Configure(3, 400);
+  std::vector<bool> done(COMMANDS);
+  unsigned failed = 0;
+  for (unsigned i = 0; i < COMMANDS; ++i) {
+    const std::string line = "linea " + std::to_string(i);
+    TraceCapture::Clear();
+    done[i] = protocol.SendCommand(Container(PRINT, {"", line}));
+    if (!done[i]) {
+      ++failed;
+      continue;
+    }
+    EXPECT_STREQ(protocol.GetAnswer().GetField(0), line.c_str()) << TraceCapture::Dump();
+  }
+  std::map<std::string, unsigned> printed;
+  for (const PrinterSim::Received& r : printer.Commands())
+    if (!r.Repeated && r.Fields.size() > 1) ++printed[r.Fields[1]];
+  for (unsigned i = 0; i < COMMANDS; ++i) {
+    const unsigned times = printed["linea " + std::to_string(i)];
+    EXPECT_LE(times, 1u) << "line " << i;
+    if (done[i]) {
+      EXPECT_EQ(times, 1u) << "line " << i;
+    }
+  }
+  // The damage reached the outcomes: some commands failed.
+  EXPECT_GT(failed, 0u);
+}
+
 // A printer sends stray bytes before the ACK of one command, then answers 30 more. Every command
 // succeeds and no frame goes out more than twice: a frame written again for each stray byte would
 // be answered again by the printer (with ACK and the stored answer), and those stale answers would

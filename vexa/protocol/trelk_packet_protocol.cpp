@@ -171,6 +171,7 @@ TrelkPacketProtocol::TrelkPacketProtocol(bool busyStateProtocol)
       EncodedBuffer(new Byte[ENCODED_BUFFER]()),
       Stopped(false),
       BufferedDriver(nullptr),
+      Unanswered(new Byte[MAX_BUFFER]),
       Framer(BufferIn, MAX_BUFFER, busyStateProtocol) {
   Retries = 3;
   Timeout = 2000;
@@ -200,12 +201,14 @@ bool TrelkPacketProtocol::SetNextSequence(unsigned sequence) {
     return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_SEQUENCE, "Secuencia %u fuera de rango (%u-%u)",
                                        sequence, MIN_SEQUENCE, MAX_SEQUENCE);
   CommandPacketNumber = static_cast<Byte>(sequence);
+  UnansweredSize = 0;
   return true;
 }
 
 void TrelkPacketProtocol::IncrementSequence() {
   const unsigned next = CommandPacketNumber + 1u;
   CommandPacketNumber = static_cast<Byte>(next > MAX_SEQUENCE ? MIN_SEQUENCE : next);
+  UnansweredSize = 0;
 }
 
 void TrelkPacketProtocol::GetSequenceRange(unsigned& first, unsigned& last) {
@@ -328,7 +331,7 @@ bool TrelkPacketProtocol::SendCommand(const TrelkDataContainer& command) {
   if (BusyStateProtocol) WasBusy = false;
   // Framed before anything else is read or written, so that a command that cannot be framed is
   // refused as is.
-  if (!FrameCommand(command)) return false;
+  if (!FrameCommand(command) || !NumberAfterFailure(command)) return false;
   Transit t{command, Transit::DRAINING, Retries, Retries, Retries};
   const bool ok = Exchange(t);
   TraceDropped(t);
@@ -340,9 +343,29 @@ bool TrelkPacketProtocol::FrameCommand(const TrelkDataContainer& command) {
   return BufferOutSize != 0;
 }
 
+// The printer keeps the answer of the last frame it ran and gives it again, running nothing, to a
+// frame with the same number and command. After a command that failed once its frame was out, the
+// number stays only for that same frame, byte for byte: the printer's stored answer is then its
+// answer, and nothing runs twice. Any other command takes the next number, or the printer would
+// take it for that repeat and never run it.
+bool TrelkPacketProtocol::NumberAfterFailure(const TrelkDataContainer& command) {
+  if (UnansweredSize == 0) return true;
+  const unsigned kept = CommandPacketNumber;
+  if (UnansweredSize == BufferOutSize && std::memcmp(Unanswered.get(), BufferOut, BufferOutSize) == 0) {
+    Debugger.Print("Se envía de nuevo la trama sin respuesta (secuencia %u)"_cp437, kept);
+    return true;
+  }
+  IncrementSequence();
+  Debugger.Print("La trama de la secuencia %u quedó sin respuesta; se pasa a %u"_cp437, kept,
+                 static_cast<unsigned>(CommandPacketNumber));
+  return FrameCommand(command);
+}
+
 // The send loop: the frame's writes, the reads with their deadline, and the retry policy, for one
 // command. What the printer sends comes in as the framer's events, which the phase of the command
 // gives their meaning (Handle). The policy in one place:
+// - A frame written and left without an answer keeps its number for itself alone: the next
+//   command takes the following number unless it is that same frame (NumberAfterFailure).
 // - Before the frame goes out, answers already waiting (lost answers of earlier commands) are
 //   collected and acknowledged; one that carries the number about to be sent uses that number up.
 // - The frame is written at the start, and again after a time-out or a NAK while it waits for its
@@ -378,6 +401,8 @@ bool TrelkPacketProtocol::Exchange(Transit& t) {
     }
     if (t.Resend) {
       Write(BufferOut, BufferOutSize);
+      std::memcpy(Unanswered.get(), BufferOut, BufferOutSize);
+      UnansweredSize = BufferOutSize;
       t.Resend = false;
       mark = Sorn::System::MarkTime();
       progressed = false;

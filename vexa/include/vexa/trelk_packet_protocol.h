@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <sorn/buffered_driver.h>
 
@@ -98,6 +99,7 @@ class TrelkPacketProtocol : public TrelkProtocol {
   enum class Step { PROGRESS, NOTHING, DONE, FAILED };
 
   bool FrameCommand(const TrelkDataContainer& command);
+  bool NumberAfterFailure(const TrelkDataContainer& command);
   bool Exchange(Transit& t);
   Step Handle(Transit& t, const PacketFramer::Event& e);
   Step Answered(Transit& t, const PacketFramer::Event& e);
@@ -119,6 +121,10 @@ class TrelkPacketProtocol : public TrelkProtocol {
   // Number of the answer last taken for its command (0: none yet): the printer answers that
   // frame again, with the same answer, when it sees the number again.
   Byte TakenPacketNumber = 0;
+  // The frame last written under the number that goes out next, while no answer has been taken
+  // for it (UnansweredSize 0: none): the printer may have run it and keep its answer for a repeat.
+  std::unique_ptr<Byte[]> Unanswered;
+  unsigned UnansweredSize = 0;
   PacketFramer Framer;
 };
 
