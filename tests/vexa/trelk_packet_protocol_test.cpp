@@ -243,44 +243,101 @@ TEST_F(PacketProtocol, FrameTooLargeForItsBufferFails) {
   EXPECT_EQ(link.Peer->Extra(), "");
 }
 
-TEST_F(PacketProtocol, FieldsHoldingFramingBytesAreRefusedBeforeAnythingIsSent) {
-  struct Case {
-    const char* Name;
-    TrelkDataContainer Command;
-    const char* Context;
+// Each control byte in a field, in each character set: STX, ETX and FS would end or split the
+// frame, ACK, NAK, DC2 and DC4 are control bytes wherever they come; a field holding one is
+// refused before anything is sent. Any other byte goes out as it stands, ESC included, except in
+// UTF-8, where ESC frames the byte after it less 0x40 (and is refused when that gives a refused
+// byte or there is no byte after it in its field).
+TEST_F(PacketProtocol, FieldBytesThatWouldBreakTheFrameAreRefusedBeforeAnythingIsSent) {
+  using Sorn::ASCII::Charsets;
+  const Charsets sets[] = {Sorn::ASCII::NO_CHARSET, Sorn::ASCII::CP437, Sorn::ASCII::LATIN1, Sorn::ASCII::UTF8};
+  const char* const names[] = {"no set", "CP437", "Latin-1", "UTF-8"};
+  // The second field, "x", the byte and "5"; what each set makes of it: the name of the byte
+  // refused, or the field as framed.
+  struct Row {
+    std::string Byte;
+    std::string Outcome[4];  // by set; "!NAME": refused as NAME
   };
-  TrelkDataContainer withSeparator(0x2A);
-  withSeparator.AddField("ok");
-  withSeparator.AddField("a\x1c" "b");
-  const Case cases[] = {
-      {"STX", Container(0x2A, {"a", "b\x02"}), "El campo 1 contiene el byte de control STX"},
-      {"ETX", Container(0x2A, {"\x03"}), "El campo 0 contiene el byte de control ETX"},
-      {"ACK", Container(0x2A, {"", "", "x\x06"}), "El campo 2 contiene el byte de control ACK"},
-      {"NAK", Container(0x2A, {"\x15"}), "El campo 0 contiene el byte de control NAK"},
-      {"DC2", Container(0x2A, {"\x12"}), "El campo 0 contiene el byte de control DC2"},
-      {"DC4", Container(0x2A, {"\x14"}), "El campo 0 contiene el byte de control DC4"},
-      {"ESC in the local set", Container(0x2A, {"\x1b" "5"}), "El campo 0 contiene el byte de control ESC"},
-      {"ESC in Latin-1", Container(0x2A, {"\x1b" "5"}, Sorn::ASCII::LATIN1), "El campo 0 contiene el byte de control ESC"},
-      {"ESC outside the escape form", Container(0x2A, {"x", "\x1b" "B"}, Sorn::ASCII::UTF8),
-       "El campo 1 contiene el byte de control ESC"},
-      {"ESC at the end", Container(0x2A, {"\x1b"}, Sorn::ASCII::UTF8), "El campo 0 contiene el byte de control ESC"},
-      {"FS inside a field", withSeparator, "El campo 1 contiene el byte de control FS"},
+  const std::string esc(1, ESC);
+  const Row rows[] = {
+      {Bytes({0x02}), {"!STX", "!STX", "!STX", "!STX"}},
+      {Bytes({0x03}), {"!ETX", "!ETX", "!ETX", "!ETX"}},
+      {Bytes({0x06}), {"!ACK", "!ACK", "!ACK", "!ACK"}},
+      {Bytes({0x15}), {"!NAK", "!NAK", "!NAK", "!NAK"}},
+      {Bytes({0x12}), {"!DC2", "!DC2", "!DC2", "!DC2"}},
+      {Bytes({0x14}), {"!DC4", "!DC4", "!DC4", "!DC4"}},
+      {esc, {"x" + esc + "5", "x" + esc + "5", "x" + esc + "5", "x" + Bytes({0xF5})}},
+      {esc + "B", {"x" + esc + "B5", "x" + esc + "B5", "x" + esc + "B5", "!STX"}},
+      {esc + "\\", {"x" + esc + "\\5", "x" + esc + "\\5", "x" + esc + "\\5", "!FS"}},
+      {esc + "U", {"x" + esc + "U5", "x" + esc + "U5", "x" + esc + "U5", "!NAK"}},
+      {esc + "A", {"x" + esc + "A5", "x" + esc + "A5", "x" + esc + "A5", "x" + Bytes({0x01}) + "5"}},
+      {esc + "?", {"x" + esc + "?5", "x" + esc + "?5", "x" + esc + "?5", "x" + Bytes({0xFF}) + "5"}},
+      {Bytes({0x01, 0x1F, 0x7F}), {"x" + Bytes({0x01, 0x1F, 0x7F}) + "5", "x" + Bytes({0x01, 0x1F, 0x7F}) + "5",
+                                   "x" + Bytes({0x01, 0x1F, 0x7F}) + "5", "x" + Bytes({0x01, 0x1F, 0x7F}) + "5"}},
   };
-  for (const Case& c : cases) {
+  // Refused in every set whatever it holds: an FS inside a field. In UTF-8 only: an ESC ending
+  // its field, before the separator or at the end of the text.
+  struct Whole {
+    std::string Name;
+    std::vector<std::string> Fields;
+    Charsets Set;
+    std::string Context;
+  };
+  std::vector<Whole> refused;
+  for (std::size_t s = 0; s < 4; ++s)
+    refused.push_back({std::string(names[s]) + " FS inside a field", {"a", "x\x1c" "5"}, sets[s],
+                       "El campo 1 contiene el byte de control FS"});
+  refused.push_back({"UTF-8 ESC before the separator", {"a", "x" + esc, "b"}, Sorn::ASCII::UTF8,
+                     "El campo 1 contiene el byte de control ESC"});
+  refused.push_back(
+      {"UTF-8 ESC at the end", {"a", "x" + esc}, Sorn::ASCII::UTF8, "El campo 1 contiene el byte de control ESC"});
+  for (const Row& row : rows) {
+    for (std::size_t s = 0; s < 4; ++s) {
+      const std::string& outcome = row.Outcome[s];
+      const std::string name = std::string(names[s]) + " " + Visible(row.Byte);
+      const std::vector<std::string> fields = {"a", "x" + row.Byte + "5"};
+      if (outcome[0] == '!') {
+        refused.push_back({name, fields, sets[s], "El campo 1 contiene el byte de control " + outcome.substr(1)});
+        continue;
+      }
+      TrelkPacketProtocol protocol(true);
+      Byte buffer[32];
+      const unsigned n = protocol.Frame(Container(0x2A, fields, sets[s]), 32, buffer, sizeof buffer);
+      EXPECT_EQ(Visible(std::string(reinterpret_cast<char*>(buffer), n)),
+                Visible(Packet(Bytes({0x20, 0x1B, 0x2A, 0x1C}) + "a" + Bytes({0x1C}) + outcome)))
+          << name;
+    }
+  }
+  for (const Whole& w : refused) {
+    SCOPED_TRACE(w.Name);
     Link link({});
     Sorn::Error::OK();
-    EXPECT_FALSE(link.Protocol.SendCommand(c.Command)) << c.Name;
-    EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_ENCODING) << c.Name;
-    EXPECT_STREQ(Sorn::Error::GetLastError().Context, c.Context) << c.Name;
-    EXPECT_TRUE(link.Peer->Finish()) << c.Name;
-    EXPECT_EQ(link.Peer->Extra(), "") << c.Name;
-    EXPECT_EQ(link.Protocol.GetNextSequence(), 32u) << c.Name;
+    EXPECT_FALSE(link.Protocol.SendCommand(Container(0x2A, w.Fields, w.Set)));
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_ENCODING);
+    EXPECT_EQ(Sorn::Error::GetLastError().Context, w.Context);
+    EXPECT_TRUE(link.Peer->Finish());
+    EXPECT_EQ(link.Peer->Extra(), "");
+    EXPECT_EQ(link.Protocol.GetNextSequence(), 32u);
   }
-  // The escape form itself is the way to send raw bytes from a UTF-8 container.
+
+  // Text bytes from 0x20 up, in every set, never frame as a refused byte.
+  const std::string refusedBytes = Bytes({0x02, 0x03, 0x06, 0x15, 0x12, 0x14, 0x1C});
+  for (std::size_t s = 0; s < 4; ++s) {
+    for (int b = 0x20; b <= 0xFF; ++b) {
+      std::string field(1, static_cast<char>(b));
+      if (sets[s] == Sorn::ASCII::UTF8 && b >= 0x80)
+        field = {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+      TrelkPacketProtocol protocol(true);
+      Byte buffer[32];
+      const unsigned n = protocol.Frame(Container(0x2A, {field}, sets[s]), 32, buffer, sizeof buffer);
+      ASSERT_GT(n, 10u) << names[s] << " " << b;
+      const std::string framed(reinterpret_cast<char*>(buffer) + 5, n - 10);
+      EXPECT_EQ(framed.find_first_of(refusedBytes), std::string::npos) << names[s] << " " << b;
+    }
+  }
+  // An unknown character set is refused rather than framed empty.
   TrelkPacketProtocol protocol(true);
   Byte buffer[32];
-  EXPECT_NE(protocol.Frame(Container(0x2A, {"\x1b" "0\x1b?"}, Sorn::ASCII::UTF8), 32, buffer, sizeof buffer), 0u);
-  // An unknown character set is refused rather than framed empty.
   EXPECT_EQ(protocol.Frame(Container(0x2A, {"x"}, static_cast<Sorn::ASCII::Charsets>(9)), 32, buffer, sizeof buffer),
             0u);
   EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_ENCODING);

@@ -34,25 +34,24 @@ constexpr Byte FS = Sorn::ASCII::FS;
 // stops talking nonsense still ends the wait.
 constexpr unsigned NOISE_LIMIT = CommunicationsProtocol::MAX_BUFFER;
 
-// Bytes that give a frame its structure; a field may not hold them.
-constexpr Byte FramingBytes[] = {STX, ETX, ACK, NAK, DC2, DC4, ESC, FS};
+// Bytes a field may not hold. STX, ETX and FS end or split the frame. ACK, NAK, DC2 and DC4 are
+// control bytes wherever they come, inside a packet too: read by that rule, a field holding one
+// would lose it, and the frame would never pass its checksum.
+constexpr Byte RefusedBytes[] = {STX, ETX, ACK, NAK, DC2, DC4, FS};
 
-// Every framing byte is a control character: a text byte from here up needs no closer look.
+// Every refused byte is a control character: a text byte from here up needs no closer look.
 constexpr Byte FIRST_PRINTABLE = 0x20;
 static_assert([] {
-  for (Byte f : FramingBytes)
+  for (Byte f : RefusedBytes)
     if (f >= FIRST_PRINTABLE) return false;
   return true;
 }());
 
-bool IsFramingByte(Byte b) {
-  for (Byte f : FramingBytes)
+bool IsRefused(Byte b) {
+  for (Byte f : RefusedBytes)
     if (b == f) return true;
   return false;
 }
-
-// In a UTF-8 field, ESC followed by "0" to "?" stands for the raw byte 0xF0 to 0xFF.
-bool IsRawByteEscape(Byte next) { return next >= 0x30 && next <= 0x3F; }
 
 bool IsConvertedCharset(Charsets cs) { return cs != Sorn::ASCII::CP437 && cs != Sorn::ASCII::NO_CHARSET; }
 
@@ -234,8 +233,9 @@ bool TrelkPacketProtocol::ChecksumOK(const Byte* body, unsigned length, const ch
   return PacketFramer::ChecksumOK(body, length, digits);
 }
 
-// A field that holds a byte the framing gives a meaning would shift the fields after it or end
-// the frame early: such a command is refused before anything is sent.
+// A field that holds a byte that ends or splits the frame, or that is taken as a control byte
+// wherever it comes, never reaches the printer as it stands: such a command is refused before
+// anything is sent. Text bytes from 0x20 up never convert into one of them.
 bool TrelkPacketProtocol::CheckFields(const TrelkDataContainer& command, const Byte* text, unsigned length) {
   const Charsets cs = command.GetEncoding();
   if (cs != Sorn::ASCII::NO_CHARSET && cs != Sorn::ASCII::CP437 && cs != Sorn::ASCII::UTF8 &&
@@ -259,17 +259,21 @@ bool TrelkPacketProtocol::CheckFields(const TrelkDataContainer& command, const B
   }
   unsigned field = 0;
   for (unsigned i = 0; i < length; ++i) {
-    const Byte b = text[i];
-    if (b >= FIRST_PRINTABLE) continue;
+    Byte b = text[i];
     if (b == FS) {
       ++field;
       continue;
     }
-    if (b == ESC && cs == Sorn::ASCII::UTF8 && i + 1 < length && IsRawByteEscape(text[i + 1])) {
-      ++i;
-      continue;
+    // In UTF-8, ESC stands for the byte after it less 0x40 ("0" to "?" give the raw bytes 0xF0 to
+    // 0xFF): what counts is the byte framed. An ESC with nothing after it in its field would take
+    // the separator, or nothing.
+    if (b == ESC && cs == Sorn::ASCII::UTF8) {
+      if (i + 1 == length || text[i + 1] == FS)
+        return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_ENCODING,
+                                           "El campo %u contiene el byte de control ESC", field);
+      b = static_cast<Byte>(text[++i] - 0x40);
     }
-    if (IsFramingByte(b))
+    if (b < FIRST_PRINTABLE && IsRefused(b))
       return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_ENCODING,
                                          "El campo %u contiene el byte de control %s", field,
                                          Sorn::ASCII::ToString(static_cast<char>(b)));
