@@ -229,10 +229,6 @@ std::uint16_t TrelkPacketProtocol::GetChecksum(const Byte* data, unsigned length
   return sum;
 }
 
-bool TrelkPacketProtocol::ChecksumOK(const Byte* body, unsigned length, const char* digits) {
-  return PacketFramer::ChecksumOK(body, length, digits);
-}
-
 // A field that holds a byte that ends or splits the frame, or that is taken as a control byte
 // wherever it comes, never reaches the printer as it stands: such a command is refused before
 // anything is sent. Text bytes from 0x20 up never convert into one of them.

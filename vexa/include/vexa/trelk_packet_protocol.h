@@ -53,8 +53,6 @@ class TrelkPacketProtocol : public TrelkProtocol {
   // Marks the command stopped: it ends at its next check, once the read in progress returns.
   void Abort() override;
 
-  // Whether digits (four hexadecimal digits, either case) give the sum of STX, the body and ETX.
-  static bool ChecksumOK(const Byte* body, unsigned length, const char* digits);
   // The wrapping 16-bit sum of the bytes; when text is given, also its four lower-case
   // hexadecimal digits (not terminated).
   static std::uint16_t GetChecksum(const Byte* data, unsigned length, Byte* text);
