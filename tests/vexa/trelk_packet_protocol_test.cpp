@@ -744,6 +744,16 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
   }
 }
 
+// The protocol on the library's TCP socket, connected to the simulator's port.
+void OnSimulator(PrinterSim& printer, TrelkPacketProtocol& protocol) {
+  const std::uint16_t port = printer.ListenTcp();
+  ASSERT_NE(port, 0);
+  auto* socket = new Sorn::StreamSocket;
+  protocol.SetDriver(socket, true);
+  ASSERT_TRUE(socket->Open(0));
+  ASSERT_TRUE(socket->Connect(0x7F000001u, port, 2000)) << Sorn::Error::GetLastError().Context;
+}
+
 // A command fails once its frame is out: the printer may have run it and keeps its answer for a
 // frame with the same number and command. The next command keeps the number only when it is that
 // frame again, byte for byte (the stored answer is then its answer and nothing runs twice); any
@@ -833,13 +843,8 @@ TEST_F(PacketProtocol, RandomlyDamagedAnswersNeverPassForAnotherCommand) {
   printer.SetObserver([&printer](const PrinterSim::Received& r) {
     if (!r.Repeated && r.Fields.size() > 1) printer.SetAnswer(PRINT, {0, 0, {r.Fields[1]}});
   });
-  const std::uint16_t port = printer.ListenTcp();
-  ASSERT_NE(port, 0);
-  auto* socket = new Sorn::StreamSocket;
-  ASSERT_TRUE(socket->Open(0));
-  ASSERT_TRUE(socket->Connect(0x7F000001u, port, 2000)) << Sorn::Error::GetLastError().Context;
   TrelkPacketProtocol protocol(true);
-  protocol.SetDriver(socket, true);
+  ASSERT_NO_FATAL_FAILURE(OnSimulator(printer, protocol));
   protocol.Configure(3, 400);
   std::vector<bool> done(COMMANDS);
   unsigned failed = 0;
@@ -881,13 +886,8 @@ TEST_F(PacketProtocol, StrayBytesBeforeAnAckCostNoLaterCommand) {
     SCOPED_TRACE(std::to_string(c.Stray) + " stray bytes");
     PrinterSim printer;
     printer.StrayBytes(STATUS, c.Stray);
-    const std::uint16_t port = printer.ListenTcp();
-    ASSERT_NE(port, 0);
-    auto* socket = new Sorn::StreamSocket;
-    ASSERT_TRUE(socket->Open(0));
-    ASSERT_TRUE(socket->Connect(0x7F000001u, port, 2000)) << Sorn::Error::GetLastError().Context;
     TrelkPacketProtocol protocol(true);
-    protocol.SetDriver(socket, true);
+    ASSERT_NO_FATAL_FAILURE(OnSimulator(printer, protocol));
     // Time enough that no wait runs out on a slow machine: only what the printer sends can cost a try.
     protocol.Configure(c.Retries, 10000);
     for (int i = 0; i <= 30; ++i) {
