@@ -75,8 +75,10 @@ TEST(PacketLine, StrayBytesBeforeAnAckFailNoCommand) {
 // A printer that runs every item it gets and answers it with its own audit index (1 for the first
 // item it ran, and so on), and that garbles the answer to the first item six times: three times
 // while the program waits for it (the command fails), three more while the next command collects
-// what is left on the line. The program is started on it.
+// what is left on the line. Args start the program on it.
 class GarbledFirstItem {
+  unsigned Ran = 0;  // on the printer's thread only; kept until the printer has stopped
+
  public:
   explicit GarbledFirstItem(const std::vector<std::string>& extra = {}) {
     Sim.GarbleAnswers(IMPRIMIR_ITEM, 6);
@@ -96,9 +98,6 @@ class GarbledFirstItem {
 
   PrinterSim Sim;
   std::vector<std::string> Args;
-
- private:
-  unsigned Ran = 0;  // on the printer's thread only
 };
 
 // The answers-file line of an item answered with its audit index.
