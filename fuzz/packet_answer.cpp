@@ -8,6 +8,8 @@
 // silent read (a time-out).
 #include "fuzz_support.h"
 
+#include <map>
+
 #include <vexa/packet_framer.h>
 #include <vexa/trelk_packet_protocol.h>
 
@@ -111,6 +113,17 @@ void Frames(const std::string& bytes, bool busy) {
   Fuzz::Expect(accounted + framer.Held() == bytes.size(), "bytes accounted for twice or never");
 }
 
+// No two different frames go out under one number, whatever became of the first: the printer
+// would take the second for a repeat of the first and answer it without running it.
+void OneFramePerNumber(const std::vector<std::string>& writes) {
+  std::map<char, std::string> frames;
+  for (const std::string& frame : writes) {
+    if (frame.size() < 2) continue;  // an ACK or a NAK
+    const auto [kept, fresh] = frames.emplace(frame[1], frame);
+    Fuzz::Expect(fresh || kept->second == frame, "two frames under one number", kept->second, frame);
+  }
+}
+
 // One command against the printer's bytes, each stretch cut or whole; then the printer falls
 // silent for longer than every try can wait. The outcome of the first command, and what the
 // protocol wrote during it.
@@ -147,11 +160,13 @@ std::string Run(const Options& o, const std::vector<std::string>& stretches, boo
       " busy " + std::to_string(protocol.IsBusy()) + " DC2 " + std::to_string(protocol.GetDC2Count()) + "\nevents " +
       Events + "\nwritten " + printer.Written;
 
-  // A second command meets what is left: a late answer, or the end of a waiting state.
+  // A second command, another frame, meets what is left: a late answer, or the end of a waiting
+  // state.
   if (o.Again) {
     const Vexa::TrelkDataContainer next(protocol.IsBusy() ? Vexa::TrelkPacketProtocol::CMD_QUERY_BUSY_STATE
                                                           : o.Command);
     protocol.SendCommand(next);
+    OneFramePerNumber(printer.Writes);
   }
   Current = nullptr;
   return outcome;

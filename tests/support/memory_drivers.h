@@ -30,10 +30,12 @@ class ScriptedSource : public Sorn::Driver::Generic {
   unsigned Reads = 0;               // calls that reached the implementation
   std::vector<unsigned> Counts;     // the count each of them asked for
   std::string Written;              // bytes written to the source
+  std::vector<std::string> Writes;  // the same, one write each
 
  protected:
   unsigned WriteBufferImplementation(const Sorn::Byte* data, unsigned count, unsigned) override {
     Written.append(reinterpret_cast<const char*>(data), count);
+    Writes.emplace_back(reinterpret_cast<const char*>(data), count);
     return count;
   }
 

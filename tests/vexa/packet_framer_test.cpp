@@ -140,14 +140,16 @@ TEST(PacketFramer, BodiesFillTheirBufferAndNoMore) {
   EXPECT_EQ(fed.Body, longest);
 }
 
-// The cases of digits beside those of the protocol's own test: shorter texts are never read past.
+// Four hexadecimal digits of either case, nothing else; shorter texts are never read past.
 TEST(PacketFramer, ChecksumDigits) {
   const std::string body = Body(32, STATUS, OK_FIELDS);
   const auto* b = reinterpret_cast<const Byte*>(body.data());
   const auto n = static_cast<unsigned>(body.size());
   const std::string sum = Checksum(std::string(1, STX) + body + ETX);
   EXPECT_TRUE(PacketFramer::ChecksumOK(b, n, sum.c_str()));
-  const std::string wrongs[] = {"", sum.substr(0, 3), sum.substr(0, 2) + '\0' + sum[3], "-" + sum.substr(1)};
+  EXPECT_TRUE(PacketFramer::ChecksumOK(b, n, Checksum(std::string(1, STX) + body + ETX, true).c_str()));
+  const std::string wrongs[] = {"", sum.substr(0, 3), sum.substr(0, 2) + '\0' + sum[3], "0000", "-" + sum.substr(1),
+                                "+" + sum.substr(1), " " + sum.substr(1), "0x" + sum.substr(2)};
   for (const std::string& wrong : wrongs)
     EXPECT_FALSE(PacketFramer::ChecksumOK(b, n, wrong.c_str())) << Visible(wrong);
   EXPECT_FALSE(PacketFramer::ChecksumOK(b, n, nullptr));

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -243,63 +242,107 @@ TEST_F(PacketProtocol, FrameTooLargeForItsBufferFails) {
   EXPECT_EQ(link.Peer->Extra(), "");
 }
 
-TEST_F(PacketProtocol, FieldsHoldingFramingBytesAreRefusedBeforeAnythingIsSent) {
-  struct Case {
-    const char* Name;
-    TrelkDataContainer Command;
-    const char* Context;
+// Each control byte in a field, in each character set: STX, ETX and FS would end or split the
+// frame, ACK, NAK, DC2 and DC4 are control bytes wherever they come; a field holding one is
+// refused before anything is sent. Any other byte goes out as it stands, ESC included, except in
+// UTF-8, where ESC frames the byte after it less 0x40 (and is refused when that gives a refused
+// byte or there is no byte after it in its field).
+TEST_F(PacketProtocol, FieldBytesThatWouldBreakTheFrameAreRefusedBeforeAnythingIsSent) {
+  using Sorn::ASCII::Charsets;
+  const Charsets sets[] = {Sorn::ASCII::NO_CHARSET, Sorn::ASCII::CP437, Sorn::ASCII::LATIN1, Sorn::ASCII::UTF8};
+  const char* const names[] = {"no set", "CP437", "Latin-1", "UTF-8"};
+  // The second field, "x", the byte and "5"; what each set makes of it: the name of the byte
+  // refused, or the field as framed.
+  struct Row {
+    std::string Byte;
+    std::string Outcome[4];  // by set; "!NAME": refused as NAME
   };
-  TrelkDataContainer withSeparator(0x2A);
-  withSeparator.AddField("ok");
-  withSeparator.AddField("a\x1c" "b");
-  const Case cases[] = {
-      {"STX", Container(0x2A, {"a", "b\x02"}), "El campo 1 contiene el byte de control STX"},
-      {"ETX", Container(0x2A, {"\x03"}), "El campo 0 contiene el byte de control ETX"},
-      {"ACK", Container(0x2A, {"", "", "x\x06"}), "El campo 2 contiene el byte de control ACK"},
-      {"NAK", Container(0x2A, {"\x15"}), "El campo 0 contiene el byte de control NAK"},
-      {"DC2", Container(0x2A, {"\x12"}), "El campo 0 contiene el byte de control DC2"},
-      {"DC4", Container(0x2A, {"\x14"}), "El campo 0 contiene el byte de control DC4"},
-      {"ESC in the local set", Container(0x2A, {"\x1b" "5"}), "El campo 0 contiene el byte de control ESC"},
-      {"ESC in Latin-1", Container(0x2A, {"\x1b" "5"}, Sorn::ASCII::LATIN1), "El campo 0 contiene el byte de control ESC"},
-      {"ESC outside the escape form", Container(0x2A, {"x", "\x1b" "B"}, Sorn::ASCII::UTF8),
-       "El campo 1 contiene el byte de control ESC"},
-      {"ESC at the end", Container(0x2A, {"\x1b"}, Sorn::ASCII::UTF8), "El campo 0 contiene el byte de control ESC"},
-      {"FS inside a field", withSeparator, "El campo 1 contiene el byte de control FS"},
+  const std::string esc(1, ESC);
+  const Row rows[] = {
+      {Bytes({0x02}), {"!STX", "!STX", "!STX", "!STX"}},
+      {Bytes({0x03}), {"!ETX", "!ETX", "!ETX", "!ETX"}},
+      {Bytes({0x06}), {"!ACK", "!ACK", "!ACK", "!ACK"}},
+      {Bytes({0x15}), {"!NAK", "!NAK", "!NAK", "!NAK"}},
+      {Bytes({0x12}), {"!DC2", "!DC2", "!DC2", "!DC2"}},
+      {Bytes({0x14}), {"!DC4", "!DC4", "!DC4", "!DC4"}},
+      {esc, {"x" + esc + "5", "x" + esc + "5", "x" + esc + "5", "x" + Bytes({0xF5})}},
+      {esc + "B", {"x" + esc + "B5", "x" + esc + "B5", "x" + esc + "B5", "!STX"}},
+      {esc + "\\", {"x" + esc + "\\5", "x" + esc + "\\5", "x" + esc + "\\5", "!FS"}},
+      {esc + "U", {"x" + esc + "U5", "x" + esc + "U5", "x" + esc + "U5", "!NAK"}},
+      {esc + "A", {"x" + esc + "A5", "x" + esc + "A5", "x" + esc + "A5", "x" + Bytes({0x01}) + "5"}},
+      {esc + "?", {"x" + esc + "?5", "x" + esc + "?5", "x" + esc + "?5", "x" + Bytes({0xFF}) + "5"}},
+      {Bytes({0x01, 0x1F, 0x7F}), {"x" + Bytes({0x01, 0x1F, 0x7F}) + "5", "x" + Bytes({0x01, 0x1F, 0x7F}) + "5",
+                                   "x" + Bytes({0x01, 0x1F, 0x7F}) + "5", "x" + Bytes({0x01, 0x1F, 0x7F}) + "5"}},
   };
-  for (const Case& c : cases) {
+  // Refused in every set whatever it holds: an FS inside a field. In UTF-8 only: an ESC ending
+  // its field, before the separator or at the end of the text.
+  struct Whole {
+    std::string Name;
+    std::vector<std::string> Fields;
+    Charsets Set;
+    std::string Context;
+  };
+  std::vector<Whole> refused;
+  for (std::size_t s = 0; s < 4; ++s)
+    refused.push_back({std::string(names[s]) + " FS inside a field", {"a", "x\x1c" "5"}, sets[s],
+                       "El campo 1 contiene el byte de control FS"});
+  refused.push_back({"UTF-8 ESC before the separator", {"a", "x" + esc, "b"}, Sorn::ASCII::UTF8,
+                     "El campo 1 contiene el byte de control ESC"});
+  refused.push_back(
+      {"UTF-8 ESC at the end", {"a", "x" + esc}, Sorn::ASCII::UTF8, "El campo 1 contiene el byte de control ESC"});
+  for (const Row& row : rows) {
+    for (std::size_t s = 0; s < 4; ++s) {
+      const std::string& outcome = row.Outcome[s];
+      const std::string name = std::string(names[s]) + " " + Visible(row.Byte);
+      const std::vector<std::string> fields = {"a", "x" + row.Byte + "5"};
+      if (outcome[0] == '!') {
+        refused.push_back({name, fields, sets[s], "El campo 1 contiene el byte de control " + outcome.substr(1)});
+        continue;
+      }
+      TrelkPacketProtocol protocol(true);
+      Byte buffer[32];
+      const unsigned n = protocol.Frame(Container(0x2A, fields, sets[s]), 32, buffer, sizeof buffer);
+      EXPECT_EQ(Visible(std::string(reinterpret_cast<char*>(buffer), n)),
+                Visible(Packet(Bytes({0x20, 0x1B, 0x2A, 0x1C}) + "a" + Bytes({0x1C}) + outcome)))
+          << name;
+    }
+  }
+  for (const Whole& w : refused) {
+    SCOPED_TRACE(w.Name);
     Link link({});
     Sorn::Error::OK();
-    EXPECT_FALSE(link.Protocol.SendCommand(c.Command)) << c.Name;
-    EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_ENCODING) << c.Name;
-    EXPECT_STREQ(Sorn::Error::GetLastError().Context, c.Context) << c.Name;
-    EXPECT_TRUE(link.Peer->Finish()) << c.Name;
-    EXPECT_EQ(link.Peer->Extra(), "") << c.Name;
-    EXPECT_EQ(link.Protocol.GetNextSequence(), 32u) << c.Name;
+    EXPECT_FALSE(link.Protocol.SendCommand(Container(0x2A, w.Fields, w.Set)));
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_ENCODING);
+    EXPECT_EQ(Sorn::Error::GetLastError().Context, w.Context);
+    EXPECT_TRUE(link.Peer->Finish());
+    EXPECT_EQ(link.Peer->Extra(), "");
+    EXPECT_EQ(link.Protocol.GetNextSequence(), 32u);
   }
-  // The escape form itself is the way to send raw bytes from a UTF-8 container.
+
+  // Text bytes from 0x20 up, in every set, never frame as a refused byte.
+  const std::string refusedBytes = Bytes({0x02, 0x03, 0x06, 0x15, 0x12, 0x14, 0x1C});
+  for (std::size_t s = 0; s < 4; ++s) {
+    for (int b = 0x20; b <= 0xFF; ++b) {
+      std::string field(1, static_cast<char>(b));
+      if (sets[s] == Sorn::ASCII::UTF8 && b >= 0x80)
+        field = {static_cast<char>(0xC0 | (b >> 6)), static_cast<char>(0x80 | (b & 0x3F))};
+      TrelkPacketProtocol protocol(true);
+      Byte buffer[32];
+      const unsigned n = protocol.Frame(Container(0x2A, {field}, sets[s]), 32, buffer, sizeof buffer);
+      ASSERT_GT(n, 10u) << names[s] << " " << b;
+      const std::string framed(reinterpret_cast<char*>(buffer) + 5, n - 10);
+      EXPECT_EQ(framed.find_first_of(refusedBytes), std::string::npos) << names[s] << " " << b;
+    }
+  }
+  // An unknown character set is refused rather than framed empty.
   TrelkPacketProtocol protocol(true);
   Byte buffer[32];
-  EXPECT_NE(protocol.Frame(Container(0x2A, {"\x1b" "0\x1b?"}, Sorn::ASCII::UTF8), 32, buffer, sizeof buffer), 0u);
-  // An unknown character set is refused rather than framed empty.
   EXPECT_EQ(protocol.Frame(Container(0x2A, {"x"}, static_cast<Sorn::ASCII::Charsets>(9)), 32, buffer, sizeof buffer),
             0u);
   EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_INVALID_ENCODING);
 }
 
 TEST_F(PacketProtocol, ChecksumsAndSequenceNumbers) {
-  const std::string body = Bytes({0x20, 0x1B, 0x2A, 0x1C}) + "0080" + Bytes({0x1C}) + "0600" + Bytes({0x1C}) + "X";
-  const std::string sum = Checksum(Bytes({0x02}) + body + Bytes({0x03}));
-  const auto* b = reinterpret_cast<const Byte*>(body.data());
-  struct Case {
-    std::string Digits;
-    bool Ok;
-  };
-  std::string upper = sum;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const Case cases[] = {{sum, true}, {upper, true}, {"0000", false}, {"+" + sum.substr(1), false},
-                        {"0x" + sum.substr(2), false}, {" " + sum.substr(1), false}};
-  for (const Case& c : cases)
-    EXPECT_EQ(TrelkPacketProtocol::ChecksumOK(b, static_cast<unsigned>(body.size()), c.Digits.c_str()), c.Ok) << c.Digits;
   Byte text[4];
   EXPECT_EQ(TrelkPacketProtocol::GetChecksum(reinterpret_cast<const Byte*>("\xff\xff\x03"), 3, text), 0x0201);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(text), 4), "0201");
@@ -701,6 +744,134 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
   }
 }
 
+// The protocol on the library's TCP socket, connected to the simulator's port.
+void OnSimulator(PrinterSim& printer, TrelkPacketProtocol& protocol) {
+  const std::uint16_t port = printer.ListenTcp();
+  ASSERT_NE(port, 0);
+  auto* socket = new Sorn::StreamSocket;
+  protocol.SetDriver(socket, true);
+  ASSERT_TRUE(socket->Open(0));
+  ASSERT_TRUE(socket->Connect(0x7F000001u, port, 2000)) << Sorn::Error::GetLastError().Context;
+}
+
+// A command fails once its frame is out: the printer may have run it and keeps its answer for a
+// frame with the same number and command. The next command keeps the number only when it is that
+// frame again, byte for byte (the stored answer is then its answer and nothing runs twice); any
+// other takes the next number, so that the printer runs it and its own answer comes back. A
+// command that failed before anything went out leaves the number to the next one.
+TEST_F(PacketProtocol, ANumberLeftWithoutAnswerServesOnlyTheSameFrame) {
+  constexpr Byte PRINT = 0x49;
+  const TrelkDataContainer first = Container(PRINT, {"", "uno"});
+  const TrelkDataContainer other = Container(PRINT, {"", "dos"});
+  const std::string garbled = BadChecksum(AnswerFrame(32, PRINT, {"0000", "0000", "1"}));
+  struct Case {
+    const char* Name;
+    Script First;  // the printer's part in the first command, which fails
+    bool Same;     // the second command is the first's frame again
+    unsigned Number;  // of the second command's frame
+    std::function<void(TrelkPacketProtocol&)> Setup = nullptr;
+    TrelkDataContainer Failing = Container(PRINT, {"", "uno"});
+  };
+  const Script garbledTwice = {ExpectFrame(32, PRINT, {"", "uno"}), SendAck(), Send(garbled), ExpectNak(),
+                               Send(garbled), ExpectNak()};
+  const Script nakedTwice = {ExpectFrame(32, PRINT, {"", "uno"}), SendNak(), ExpectFrame(32, PRINT, {"", "uno"}),
+                             SendNak()};
+  const Case cases[] = {
+      {"answers garbled until the command fails, then another command", garbledTwice, false, 33},
+      {"answers garbled until the command fails, then the same command", garbledTwice, true, 32},
+      {"NAKs until the command fails, then another command", nakedTwice, false, 33},
+      {"NAKs until the command fails, then the same command", nakedTwice, true, 32},
+      {"no ACK in time, then another command",
+       {ExpectFrame(32, PRINT, {"", "uno"}), ExpectFrame(32, PRINT, {"", "uno"})}, false, 33},
+      {"answers of another number, then another command",
+       {ExpectFrame(32, PRINT, {"", "uno"}), SendAck(), Answer(40, PRINT), ExpectAck(), ExpectFrame(32, PRINT, {"", "uno"}),
+        SendAck(), Answer(40, PRINT), ExpectAck()},
+       false, 33},
+      {"an answer that cannot be read, then another command",
+       {ExpectFrame(32, PRINT, {"", "uno"}), SendAck(), Answer(32, PRINT, {"0000"}), ExpectAck()}, false, 33},
+      {"Escape after the ACK, then another command", {ExpectFrame(32, PRINT, {"", "uno"}), SendAck()}, false, 33,
+       AbortOn(ACKNOWLEDGED)},
+      // Every number written was answered: the next is free.
+      {"answers to other commands until the command fails, then another command",
+       {ExpectFrame(32, PRINT, {"", "uno"}), SendAck(), Answer(32), ExpectAck(), ExpectFrame(33, PRINT, {"", "uno"}),
+        SendAck(), Answer(33), ExpectAck()},
+       false, 34},
+      {"a command refused before anything went out, then another command", {}, false, 32, nullptr,
+       Container(PRINT, {"", "a\x02"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    events.clear();
+    NoAbort();
+    const TrelkDataContainer& second = c.Same ? first : other;
+    const std::string index = c.Same ? "1" : "2";
+    Script script = c.First;
+    for (Step step : {ExpectFrame(c.Number, PRINT, {"", c.Same ? "uno" : "dos"}), SendAck(),
+                      Answer(c.Number, PRINT, {"0000", "0000", index}), ExpectAck()})
+      script.push_back(step);
+    Link link(script);
+    link.Protocol.Configure(2, 400);
+    if (c.Setup) c.Setup(link.Protocol);
+    EXPECT_FALSE(link.Protocol.SendCommand(c.Failing));
+    NoAbort();
+    TraceCapture::Clear();
+    EXPECT_TRUE(link.Protocol.SendCommand(second)) << Sorn::Error::GetLastError().Context;
+    EXPECT_STREQ(link.Protocol.GetAnswer().GetField(0), index.c_str());
+    EXPECT_EQ(link.Protocol.GetNextSequence(), c.Number + 1);
+    EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
+    EXPECT_EQ(Visible(link.Peer->Extra()), "");
+    if (c.Same) {
+      EXPECT_TRUE(TraceCapture::Contains("Se envía de nuevo la trama sin respuesta (secuencia 32)"_cp437))
+          << TraceCapture::Dump();
+    } else if (c.Number == 33) {
+      EXPECT_TRUE(TraceCapture::Contains("La trama de la secuencia 32 quedó sin respuesta; se pasa a 33"_cp437))
+          << TraceCapture::Dump();
+    }
+  }
+}
+
+// A long run against the printer simulator, whose answer packets lose a byte now and then (bad
+// checksums, packets cut short, answers that never end): whatever fails, no command is reported
+// done unless the printer ran it and the answer is the one it gave that command, and none runs
+// twice.
+TEST_F(PacketProtocol, RandomlyDamagedAnswersNeverPassForAnotherCommand) {
+  constexpr Byte PRINT = 0x49;
+  constexpr unsigned COMMANDS = 1000;
+  PrinterSim printer;
+  printer.CorruptAnswers(0.002, 20240611);
+  // The printer answers each line it prints with that line's text.
+  printer.SetObserver([&printer](const PrinterSim::Received& r) {
+    if (!r.Repeated && r.Fields.size() > 1) printer.SetAnswer(PRINT, {0, 0, {r.Fields[1]}});
+  });
+  TrelkPacketProtocol protocol(true);
+  ASSERT_NO_FATAL_FAILURE(OnSimulator(printer, protocol));
+  protocol.Configure(3, 400);
+  std::vector<bool> done(COMMANDS);
+  unsigned failed = 0;
+  for (unsigned i = 0; i < COMMANDS; ++i) {
+    const std::string line = "linea " + std::to_string(i);
+    TraceCapture::Clear();
+    done[i] = protocol.SendCommand(Container(PRINT, {"", line}));
+    if (!done[i]) {
+      ++failed;
+      continue;
+    }
+    EXPECT_STREQ(protocol.GetAnswer().GetField(0), line.c_str()) << TraceCapture::Dump();
+  }
+  std::map<std::string, unsigned> printed;
+  for (const PrinterSim::Received& r : printer.Commands())
+    if (!r.Repeated && r.Fields.size() > 1) ++printed[r.Fields[1]];
+  for (unsigned i = 0; i < COMMANDS; ++i) {
+    const unsigned times = printed["linea " + std::to_string(i)];
+    EXPECT_LE(times, 1u) << "line " << i;
+    if (done[i]) {
+      EXPECT_EQ(times, 1u) << "line " << i;
+    }
+  }
+  // The damage reached the outcomes: some commands failed.
+  EXPECT_GT(failed, 0u);
+}
+
 // A printer sends stray bytes before the ACK of one command, then answers 30 more. Every command
 // succeeds and no frame goes out more than twice: a frame written again for each stray byte would
 // be answered again by the printer (with ACK and the stored answer), and those stale answers would
@@ -715,13 +886,8 @@ TEST_F(PacketProtocol, StrayBytesBeforeAnAckCostNoLaterCommand) {
     SCOPED_TRACE(std::to_string(c.Stray) + " stray bytes");
     PrinterSim printer;
     printer.StrayBytes(STATUS, c.Stray);
-    const std::uint16_t port = printer.ListenTcp();
-    ASSERT_NE(port, 0);
-    auto* socket = new Sorn::StreamSocket;
-    ASSERT_TRUE(socket->Open(0));
-    ASSERT_TRUE(socket->Connect(0x7F000001u, port, 2000)) << Sorn::Error::GetLastError().Context;
     TrelkPacketProtocol protocol(true);
-    protocol.SetDriver(socket, true);
+    ASSERT_NO_FATAL_FAILURE(OnSimulator(printer, protocol));
     // Time enough that no wait runs out on a slow machine: only what the printer sends can cost a try.
     protocol.Configure(c.Retries, 10000);
     for (int i = 0; i <= 30; ++i) {

@@ -34,25 +34,24 @@ constexpr Byte FS = Sorn::ASCII::FS;
 // stops talking nonsense still ends the wait.
 constexpr unsigned NOISE_LIMIT = CommunicationsProtocol::MAX_BUFFER;
 
-// Bytes that give a frame its structure; a field may not hold them.
-constexpr Byte FramingBytes[] = {STX, ETX, ACK, NAK, DC2, DC4, ESC, FS};
+// Bytes a field may not hold. STX, ETX and FS end or split the frame. ACK, NAK, DC2 and DC4 are
+// control bytes wherever they come, inside a packet too: read by that rule, a field holding one
+// would lose it, and the frame would never pass its checksum.
+constexpr Byte RefusedBytes[] = {STX, ETX, ACK, NAK, DC2, DC4, FS};
 
-// Every framing byte is a control character: a text byte from here up needs no closer look.
+// Every refused byte is a control character: a text byte from here up needs no closer look.
 constexpr Byte FIRST_PRINTABLE = 0x20;
 static_assert([] {
-  for (Byte f : FramingBytes)
+  for (Byte f : RefusedBytes)
     if (f >= FIRST_PRINTABLE) return false;
   return true;
 }());
 
-bool IsFramingByte(Byte b) {
-  for (Byte f : FramingBytes)
+bool IsRefused(Byte b) {
+  for (Byte f : RefusedBytes)
     if (b == f) return true;
   return false;
 }
-
-// In a UTF-8 field, ESC followed by "0" to "?" stands for the raw byte 0xF0 to 0xFF.
-bool IsRawByteEscape(Byte next) { return next >= 0x30 && next <= 0x3F; }
 
 bool IsConvertedCharset(Charsets cs) { return cs != Sorn::ASCII::CP437 && cs != Sorn::ASCII::NO_CHARSET; }
 
@@ -171,6 +170,7 @@ TrelkPacketProtocol::TrelkPacketProtocol(bool busyStateProtocol)
       EncodedBuffer(new Byte[ENCODED_BUFFER]()),
       Stopped(false),
       BufferedDriver(nullptr),
+      Unanswered(new Byte[MAX_BUFFER]),
       Framer(BufferIn, MAX_BUFFER, busyStateProtocol) {
   Retries = 3;
   Timeout = 2000;
@@ -200,12 +200,14 @@ bool TrelkPacketProtocol::SetNextSequence(unsigned sequence) {
     return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_SEQUENCE, "Secuencia %u fuera de rango (%u-%u)",
                                        sequence, MIN_SEQUENCE, MAX_SEQUENCE);
   CommandPacketNumber = static_cast<Byte>(sequence);
+  UnansweredSize = 0;
   return true;
 }
 
 void TrelkPacketProtocol::IncrementSequence() {
   const unsigned next = CommandPacketNumber + 1u;
   CommandPacketNumber = static_cast<Byte>(next > MAX_SEQUENCE ? MIN_SEQUENCE : next);
+  UnansweredSize = 0;
 }
 
 void TrelkPacketProtocol::GetSequenceRange(unsigned& first, unsigned& last) {
@@ -227,12 +229,9 @@ std::uint16_t TrelkPacketProtocol::GetChecksum(const Byte* data, unsigned length
   return sum;
 }
 
-bool TrelkPacketProtocol::ChecksumOK(const Byte* body, unsigned length, const char* digits) {
-  return PacketFramer::ChecksumOK(body, length, digits);
-}
-
-// A field that holds a byte the framing gives a meaning would shift the fields after it or end
-// the frame early: such a command is refused before anything is sent.
+// A field that holds a byte that ends or splits the frame, or that is taken as a control byte
+// wherever it comes, never reaches the printer as it stands: such a command is refused before
+// anything is sent. Text bytes from 0x20 up never convert into one of them.
 bool TrelkPacketProtocol::CheckFields(const TrelkDataContainer& command, const Byte* text, unsigned length) {
   const Charsets cs = command.GetEncoding();
   if (cs != Sorn::ASCII::NO_CHARSET && cs != Sorn::ASCII::CP437 && cs != Sorn::ASCII::UTF8 &&
@@ -256,17 +255,21 @@ bool TrelkPacketProtocol::CheckFields(const TrelkDataContainer& command, const B
   }
   unsigned field = 0;
   for (unsigned i = 0; i < length; ++i) {
-    const Byte b = text[i];
-    if (b >= FIRST_PRINTABLE) continue;
+    Byte b = text[i];
     if (b == FS) {
       ++field;
       continue;
     }
-    if (b == ESC && cs == Sorn::ASCII::UTF8 && i + 1 < length && IsRawByteEscape(text[i + 1])) {
-      ++i;
-      continue;
+    // In UTF-8, ESC stands for the byte after it less 0x40 ("0" to "?" give the raw bytes 0xF0 to
+    // 0xFF): what counts is the byte framed. An ESC with nothing after it in its field would take
+    // the separator, or nothing.
+    if (b == ESC && cs == Sorn::ASCII::UTF8) {
+      if (i + 1 == length || text[i + 1] == FS)
+        return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_ENCODING,
+                                           "El campo %u contiene el byte de control ESC", field);
+      b = static_cast<Byte>(text[++i] - 0x40);
     }
-    if (IsFramingByte(b))
+    if (b < FIRST_PRINTABLE && IsRefused(b))
       return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_ENCODING,
                                          "El campo %u contiene el byte de control %s", field,
                                          Sorn::ASCII::ToString(static_cast<char>(b)));
@@ -328,7 +331,7 @@ bool TrelkPacketProtocol::SendCommand(const TrelkDataContainer& command) {
   if (BusyStateProtocol) WasBusy = false;
   // Framed before anything else is read or written, so that a command that cannot be framed is
   // refused as is.
-  if (!FrameCommand(command)) return false;
+  if (!FrameCommand(command) || !NumberAfterFailure(command)) return false;
   Transit t{command, Transit::DRAINING, Retries, Retries, Retries};
   const bool ok = Exchange(t);
   TraceDropped(t);
@@ -340,9 +343,29 @@ bool TrelkPacketProtocol::FrameCommand(const TrelkDataContainer& command) {
   return BufferOutSize != 0;
 }
 
+// The printer keeps the answer of the last frame it ran and gives it again, running nothing, to a
+// frame with the same number and command. After a command that failed once its frame was out, the
+// number stays only for that same frame, byte for byte: the printer's stored answer is then its
+// answer, and nothing runs twice. Any other command takes the next number, or the printer would
+// take it for that repeat and never run it.
+bool TrelkPacketProtocol::NumberAfterFailure(const TrelkDataContainer& command) {
+  if (UnansweredSize == 0) return true;
+  const unsigned kept = CommandPacketNumber;
+  if (UnansweredSize == BufferOutSize && std::memcmp(Unanswered.get(), BufferOut, BufferOutSize) == 0) {
+    Debugger.Print("Se envía de nuevo la trama sin respuesta (secuencia %u)"_cp437, kept);
+    return true;
+  }
+  IncrementSequence();
+  Debugger.Print("La trama de la secuencia %u quedó sin respuesta; se pasa a %u"_cp437, kept,
+                 static_cast<unsigned>(CommandPacketNumber));
+  return FrameCommand(command);
+}
+
 // The send loop: the frame's writes, the reads with their deadline, and the retry policy, for one
 // command. What the printer sends comes in as the framer's events, which the phase of the command
 // gives their meaning (Handle). The policy in one place:
+// - A frame written and left without an answer keeps its number for itself alone: the next
+//   command takes the following number unless it is that same frame (NumberAfterFailure).
 // - Before the frame goes out, answers already waiting (lost answers of earlier commands) are
 //   collected and acknowledged; one that carries the number about to be sent uses that number up.
 // - The frame is written at the start, and again after a time-out or a NAK while it waits for its
@@ -378,6 +401,8 @@ bool TrelkPacketProtocol::Exchange(Transit& t) {
     }
     if (t.Resend) {
       Write(BufferOut, BufferOutSize);
+      std::memcpy(Unanswered.get(), BufferOut, BufferOutSize);
+      UnansweredSize = BufferOutSize;
       t.Resend = false;
       mark = Sorn::System::MarkTime();
       progressed = false;

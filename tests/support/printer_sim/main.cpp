@@ -8,6 +8,7 @@
 //     --busy CODE=N       answer the command with the waiting state N times first
 //     --dc2 CODE=N        send N DC2 bytes before the command's answer
 //     --stray CODE=N      send N stray bytes before the ACK of the command's first frame
+//     --garble CODE=N     send the answer to the command's first frame with a wrong checksum N times
 //     --silent CODE       never answer the command
 //     --chunked           HTTP answers in the chunked transfer coding
 //     --until-eof         also end when standard input ends
@@ -39,7 +40,7 @@ namespace {
   std::fprintf(stderr,
                "usage: printer_sim tcp|pty|json|xml [--port N] [--engine TEXT] [--protocol N]\n"
                "                  [--reject CODE[=TEXT]] [--busy CODE=N] [--dc2 CODE=N] [--stray CODE=N]\n"
-               "                  [--silent CODE] [--chunked] [--until-eof]\n");
+               "                  [--garble CODE=N] [--silent CODE] [--chunked] [--until-eof]\n");
   std::exit(2);
 }
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
     else if (option == "--protocol")
       settings.Protocol = static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10));
     else if (option == "--reject" || option == "--busy" || option == "--dc2" || option == "--stray" ||
-             option == "--silent")
+             option == "--garble" || option == "--silent")
       rules.push_back({option, value});
     else
       Usage();
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     if (rule.Option == "--busy") sim.Busy(code, static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10)));
     if (rule.Option == "--dc2") sim.SendDC2(code, static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10)));
     if (rule.Option == "--stray") sim.StrayBytes(code, static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10)));
+    if (rule.Option == "--garble") sim.GarbleAnswers(code, static_cast<unsigned>(std::strtoul(value.c_str(), nullptr, 10)));
     if (rule.Option == "--silent") sim.Silent(code);
   }
   sim.SetObserver([](const TestSupport::PrinterSim::Received& r) {

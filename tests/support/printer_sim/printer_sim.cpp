@@ -251,6 +251,17 @@ void PrinterSim::StrayBytes(std::uint8_t code, unsigned count) {
   Behaviours[code].Stray = count;
 }
 
+void PrinterSim::GarbleAnswers(std::uint8_t code, unsigned times) {
+  std::lock_guard<std::mutex> guard(Lock);
+  Behaviours[code].Garbled = times;
+}
+
+void PrinterSim::CorruptAnswers(double chance, std::uint32_t seed) {
+  std::lock_guard<std::mutex> guard(Lock);
+  Corruption = chance;
+  Noise.seed(seed);
+}
+
 void PrinterSim::Silent(std::uint8_t code) {
   std::lock_guard<std::mutex> guard(Lock);
   Behaviours[code].Silent = true;
@@ -314,7 +325,8 @@ PrinterSim::Reply PrinterSim::Decide(std::uint8_t code) {
   Reply reply;
   reply.DC2 = b.DC2;
   reply.Stray = b.Stray;
-  if (found != Behaviours.end()) found->second.Stray = 0;
+  reply.Garbled = b.Garbled;
+  if (found != Behaviours.end()) found->second.Stray = found->second.Garbled = 0;
   if (b.Silent) {
     reply.Silent = true;
     return reply;
@@ -356,12 +368,32 @@ PrinterSim::Reply PrinterSim::Decide(std::uint8_t code) {
 // ---------------------------------------------------------------------------------------------
 // Packet protocol
 
+std::string PrinterSim::OnTheLine(const std::string& packet, unsigned& garbled) {
+  std::string sent = packet;
+  if (garbled > 0) {
+    --garbled;
+    sent = BadChecksum(sent);
+  }
+  std::lock_guard<std::mutex> guard(Lock);
+  if (Corruption <= 0) return sent;
+  // The generator's raw numbers, not a distribution: the same damage on every platform.
+  const double scale = 1.0 + static_cast<double>(std::mt19937::max());
+  for (char& c : sent)
+    if (static_cast<double>(Noise()) / scale < Corruption)
+      c = static_cast<char>(static_cast<unsigned char>(c) ^ (1 + Noise() % 255));
+  return sent;
+}
+
 void PrinterSim::ServePacket(int fd, bool closeWhenDone) {
   enum { WAITING, IN_PACKET, CHECKSUM } state = WAITING;
   std::string body;
   std::string digits;
-  std::string lastBody;
+  // The last frame answered: its number and command, its answer, and how many more times that
+  // answer goes out garbled.
+  unsigned lastSequence = 0;
+  std::uint8_t lastCode = 0;
   std::string lastAnswer;
+  unsigned garbled = 0;
   bool haveLast = false;
   while (WaitReadable(fd, Stopping)) {
     char buffer[1024];
@@ -377,7 +409,7 @@ void PrinterSim::ServePacket(int fd, bool closeWhenDone) {
       }
       if (state == WAITING) {
         // A NAK asks for the last answer again; ACKs of our answers need nothing.
-        if (c == NAK && haveLast) WriteAll(fd, lastAnswer);
+        if (c == NAK && haveLast) WriteAll(fd, OnTheLine(lastAnswer, garbled));
         continue;
       }
       if (state == IN_PACKET) {
@@ -410,12 +442,12 @@ void PrinterSim::ServePacket(int fd, bool closeWhenDone) {
       r.Code = static_cast<std::uint8_t>(body[codeAt]);
       r.Raw = frame;
       if (body.size() > codeAt + 1) r.Fields = Sorn::csplit(std::string_view(body).substr(codeAt + 2), std::string(1, FS));
-      if (haveLast && body == lastBody) {
+      if (haveLast && r.Sequence == lastSequence && r.Code == lastCode) {
         // The host sends a frame again when it missed our answer: the stored answer, not a
-        // second execution.
+        // second execution. A printer knows the frame by its number and command alone.
         r.Repeated = true;
         Record(r);
-        WriteAll(fd, std::string(1, ACK) + lastAnswer);
+        WriteAll(fd, std::string(1, ACK) + OnTheLine(lastAnswer, garbled));
         continue;
       }
       Record(r);
@@ -424,9 +456,11 @@ void PrinterSim::ServePacket(int fd, bool closeWhenDone) {
       std::vector<std::string> fields = {Hex4(reply.Content.Printer), Hex4(reply.Content.Fiscal)};
       fields.insert(fields.end(), reply.Content.Fields.begin(), reply.Content.Fields.end());
       lastAnswer = AnswerFrame(static_cast<std::uint8_t>(r.Sequence), reply.Code, fields, busyVariant);
-      lastBody = body;
+      lastSequence = r.Sequence;
+      lastCode = r.Code;
+      garbled = reply.Garbled;
       haveLast = true;
-      WriteAll(fd, StrayText(reply.Stray) + ACK + std::string(reply.DC2, DC2) + lastAnswer);
+      WriteAll(fd, StrayText(reply.Stray) + ACK + std::string(reply.DC2, DC2) + OnTheLine(lastAnswer, garbled));
     }
   }
   if (closeWhenDone) Io::Close(fd);

@@ -3,13 +3,16 @@
 // last-error query, and every other command with an OK status and its answer fields empty; it can
 // be told to reject a command (with a description for the last-error query), to answer a command
 // with the waiting state a number of times first, to send DC2 before an answer, to send stray bytes
-// before the acknowledgement of a command's next frame, to stay silent, or to give a command fixed
-// answer fields.
+// before the acknowledgement of a command's next frame, to garble the answer to a command's next
+// frame a number of times, to stay silent, or to give a command fixed answer fields; and to damage
+// the bytes of its answer packets at random.
 //
 // It serves the packet protocol (busy-state variant or not, as each frame says) on a TCP port or on
 // a pseudo-terminal, or HTTP with JSON or XML documents on a TCP port, each on a thread of its
-// own (answers with Content-Length, or chunked). Every command received is recorded. Texts are in
-// the local character set; documents carry plain ASCII answers (a NUL byte as \u0000 in JSON).
+// own (answers with Content-Length, or chunked). As a printer does, it takes a frame with the
+// sequence number and the command of the last frame it answered for a repeat: it answers it with
+// the stored answer and runs nothing. Every command received is recorded. Texts are in the local
+// character set; documents carry plain ASCII answers (a NUL byte as \u0000 in JSON).
 #pragma once
 
 #include <atomic>
@@ -18,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,7 +48,9 @@ class PrinterSim {
     // Packet: the fields as framed. HTTP: each field at its number, by the names in the document.
     std::vector<std::string> Fields;
     std::string Raw;  // packet: the frame, STX to checksum; HTTP: the whole request
-    bool Repeated = false;  // packet: the same frame again, answered with the stored answer
+    // Packet: the number and command of the last frame answered, answered again with the stored
+    // answer; nothing ran.
+    bool Repeated = false;
   };
 
   struct Answer {
@@ -69,6 +75,12 @@ class PrinterSim {
   void SendDC2(std::uint8_t code, unsigned count);
   // count bytes that belong to nothing before the ACK of the command's next new frame (once).
   void StrayBytes(std::uint8_t code, unsigned count);
+  // The answer to the command's next new frame goes out with a wrong checksum the first times it
+  // is sent (its first sending, and each sending again on a NAK or a repeat), then right (once).
+  void GarbleAnswers(std::uint8_t code, unsigned times);
+  // Each byte of every answer packet sent from now on (STX to the last checksum digit) is replaced
+  // by another with the given chance, drawn from a generator started from seed.
+  void CorruptAnswers(double chance, std::uint32_t seed);
   void Silent(std::uint8_t code);
   void Plain(std::uint8_t code);  // back to the ordinary behaviour
 
@@ -97,6 +109,7 @@ class PrinterSim {
     unsigned BusyTimes = 0;
     unsigned DC2 = 0;
     unsigned Stray = 0;
+    unsigned Garbled = 0;
     bool Fixed = false;
     Answer FixedAnswer;
   };
@@ -106,6 +119,7 @@ class PrinterSim {
     bool WaitingState = false;
     unsigned DC2 = 0;
     unsigned Stray = 0;
+    unsigned Garbled = 0;
     std::uint8_t Code = 0;
     Answer Content;
   };
@@ -113,6 +127,9 @@ class PrinterSim {
   Reply Decide(std::uint8_t code);
   Answer AnswerFor(std::uint8_t code, const Behaviour& b);
   void Record(Received r);
+  // An answer packet as it goes on the line: garbled while garbled is not 0 (one less each time),
+  // then damaged at random when asked for.
+  std::string OnTheLine(const std::string& packet, unsigned& garbled);
 
   void ServePacket(int fd, bool closeWhenDone);
   void ServeTcp(int listener);
@@ -135,6 +152,8 @@ class PrinterSim {
   Answer LastAnswer;
   std::string LastError;
   std::string LastParameter;
+  double Corruption = 0;
+  std::mt19937 Noise;
 
   std::atomic<bool> Stopping{false};
   std::vector<int> Descriptors;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <sorn/buffered_driver.h>
 
@@ -52,8 +53,6 @@ class TrelkPacketProtocol : public TrelkProtocol {
   // Marks the command stopped: it ends at its next check, once the read in progress returns.
   void Abort() override;
 
-  // Whether digits (four hexadecimal digits, either case) give the sum of STX, the body and ETX.
-  static bool ChecksumOK(const Byte* body, unsigned length, const char* digits);
   // The wrapping 16-bit sum of the bytes; when text is given, also its four lower-case
   // hexadecimal digits (not terminated).
   static std::uint16_t GetChecksum(const Byte* data, unsigned length, Byte* text);
@@ -98,6 +97,7 @@ class TrelkPacketProtocol : public TrelkProtocol {
   enum class Step { PROGRESS, NOTHING, DONE, FAILED };
 
   bool FrameCommand(const TrelkDataContainer& command);
+  bool NumberAfterFailure(const TrelkDataContainer& command);
   bool Exchange(Transit& t);
   Step Handle(Transit& t, const PacketFramer::Event& e);
   Step Answered(Transit& t, const PacketFramer::Event& e);
@@ -119,6 +119,10 @@ class TrelkPacketProtocol : public TrelkProtocol {
   // Number of the answer last taken for its command (0: none yet): the printer answers that
   // frame again, with the same answer, when it sees the number again.
   Byte TakenPacketNumber = 0;
+  // The frame last written under the number that goes out next, while no answer has been taken
+  // for it (UnansweredSize 0: none): the printer may have run it and keep its answer for a repeat.
+  std::unique_ptr<Byte[]> Unanswered;
+  unsigned UnansweredSize = 0;
   PacketFramer Framer;
 };
 
