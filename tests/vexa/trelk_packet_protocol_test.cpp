@@ -700,16 +700,19 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
 // A command gives up after its ACK; its answer comes late, before the next command, which has the
 // same code. The next frame must not carry the number that the late answer has used up: the
 // printer would take it for a repeat and answer it with the old answer, which would pass for the
-// new command's.
+// new command's. When the next command is the very frame that was left without an answer, the late
+// answer is its answer: sent again under the next number, it would run twice.
 TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
   struct Case {
     const char* Name;
     std::string Late;  // arrives after the first command has failed
-    unsigned Number;   // of the second command's frame
+    unsigned Number;   // of the second command's frame; 0: no frame goes out
+    TrelkDataContainer Second = Container(STATUS);
   };
   const std::vector<std::string> old = {"0000", "0000", "old"};
   const Case cases[] = {
-      {"the late answer of the same command", AnswerFrame(32, STATUS, old), 33},
+      {"the late answer of the same frame is its answer", AnswerFrame(32, STATUS, old), 0},
+      {"the late answer of the same code, another frame", AnswerFrame(32, STATUS, old), 33, Container(STATUS, {"1"})},
       {"a late answer numbered as the next frame, of another command", AnswerFrame(32, 0x2B, old), 33},
       {"an older command's late answer leaves the number", AnswerFrame(31, STATUS, old), 32},
       {"no answer at all: the command is sent again with its number", "", 32},
@@ -732,13 +735,18 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
     ASSERT_TRUE(Io::WriteAll(printer, c.Late));
     Script second;
     if (!c.Late.empty()) second.push_back(ExpectAck());
-    for (Step step : {ExpectFrame(c.Number, STATUS), SendAck(), Answer(c.Number, STATUS, {"0000", "0000", "new"}),
-                      ExpectAck()})
-      second.push_back(step);
+    if (c.Number != 0) {
+      const std::vector<std::string> fields = c.Second.GetNumberOfFields() != 0
+                                                  ? std::vector<std::string>{c.Second.GetField(0)}
+                                                  : std::vector<std::string>{};
+      for (Step step : {ExpectFrame(c.Number, STATUS, fields), SendAck(),
+                        Answer(c.Number, STATUS, {"0000", "0000", "new"}), ExpectAck()})
+        second.push_back(step);
+    }
     PrinterPeer peer(printer, second);
-    EXPECT_TRUE(protocol.SendCommand(Container(STATUS))) << Sorn::Error::GetLastError().Context;
-    EXPECT_STREQ(protocol.GetAnswer().GetField(0), "new");
-    EXPECT_EQ(protocol.GetNextSequence(), c.Number + 1);
+    EXPECT_TRUE(protocol.SendCommand(c.Second)) << Sorn::Error::GetLastError().Context;
+    EXPECT_STREQ(protocol.GetAnswer().GetField(0), c.Number != 0 ? "new" : "old");
+    EXPECT_EQ(protocol.GetNextSequence(), c.Number != 0 ? c.Number + 1 : 33u);
     EXPECT_TRUE(peer.Finish()) << peer.Describe();
     EXPECT_EQ(Visible(peer.Extra()), "");
   }

@@ -351,7 +351,7 @@ bool TrelkPacketProtocol::FrameCommand(const TrelkDataContainer& command) {
 bool TrelkPacketProtocol::NumberAfterFailure(const TrelkDataContainer& command) {
   if (UnansweredSize == 0) return true;
   const unsigned kept = CommandPacketNumber;
-  if (UnansweredSize == BufferOutSize && std::memcmp(Unanswered.get(), BufferOut, BufferOutSize) == 0) {
+  if (ResendsUnanswered()) {
     Debugger.Print("Se envía de nuevo la trama sin respuesta (secuencia %u)"_cp437, kept);
     return true;
   }
@@ -361,13 +361,21 @@ bool TrelkPacketProtocol::NumberAfterFailure(const TrelkDataContainer& command) 
   return FrameCommand(command);
 }
 
+// The frame about to go out is the one written last and left without an answer.
+bool TrelkPacketProtocol::ResendsUnanswered() const {
+  return UnansweredSize != 0 && UnansweredSize == BufferOutSize &&
+         std::memcmp(Unanswered.get(), BufferOut, BufferOutSize) == 0;
+}
+
 // The send loop: the frame's writes, the reads with their deadline, and the retry policy, for one
 // command. What the printer sends comes in as the framer's events, which the phase of the command
 // gives their meaning (Handle). The policy in one place:
 // - A frame written and left without an answer keeps its number for itself alone: the next
 //   command takes the following number unless it is that same frame (NumberAfterFailure).
 // - Before the frame goes out, answers already waiting (lost answers of earlier commands) are
-//   collected and acknowledged; one that carries the number about to be sent uses that number up.
+//   collected and acknowledged; one that carries the number about to be sent uses that number up,
+//   unless the frame is the one left without an answer and the answer is to its command: then it
+//   is the command's answer, and the frame does not go out.
 // - The frame is written at the start, and again after a time-out or a NAK while it waits for its
 //   ACK, after an answer with another sequence number (each uses one of Retries tries), after an
 //   answer to another command (with the next number; Retries such mismatches at most), after an
@@ -517,6 +525,14 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Answered(Transit& t, const Packet
     t.RepeatAwaited = false;
     if (!Accept()) {
       EndDrain(t);
+    } else if (AnswerPacketNumber == CommandPacketNumber && ResendsUnanswered() &&
+               (AnswerData.Command == t.Command.Command ||
+                (BusyStateProtocol && AnswerData.Command == ANS_BUSY_STATE))) {
+      // The late answer of the very frame about to go again: the printer ran it, and this is its
+      // answer. Sent again under another number, it would run twice.
+      Debugger.Print("La respuesta perdida es la de esta trama (secuencia %u)",
+                     static_cast<unsigned>(AnswerPacketNumber));
+      return Taken(t);
     } else if (AnswerPacketNumber == CommandPacketNumber) {
       TakeNumber();
       Debugger.Print("La respuesta perdida lleva la secuencia %u; se pasa a %u",
@@ -555,6 +571,12 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Answered(Transit& t, const Packet
     UseTry(t);
     return Step::PROGRESS;
   }
+  return Taken(t);
+}
+
+// An accepted answer numbered as the frame: the number is used up, and the answer is the command's
+// unless it is another command's.
+TrelkPacketProtocol::Step TrelkPacketProtocol::Taken(Transit& t) {
   TakeNumber();
   const Byte answered = AnswerData.Command;
   if (BusyStateProtocol && answered == ANS_BUSY_STATE) {

@@ -98,9 +98,11 @@ class TrelkPacketProtocol : public TrelkProtocol {
 
   bool FrameCommand(const TrelkDataContainer& command);
   bool NumberAfterFailure(const TrelkDataContainer& command);
+  bool ResendsUnanswered() const;
   bool Exchange(Transit& t);
   Step Handle(Transit& t, const PacketFramer::Event& e);
   Step Answered(Transit& t, const PacketFramer::Event& e);
+  Step Taken(Transit& t);
   Step OtherCommand(Transit& t, Byte answered);
   void TakeNumber();
   unsigned UseTry(Transit& t);
