@@ -6,7 +6,9 @@
 #include <sorn/error.h>
 #include <sorn/thread.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace Sorn {
@@ -68,6 +70,32 @@ void SetSocketState(ThreadState::States state, const char* text, unsigned timeou
 }
 
 void SetRunning() { ThreadState::SetState(ThreadState::RUNNING, nullptr, 0); }
+
+// A value as the network carries it: its bytes from the most significant on, whatever the
+// processor's order.
+template <class Word>
+Word NetworkOrder(Word value) {
+  unsigned char bytes[sizeof(Word)];
+  for (std::size_t i = 0; i < sizeof(Word); ++i)
+    bytes[i] = static_cast<unsigned char>(value >> (8 * (sizeof(Word) - 1 - i)));
+  Word ordered;
+  std::memcpy(&ordered, bytes, sizeof(Word));
+  return ordered;
+}
+
+// An IPv4 socket address, laid out alike by both systems' socket interfaces: family, then the
+// port and the address in network order. Each operating-system part names its type and family.
+template <class Address>
+Address SocketAddress(int family, Network::INADDR address, Network::PORT port) {
+  Address a{};
+  a.sin_family = static_cast<decltype(a.sin_family)>(family);
+  // The address field's own name is a macro on some systems: its four bytes are set instead.
+  const std::uint32_t ordered = NetworkOrder<std::uint32_t>(address);
+  static_assert(sizeof a.sin_addr == sizeof ordered, "an IPv4 address is four bytes");
+  std::memcpy(&a.sin_addr, &ordered, sizeof ordered);
+  a.sin_port = NetworkOrder<std::uint16_t>(port);
+  return a;
+}
 
 // Operating-system part. Failures set the current error unless said otherwise.
 
