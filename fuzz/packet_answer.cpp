@@ -1,13 +1,16 @@
 // The packet protocol's receive side: what a printer sends after a command (acknowledgements,
 // busy and paper signals, answer frames, noise, silences), served from memory. The framer alone
 // accounts for every byte once and gives only frames that frame again alike; through the send
-// loop, the result of a command does not depend on how those bytes are cut into reads.
+// loop, the result of a command does not depend on how those bytes are cut into reads, and bytes
+// already waiting before its frame never complete it.
 //
 // Input: one byte of options, the command byte, the event on which the operator aborts, then
 // the printer's bytes, where 0xFF 0xFF stands for 0xFF and 0xFF before any other byte for a
 // silent read (a time-out).
 #include "fuzz_support.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 
 #include <vexa/packet_framer.h>
@@ -172,6 +175,47 @@ std::string Run(const Options& o, const std::vector<std::string>& stretches, boo
   return outcome;
 }
 
+// The printer's bytes, all waiting before the command (Peek counts them), then silence.
+class WaitingSource : public Sorn::Driver::Generic {
+ public:
+  explicit WaitingSource(std::string bytes) : Generic("waiting"), Bytes(std::move(bytes)) {}
+  bool OK() const override { return true; }
+  std::string Written;
+
+ protected:
+  unsigned WriteBufferImplementation(const Sorn::Byte* data, unsigned count, unsigned) override {
+    Written.append(reinterpret_cast<const char*>(data), count);
+    return count;
+  }
+  unsigned ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned) override {
+    const unsigned n = std::min(count, PeekImplementation());
+    if (n == 0) Sorn::Error::SetWithContext(Sorn::Error::IO_TIMEOUT_ERROR, "waiting");
+    std::memcpy(data, Bytes.data() + At, n);
+    At += n;
+    return n;
+  }
+  unsigned PeekImplementation() override { return static_cast<unsigned>(Bytes.size() - At); }
+
+ private:
+  std::string Bytes;
+  std::size_t At = 0;
+};
+
+// Nothing that came before a frame went out ever completes its command: with the bytes waiting
+// before it and silence after it, a fresh command fails.
+void NeverAnsweredBefore(const Options& o, const std::string& waiting) {
+  WaitingSource printer(waiting);
+  Protocol protocol(o.Busy);
+  protocol.SetDriver(&printer, false);
+  protocol.Configure(o.Retries, 0);
+  protocol.CheckCommAnomalyBug(o.Anomaly);
+  Vexa::TrelkDataContainer command(o.Command);
+  command.SetEncoding(o.Charset);
+  command.AddField("%s", "1");
+  Fuzz::Expect(!protocol.SendCommand(command), "a command done on bytes that came before its frame",
+               printer.Written);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -183,5 +227,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& s : stretches) all += s;
   Frames(all, options.Busy);
   Fuzz::SameWholeOrCut([&](bool cut) { return Run(options, stretches, cut); });
+  NeverAnsweredBefore(options, stretches.front());
   return 0;
 }

@@ -752,6 +752,58 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
   }
 }
 
+// Everything that came before the frame went out is collected under one rule, however the
+// collecting ends: a refused answer, garbled answers that spend the tries, or noise that spends its
+// budget, followed by an ACK and an answer carrying the number about to be sent, all waiting. That
+// answer uses the number up and the waiting ACK is no ACK of the frame: the frame goes out under the
+// following number and only its own reply is taken.
+TEST_F(PacketProtocol, NothingWaitingBeforeTheFrameIsItsReply) {
+  struct Case {
+    const char* Name;
+    bool Busy;
+    std::string Before;  // waiting ahead of the ACK and the answer numbered 32
+    std::string Replies;  // what the host answers to Before
+    unsigned Retries = 1;
+    bool Then = true;  // the ACK and the answer numbered 32 follow Before
+  };
+  const auto refused = [](const std::string& body) { return Packet(body); };
+  const std::string ack(1, ACK), nak(1, NAK);
+  const std::vector<std::string> fields = {"0000", "0000", "old"};
+  const Case cases[] = {
+      {"plain: a refused answer (too short)", false, refused("\x21"), ack},
+      {"plain: a refused answer (one field)", false, refused(Body(33, STATUS, {"0000"}, false)), ack},
+      {"plain: a refused answer (number 127)", false, AnswerFrame(127, STATUS, fields, false), ack},
+      {"plain: a garbled answer spends the try", false, BadChecksum(AnswerFrame(31, STATUS, fields, false)), nak},
+      {"plain: three garbled answers spend the tries", false,
+       BadChecksum(AnswerFrame(31, STATUS, fields, false)) + BadChecksum(AnswerFrame(30, STATUS, fields, false)) +
+           BadChecksum(AnswerFrame(29, STATUS, fields, false)),
+       nak + nak + nak, 3},
+      {"plain: noise spends its budget", false, std::string(5000, 'n'), ""},
+      // Malformed as it is, it tells that the printer has used the number.
+      {"plain: a refused answer carrying the number alone", false, refused("\x20"), ack, 1, false},
+      {"busy state: a refused answer (no marker)", true, AnswerFrame(33, STATUS, fields, false), ack},
+      {"busy state: a refused answer (too short)", true, refused("!\x1b"), ack},
+      {"busy state: a garbled answer spends the try", true, BadChecksum(AnswerFrame(31, STATUS, fields)), nak},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string waiting = c.Before + (c.Then ? ack + AnswerFrame(32, STATUS, fields, c.Busy) : "");
+    Script steps;
+    const std::string replies = c.Replies + (c.Then ? ack : "");
+    if (!replies.empty()) steps.push_back(Expect(replies, "replies to what was waiting"));
+    for (Step step : {ExpectFrame(33, STATUS, {}, c.Busy), SendAck(),
+                      SendAnswer(33, STATUS, {"0000", "0000", "new"}, c.Busy), ExpectAck()})
+      steps.push_back(step);
+    Link link(steps, OverSocketPair, waiting, c.Busy);
+    link.Protocol.Configure(c.Retries, 10000);
+    EXPECT_TRUE(link.Protocol.SendCommand(Container(STATUS))) << Sorn::Error::GetLastError().Context;
+    EXPECT_STREQ(link.Protocol.GetAnswer().GetField(0), "new");
+    EXPECT_EQ(link.Protocol.GetNextSequence(), 34u);
+    EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
+    EXPECT_EQ(Visible(link.Peer->Extra()), "");
+  }
+}
+
 // The protocol on the library's TCP socket, connected to the simulator's port.
 void OnSimulator(PrinterSim& printer, TrelkPacketProtocol& protocol) {
   const std::uint16_t port = printer.ListenTcp();

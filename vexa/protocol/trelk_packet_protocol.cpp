@@ -375,17 +375,22 @@ bool TrelkPacketProtocol::ResendsUnanswered() const {
 // - Before the frame goes out, answers already waiting (lost answers of earlier commands) are
 //   collected and acknowledged; one that carries the number about to be sent uses that number up,
 //   unless the frame is the one left without an answer and the answer is to its command: then it
-//   is the command's answer, and the frame does not go out.
+//   is the command's answer, and the frame does not go out. The collecting goes on past a refused
+//   answer; once its tries or its noise budget are spent, the bytes waiting then are still read by
+//   the same rule (without NAK or wait), so nothing that came before the frame is its ACK or answer.
 // - The frame is written at the start, and again after a time-out or a NAK while it waits for its
 //   ACK, after an answer with another sequence number (each uses one of Retries tries), after an
 //   answer to another command (with the next number; Retries such mismatches at most), after an
 //   answer numbered 127 (the printer's anomaly; no try), and when the stray bytes use a try.
 // - After the ACK the answer has tries of its own: a time-out, a wrong checksum (answered with NAK)
 //   or a body that overflows uses one.
-// - A try waits Timeout ms. What does nothing for the command (stray bytes, an ACK or NAK out of
+// - A try waits Timeout ms from the last write, the last try used, or the last byte that did
+//   something: a DC2 or DC4, an ACK or NAK in its place, and each byte of a packet (a lost,
+//   replayed, cut or badly checksummed one too) start the wait again; stray bytes and an ACK or NAK
+//   out of place do not. What does nothing for the command (stray bytes, an ACK or NAK out of
 //   place, an answer of an earlier command, a replay of the answer last taken, an anomaly answer)
-//   uses no try and never keeps the wait alive, but every NOISE_LIMIT bytes of it over the whole
-//   command use a try, so that a printer that never stops sending still ends the command.
+//   uses no try, but every NOISE_LIMIT bytes of it over the whole command use a try, so that a
+//   printer that never stops sending still ends the command.
 // - A stray byte never writes the frame.
 bool TrelkPacketProtocol::Exchange(Transit& t) {
   Framer.Reset();
@@ -395,9 +400,7 @@ bool TrelkPacketProtocol::Exchange(Transit& t) {
   Sorn::System::TimeMark mark = Sorn::System::MarkTime();
   bool progressed = false;
   for (;;) {
-    if (t.Phase == Transit::DRAINING &&
-        (t.AnswerTries == 0 || (!Framer.InPacket() && !t.RepeatAwaited && !BytesAhead())))
-      EndDrain(t);
+    if (t.Phase == Transit::DRAINING && DrainOver(t)) EndDrain(t);
     const bool answer = t.Phase == Transit::AWAITING_ANSWER;
     if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, answer ? "WaitAnswer" : "SendCommand");
     if ((answer ? t.AnswerTries : t.Tries) == 0) {
@@ -440,6 +443,7 @@ bool TrelkPacketProtocol::Exchange(Transit& t) {
       }
     }
 
+    if (t.Phase == Transit::DRAINING && t.Aside != 0) --t.Aside;
     const PacketFramer::Event e = Framer.Feed(b);
     switch (Handle(t, e)) {
       case Step::FAILED: return false;
@@ -465,8 +469,9 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Handle(Transit& t, const PacketFr
   using F = PacketFramer;
   if (e.Kind == F::NONE) return Step::PROGRESS;  // a byte of a packet on its way
   const bool packet = e.Kind == F::FRAME || e.Kind == F::BAD_CHECKSUM || e.Kind == F::OVERFLOW;
-  // Before the frame goes out, only answers count.
-  if (e.Kind == F::STRAY || (t.Phase == Transit::DRAINING && !packet)) {
+  // Before the frame goes out, only answers count; once the collecting is setting bytes aside,
+  // only answers with a right checksum.
+  if (e.Kind == F::STRAY || (t.Phase == Transit::DRAINING && (!packet || (t.SettingAside && e.Kind != F::FRAME)))) {
     t.Dropped += e.Bytes;
     return Step::NOTHING;
   }
@@ -521,25 +526,30 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Answered(Transit& t, const Packet
     // An earlier command's answer that came after it gave up. Carrying the number about to be
     // sent, it uses that number up: sent again, the number would make the printer take the new
     // command for a repeat of the old one and answer it with the old answer.
+    // A refused one (malformed, numbered 127) still carries its number, and what follows it is
+    // still collected.
     Debugger.Print("Hay una respuesta perdida");
     t.RepeatAwaited = false;
-    if (!Accept()) {
-      EndDrain(t);
-    } else if (AnswerPacketNumber == CommandPacketNumber && ResendsUnanswered() &&
-               (AnswerData.Command == t.Command.Command ||
-                (BusyStateProtocol && AnswerData.Command == ANS_BUSY_STATE))) {
-      // The late answer of the very frame about to go again: the printer ran it, and this is its
-      // answer. Sent again under another number, it would run twice.
-      Debugger.Print("La respuesta perdida es la de esta trama (secuencia %u)",
-                     static_cast<unsigned>(AnswerPacketNumber));
-      return Taken(t);
-    } else if (AnswerPacketNumber == CommandPacketNumber) {
-      TakeNumber();
-      Debugger.Print("La respuesta perdida lleva la secuencia %u; se pasa a %u",
-                     static_cast<unsigned>(AnswerPacketNumber), static_cast<unsigned>(CommandPacketNumber));
-      if (!FrameCommand(t.Command)) return Step::FAILED;
+    const bool accepted = Accept();
+    if (!accepted) {
+      const Sorn::Error::ErrInfo& error = Sorn::Error::GetLastError();
+      Debugger.Print("Respuesta perdida descartada: %s", error.Context);
     }
-    return Step::NOTHING;
+    if (e.Number != CommandPacketNumber) return Step::NOTHING;
+    if (ResendsUnanswered()) {
+      // The late answer of the very frame about to go again: the printer ran it, and this is its
+      // answer. Sent again under another number, it would run twice; refused, the frame goes again
+      // under its number, for the printer's stored answer.
+      if (!accepted) return Step::NOTHING;
+      if (AnswerData.Command == t.Command.Command || (BusyStateProtocol && AnswerData.Command == ANS_BUSY_STATE)) {
+        Debugger.Print("La respuesta perdida es la de esta trama (secuencia %u)", static_cast<unsigned>(e.Number));
+        return Taken(t);
+      }
+    }
+    TakeNumber();
+    Debugger.Print("La respuesta perdida lleva la secuencia %u; se pasa a %u", static_cast<unsigned>(e.Number),
+                   static_cast<unsigned>(CommandPacketNumber));
+    return FrameCommand(t.Command) ? Step::NOTHING : Step::FAILED;
   }
   if (t.Phase == Transit::AWAITING_ACK) {
     // An earlier frame's answer, collected while this frame still waits for its ACK.
@@ -641,16 +651,40 @@ void TrelkPacketProtocol::TimedOut(Transit& t) {
 }
 
 // Bytes that did nothing for the command have used up their budget: a try (before the frame goes
-// out, the collecting of lost answers ends).
+// out, the collecting of lost answers reads only what is waiting now).
 void TrelkPacketProtocol::NoisyLine(Transit& t) {
   TraceDropped(t);
   t.Stray = 0;
   if (t.Phase == Transit::DRAINING) {
-    EndDrain(t);
+    SetAside(t);
     return;
   }
   Debugger.Print("Ruido en la línea, reintento %u/%u"_cp437, UseTry(t), Retries);
   Retrying();
+}
+
+// Whether the collecting of lost answers is over: nothing more is waiting, no packet is half read
+// and no repeat is awaited. Once its tries are spent, it reads only the bytes waiting then.
+bool TrelkPacketProtocol::DrainOver(Transit& t) {
+  if (t.AnswerTries == 0) SetAside(t);
+  if (t.SettingAside) return t.Aside == 0 || !BytesAhead();
+  return !Framer.InPacket() && !t.RepeatAwaited && !BytesAhead();
+}
+
+// The collecting can wait no more: what is waiting now is still read, by the same rule, before the
+// frame goes out, and nothing more. A printer that never stops sending cannot hold the command here.
+void TrelkPacketProtocol::SetAside(Transit& t) {
+  if (t.SettingAside) return;
+  t.SettingAside = true;
+  t.RepeatAwaited = false;
+  t.Aside = WaitingBytes();
+}
+
+// Bytes readable now without waiting: the read-ahead's and the line's.
+unsigned TrelkPacketProtocol::WaitingBytes() {
+  if (Driver == nullptr) return 0;
+  if (BufferedDriver == nullptr || &Driver->GetTarget() != BufferedDriver) return Driver->Peek();
+  return BufferedDriver->Buffered() + BufferedDriver->GetSource().Peek();
 }
 
 // No lost answer is waiting any more: the frame goes out.

@@ -17,6 +17,8 @@ class BufferedReader : public Generic {
   Generic& GetSource() { return Source; }
   // Drops the buffered bytes; the source is not touched.
   void Reset();
+  // Unread bytes in the buffer alone (Peek gives the source's count when there are none).
+  unsigned Buffered() const { return Buffer != nullptr ? BufSize - BufPtr : 0; }
   // Makes sure at least one unread byte is buffered; false (the source's error current) when a
   // refill brings nothing.
   bool CheckBuffer(unsigned timeout);

@@ -92,6 +92,8 @@ class TrelkPacketProtocol : public TrelkProtocol {
     unsigned Dropped = 0;     // stray bytes not traced yet
     bool Resend = false;      // the frame goes out at the next turn
     bool RepeatAwaited = false;  // DRAINING: a lost answer was answered with NAK
+    bool SettingAside = false;   // DRAINING: its tries or its noise budget are spent
+    unsigned Aside = 0;          // DRAINING, SettingAside: bytes still to read of those waiting then
   };
   // What an event did for the command.
   enum class Step { PROGRESS, NOTHING, DONE, FAILED };
@@ -108,6 +110,9 @@ class TrelkPacketProtocol : public TrelkProtocol {
   unsigned UseTry(Transit& t);
   void TimedOut(Transit& t);
   void NoisyLine(Transit& t);
+  bool DrainOver(Transit& t);
+  void SetAside(Transit& t);
+  unsigned WaitingBytes();
   void EndDrain(Transit& t);
   void TraceDropped(Transit& t);
   void FlowControl(bool busy);
