@@ -610,11 +610,10 @@ TEST_F(SequenceTest, BytesThatAreNoKeyNeverHoldTheRun) {
 
 // A key sequence whose rest never comes (ESC [ is what a terminal sends for Alt+[) never holds an
 // unattended run, typed during a sleep or while the printer holds a command (it answers only once
-// the program has read the keys, which it does in a look for Escape): after its grace period it
-// counts as the bytes that came, and the run ends by itself, or stops as on Escape where those
-// bytes make Escape. The printer answers each command with its waiting state twice, so two looks
-// for Escape, half a second apart, follow every command: the second comes after the grace period of
-// whatever the first found, wherever the keys were read.
+// the program has read the keys, which it does in a look for Escape): the look that reads them
+// waits for the rest no longer than its grace period, then counts them as the bytes that came, and
+// the run ends by itself, or stops as on Escape where those bytes make Escape. The printer answers
+// each command with its waiting state twice, so looks for Escape also follow every command.
 TEST_F(SequenceTest, KeySequencesWithoutTheirRestNeverHoldTheRun) {
   Sim.Busy(SUBTOTAL, 2);
   const struct {
@@ -661,6 +660,91 @@ TEST_F(SequenceTest, KeySequencesWithoutTheirRestNeverHoldTheRun) {
         EXPECT_TRUE(p->Expect("Secuencia en \"s\" ejecutada con éxito total.\n")) << screen;
         EXPECT_EQ(1u, Sent() - before);
       }
+    }
+  }
+}
+
+// AbrirCajonDinero: the commands after a sleep, which the start-up never sends either.
+const std::string DRAWER(1, '\x7b');
+
+// The printer reached over each link of the packet protocol: TCP, and a serial line (a
+// pseudo-terminal).
+struct Link {
+  const char* Name;
+  bool Serial;
+};
+constexpr Link LINKS[] = {{"TCP", false}, {"serial line", true}};
+
+// The program's words for a run of the sequence file s on the printer over the link.
+std::vector<std::string> RunOn(PrinterSim& sim, const Link& link) {
+  if (link.Serial) return {"serial", sim.OpenPty(), "115200", "s"};
+  return {"ethernet", "127.0.0.1:" + std::to_string(sim.ListenTcp()), "s"};
+}
+
+// The frames of a command that the printer received.
+std::size_t Received(const PrinterSim& sim, const std::string& command) {
+  std::size_t n = 0;
+  for (const auto& r : sim.Commands()) n += r.Code == static_cast<std::uint8_t>(command[0]);
+  return n;
+}
+
+// ESC O whose rest never comes, typed while a sequence sleeps, is Escape as soon as the run listens
+// again, as a lone Escape is: at the end of the sleep, before the next command goes to the printer.
+TEST(SequenceKeys, EscapeOInASleepStopsTheRunAtItsEnd) {
+  for (const Link& link : LINKS) {
+    SCOPED_TRACE(link.Name);
+    PrinterSim sim;
+    sim.SetAnswer(SUBTOTAL, {0, 0, {"7"}});
+    const WorkFolder folder(Files{{"s", CMD + "\n..sleep 2000\n" + DRAWER + "\n" + DRAWER + "\n"}});
+    {
+      Program p(RunOn(sim, link), folder.Options);
+      // The first command's answer shows as the sleep begins.
+      ASSERT_TRUE(p.Expect("Resultado:")) << p.Screen();
+      p.Type(ESC + "O");
+      EXPECT_EQ(1, p.Wait()) << p.Screen();
+      const std::string rest = p.Since();
+      EXPECT_NE(std::string::npos, rest.find("Secuencia cancelada por el usuario.\n")) << rest;
+      EXPECT_EQ(std::string::npos, rest.find("AbrirCajonDinero")) << rest;
+    }
+    EXPECT_EQ(1u, Received(sim, CMD));
+    EXPECT_EQ(0u, Received(sim, DRAWER));
+  }
+}
+
+// ESC O H typed at once is Home, whole, wherever the run reads it: at the end of a sleep, or while
+// the printer holds a command (it answers once the program has read the keys). The run goes on and
+// every command runs.
+TEST(SequenceKeys, WholeKeySequenceNeverStopsTheRun) {
+  const std::string home = ESC + "OH";
+  for (const Link& link : LINKS) {
+    for (const bool sleep : {true, false}) {
+      SCOPED_TRACE(std::string(link.Name) + (sleep ? ", sleep" : ", printer holding"));
+      PrinterSim sim;
+      sim.SetAnswer(SUBTOTAL, {0, 0, {"7"}});
+      const std::string sleepLine = sleep ? "..sleep 2000\n" : "";
+      const WorkFolder folder(Files{{"s", CMD + "\n" + sleepLine + DRAWER + "\n" + DRAWER + "\n"}});
+      std::optional<Program> p;
+      std::atomic<bool> typed = false;
+      if (!sleep) {
+        sim.SetObserver([&](const PrinterSim::Received& r) {
+          if (r.Code != static_cast<std::uint8_t>(DRAWER[0]) || typed.exchange(true)) return;
+          p->Type(home);
+          EXPECT_TRUE(p->WaitTypedRead());
+        });
+      }
+      p.emplace(RunOn(sim, link), folder.Options);
+      if (sleep) {
+        ASSERT_TRUE(p->Expect("Resultado:")) << p->Screen();
+        p->Type(home);
+        typed = true;
+      }
+      EXPECT_EQ(0, p->Wait()) << p->Screen();
+      sim.SetObserver(nullptr);
+      EXPECT_TRUE(typed);
+      EXPECT_TRUE(p->Expect("Secuencia en \"s\" ejecutada con éxito total.\n")) << p->Screen();
+      p.reset();
+      EXPECT_EQ(1u, Received(sim, CMD));
+      EXPECT_EQ(2u, Received(sim, DRAWER));
     }
   }
 }

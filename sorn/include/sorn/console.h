@@ -57,11 +57,12 @@ constexpr unsigned PRINT_BUFFER_SIZE = 8192;
 // Longest time, in milliseconds, that output waits while the program goes on printing or polling
 // keys.
 constexpr unsigned FLUSH_INTERVAL = 50;
-// On POSIX a key may come as a sequence of bytes (ESC [ A), which a slow link can split. The rest
-// of a sequence counts when it comes within this many milliseconds of the escape being read; until
-// then the sequence is no key yet (KeyPressed answers false), and GetKey waits for it no longer.
-// A rest that has not come counts as any other byte would (ESC O is Escape, ESC [ and ESC [ digit
-// are dropped); bytes that come after it are keys of their own.
+// On POSIX a key may come as a sequence of bytes (ESC [ A), which a slow link can split. The look
+// that reads its escape reads the key whole: bytes waiting by then belong to it, whatever the
+// time; a rest not there yet is waited for until this many milliseconds after the escape was read,
+// and no longer (KeyPressed and GetKey alike). A rest that has not come by then counts as any
+// other byte would (ESC O is Escape, ESC [ and ESC [ digit are dropped); bytes that come after it
+// are keys of their own. A lone escape is Escape at once.
 constexpr unsigned KEY_SEQUENCE_GRACE = 50;
 
 // Takes the keyboard now, as the first key operation would, so that a program without one learns
@@ -69,8 +70,10 @@ constexpr unsigned KEY_SEQUENCE_GRACE = 50;
 // and the system's error text has been printed after "tcgetattr" or "tcsetattr". A platform whose
 // keyboard may be absent (Windows without a console) answers true.
 bool InitKeyboard();
-// Whether a key is waiting; does not wait. A key found is held for the next GetKey; bytes that
-// stand for no key are dropped. Output waiting longer than FLUSH_INTERVAL is written first.
+// Whether a key is waiting. It never waits for a key that has not begun; only when it has read the
+// start of a key sequence whose rest is not there yet does it wait for that rest, up to
+// KEY_SEQUENCE_GRACE after the escape. A key found is held for the next GetKey; bytes that stand
+// for no key are dropped. Output waiting longer than FLUSH_INTERVAL is written first.
 bool KeyPressed();
 // Waits for the next key, after writing the output waiting; c is set for REGULAR_KEY only, to a
 // character of the local set.

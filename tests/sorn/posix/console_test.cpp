@@ -151,31 +151,35 @@ TEST(ConsoleKeys, KeyPressedPassesOverBytesThatAreNoKey) {
   EXPECT_EQ((std::vector<std::string>{"ready", "none", "waiting", "ESCAPE"}), p.Reports());
 }
 
-// A key sequence whose rest has not come (ESC [ is what a terminal sends for Alt+[; a slow link
-// can split any sequence) is no key yet, and no look for a key waits for its rest: once
-// KEY_SEQUENCE_GRACE has passed it counts as the bytes that came, and a byte that comes after that
-// is read on its own. GetKey waits out what is left of the grace period, not for the next key.
-TEST(ConsoleKeys, SequenceWithoutItsRestHoldsNoLook) {
+// A key sequence is read whole by the look that reads its escape: bytes waiting with it belong to
+// it, and a rest that is not there (ESC [ is what a terminal sends for Alt+[; a slow link can split
+// any sequence) is waited for only until KEY_SEQUENCE_GRACE after the escape was read. Then that
+// look decides: ESC O is Escape, ESC [ and ESC [ digit are dropped, and a byte that comes later is
+// a key of its own. A look never waits for a key that has not begun.
+TEST(ConsoleKeys, LookReadsASequenceWholeWithinItsGrace) {
+  // What a look took: a little over the grace period, far under this even on an emulator under load.
+  constexpr long LOOK_BOUND_MS = 2000;
   enum Look {
-    PRESSED_AFTER_GRACE,  // KeyPressed, again once the grace period has passed, then GetKey
-    PRESSED_THEN_GET,     // KeyPressed, then GetKey at once
-    GET,                  // GetKey alone
+    PRESSED,  // KeyPressed, timed; then GetKey
+    GET,      // GetKey alone
   };
   struct Case {
     const char* what;
     Look look;
     std::string typed;
-    const char* pressed;  // what the second KeyPressed says
+    const char* pressed;  // what KeyPressed says
     std::string later;    // typed after it
     std::vector<std::string> keys;
   } const cases[] = {
-      {"ESC [, A later", PRESSED_AFTER_GRACE, "\x1b[", "none", "A", {"REGULAR_KEY 41"}},
-      {"ESC [ 5, ~ later", PRESSED_AFTER_GRACE, "\x1b[5", "none", "~", {"REGULAR_KEY 7E"}},
-      {"ESC [ 2, z later", PRESSED_AFTER_GRACE, "\x1b[2", "none", "z", {"REGULAR_KEY 7A"}},
-      {"ESC O, H later", PRESSED_AFTER_GRACE, "\x1bO", "waiting", "H", {"ESCAPE", "REGULAR_KEY 48"}},
+      {"ESC O alone", PRESSED, "\x1bO", "waiting", "", {"ESCAPE"}},
+      {"ESC O H together", PRESSED, "\x1bOH", "waiting", "", {"HOME"}},
+      {"ESC [ 5 ~ together", PRESSED, "\x1b[5~", "waiting", "", {"PAGE_UP"}},
+      {"ESC O, H later", PRESSED, "\x1bO", "waiting", "H", {"ESCAPE", "REGULAR_KEY 48"}},
+      {"ESC [, A later", PRESSED, "\x1b[", "none", "A", {"REGULAR_KEY 41"}},
+      {"ESC [ 5, ~ later", PRESSED, "\x1b[5", "none", "~", {"REGULAR_KEY 7E"}},
+      {"ESC [ 2, z later", PRESSED, "\x1b[2", "none", "z", {"REGULAR_KEY 7A"}},
       // The 1 drops the sequence: the ; is a key at once.
-      {"ESC [ 1 ;", PRESSED_AFTER_GRACE, "\x1b[1;", "waiting", "z", {"REGULAR_KEY 3B", "REGULAR_KEY 7A"}},
-      {"ESC O, GetKey after KeyPressed", PRESSED_THEN_GET, "\x1bO", "", "", {"ESCAPE"}},
+      {"ESC [ 1 ;", PRESSED, "\x1b[1;", "waiting", "z", {"REGULAR_KEY 3B", "REGULAR_KEY 7A"}},
       {"ESC O, GetKey alone", GET, "\x1bO", "", "", {"ESCAPE"}},
   };
   for (const Case& c : cases) {
@@ -185,11 +189,12 @@ TEST(ConsoleKeys, SequenceWithoutItsRestHoldsNoLook) {
       Ready(self);
       pollfd in{STDIN_FILENO, POLLIN, 0};
       poll(&in, 1, PtyProcess::WAIT_MS);
-      if (look != GET) C::KeyPressed();
-      if (look == PRESSED_AFTER_GRACE) {
-        // The escape was read by the look above: from here the grace period passes for certain.
-        Sorn::System::Sleep(C::KEY_SEQUENCE_GRACE);
-        self.Report(C::KeyPressed() ? "waiting" : "none");
+      if (look == PRESSED) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool pressed = C::KeyPressed();
+        const auto took = std::chrono::steady_clock::now() - start;
+        self.Report(std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+        self.Report(pressed ? "waiting" : "none");
       }
       for (std::size_t i = 0; i < count; ++i) {
         char c = '\0';
@@ -201,9 +206,11 @@ TEST(ConsoleKeys, SequenceWithoutItsRestHoldsNoLook) {
     ASSERT_TRUE(p.WaitReports(1)) << c.what;
     p.Type(c.typed);
     std::vector<std::string> expected{"ready"};
-    if (look == PRESSED_AFTER_GRACE) {
+    if (look == PRESSED) {
+      ASSERT_TRUE(p.WaitReports(3)) << c.what;
+      EXPECT_LT(std::stol(p.Reports()[1]), LOOK_BOUND_MS) << c.what;
+      expected.push_back(p.Reports()[1]);
       expected.push_back(c.pressed);
-      ASSERT_TRUE(p.WaitReports(2)) << c.what;
       p.Type(c.later);
     }
     expected.insert(expected.end(), c.keys.begin(), c.keys.end());
