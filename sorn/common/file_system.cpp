@@ -1,11 +1,14 @@
 // File-system functions: names under the data directory, the checks and error contexts, the
-// listing stack and the walk of mkdir, the part that is the same on every platform. The system
-// calls are the operating system's (posix/file_system.inc, windows/file_system.inc).
+// directory listings and the walk of mkdir, the part that is the same on every platform. The
+// system calls are the operating system's (posix/file_system.inc, windows/file_system.inc); a
+// directory is listed alike on both, as MinGW's C runtime has opendir and readdir too.
 #include <sorn/file_system.h>
 
 #include <sorn/debug.h>
 #include <sorn/error.h>
 #include <sorn/thread_local_pointer.h>
+
+#include <dirent.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -14,9 +17,6 @@
 #include <cstring>
 
 namespace Sorn::FileSystem {
-
-// An open directory listing: the operating system's directory stream.
-struct DirectoryListing;
 
 namespace {
 
@@ -41,11 +41,6 @@ bool IsDirectory(const char* path);
 bool IsSpecial(const char* path);
 // Both paths reach one existing file.
 bool SameFile(const char* a, const char* b);
-// A listing of the directory, or null; its next entry's name, or null at the end (errno left as
-// it was) or on a failure (errno set); closing frees it.
-DirectoryListing* OpenListing(const char* path);
-const char* ReadListing(DirectoryListing* listing);
-void CloseListing(DirectoryListing* listing);
 // A character that separates the parts of a path, and the length of the part that names where a
 // path starts (its root): 0 for a path relative to the working directory.
 bool IsSeparator(char c);
@@ -80,13 +75,13 @@ const Debug::Debugger& FsDebugger() {
 }
 
 struct PerThreadData {
-  DirectoryListing* Listings[MAX_OPEN_LISTINGS] = {};
+  DIR* Listings[MAX_OPEN_LISTINGS] = {};
   unsigned Depth = 0;
   char Resolved[MAX_PATH_LENGTH] = {};
   char DirName[MAX_PATH_LENGTH] = {};
 
   ~PerThreadData() {
-    while (Depth > 0) CloseListing(Listings[--Depth]);
+    while (Depth > 0) ::closedir(Listings[--Depth]);
   }
 };
 
@@ -380,7 +375,7 @@ const char* get_first_file(const char* directory, FileSystems fs) {
     Error::SetWithContext(Error::IO_FS_ERROR, "opendir(%s): %u listings already open", path, d->Depth);
     return nullptr;
   }
-  DirectoryListing* listing = OpenListing(path);
+  DIR* listing = ::opendir(path);
   if (listing == nullptr) {
     Error::SetWithContext(Error::IO_FS_ERROR, "opendir(%s): %s", path, SystemText());
     return nullptr;
@@ -395,12 +390,12 @@ const char* get_next_file() {
     Error::SetWithContext(Error::IO_FS_ERROR, "readdir: no listing open");
     return nullptr;
   }
-  DirectoryListing* listing = d->Listings[d->Depth - 1];
+  DIR* listing = d->Listings[d->Depth - 1];
   // The end of the listing leaves errno 0, a failure sets it.
   errno = 0;
-  if (const char* name = ReadListing(listing)) return name;
+  if (const dirent* e = ::readdir(listing)) return e->d_name;
   Error::SetWithContext(Error::IO_FS_ERROR, "readdir: %s", SystemText());
-  CloseListing(listing);
+  ::closedir(listing);
   d->Listings[--d->Depth] = nullptr;
   return nullptr;
 }

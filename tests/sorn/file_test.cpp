@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "file_test_util.h"
@@ -226,6 +227,13 @@ class NamedPipe {
     if (Writer != INVALID_HANDLE_VALUE) CloseHandle(Writer);
     Writer = INVALID_HANDLE_VALUE;
   }
+  // As a server ends a connection: once the reader has taken every byte (the flush waits for
+  // that), the reader is disconnected and the pipe closed.
+  void Disconnect() {
+    EXPECT_TRUE(FlushFileBuffers(Writer)) << GetLastError();
+    EXPECT_TRUE(DisconnectNamedPipe(Writer)) << GetLastError();
+    Close();
+  }
 
   const std::string Name;
 
@@ -268,11 +276,6 @@ TEST_F(FileTest, StreamsHoldNeitherTheOpenNorAReadUnasked) {
   ASSERT_TRUE(stream.read(buffer, count));
   EXPECT_EQ("ab", std::string(buffer, count));
   EXPECT_FALSE(stream.wait_readable(1));
-  pipe.Close();
-  EXPECT_TRUE(stream.wait_readable(1000));  // the end
-  count = sizeof buffer;
-  ASSERT_TRUE(stream.read(buffer, count));
-  EXPECT_EQ(0u, count);
 
   Write("plain", "x");
   File plain;
@@ -289,6 +292,53 @@ TEST_F(FileTest, StreamsHoldNeitherTheOpenNorAReadUnasked) {
   File missing;
   EXPECT_FALSE(missing.open_stream(FS::PRIMARY, "missing"));
   EXPECT_NE(std::string::npos, Context().find("\"missing\"")) << Context();
+}
+
+// However the writer goes, the reader takes every byte it wrote and then the end of the file, for
+// good: a writer that closes its end, and one that disconnects the reader once it has taken every
+// byte, as a server on Windows ends a connection.
+TEST_F(FileTest, APipeEndsWhenItsWriterGoes) {
+  constexpr unsigned WAIT_MS = 60000;
+  const struct {
+    const char* Name;
+    void (NamedPipe::*Go)();
+  } writers[] = {
+      {"closes", &NamedPipe::Close},
+#if defined(_WIN32)
+      {"disconnects", &NamedPipe::Disconnect},
+#endif
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.Name);
+    NamedPipe pipe;
+    File stream;
+    ASSERT_TRUE(stream.open_stream(FS::PRIMARY, pipe.Name.c_str()));
+    ASSERT_TRUE(pipe.Connect());
+    // The writer goes while its bytes may still be on their way.
+    std::thread writer([&] {
+      if (pipe.Write("ab")) (pipe.*w.Go)();
+    });
+    std::string got;
+    char buffer[8];
+    bool ended = false, failed = false;
+    while (!ended && !failed && stream.wait_readable(WAIT_MS)) {
+      unsigned count = sizeof buffer;
+      failed = !stream.read(buffer, count);
+      ended = !failed && count == 0;
+      got.append(buffer, count);
+    }
+    const E::ErrInfo last = E::GetLastError();
+    if (ended) {  // and it stays
+      unsigned again = sizeof buffer;
+      EXPECT_TRUE(stream.read(buffer, again));
+      EXPECT_EQ(0u, again);
+    }
+    stream.close();  // lets a writer that waits for its bytes to be taken go
+    writer.join();
+    EXPECT_EQ("ab", got);
+    EXPECT_TRUE(ended) << last.Context;
+    EXPECT_EQ(E::IO_EOF_REACHED, last.Error) << last.Context;
+  }
 }
 
 }  // namespace

@@ -151,17 +151,18 @@ TEST(ProgramOnWindows, IncludesByDrivePathAndBesideTheIncludingFile) {
   EXPECT_EQ(codes, sim.Codes()) << sim.Log();
 }
 
-// A named pipe served by the test as a sequence file: one instance, so that any open of it but the
-// program's own would take the only connection there is.
+// A named pipe served by the test as a sequence file or a request (told by its name's suffix): one
+// instance, so that any open of it but the program's own would take the only connection there is.
 class SequencePipe {
  public:
-  SequencePipe() : Name("\\\\.\\pipe\\vexa_test_" + std::to_string(GetCurrentProcessId())) {
+  explicit SequencePipe(const std::string& suffix)
+      : Name("\\\\.\\pipe\\vexa_test_" + std::to_string(GetCurrentProcessId()) + suffix) {
     Pipe = CreateNamedPipeA(Name.c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
                             4096, 4096, 0, nullptr);
     EXPECT_NE(INVALID_HANDLE_VALUE, Pipe) << GetLastError();
   }
   ~SequencePipe() {
-    if (Pipe != INVALID_HANDLE_VALUE) CloseHandle(Pipe);
+    Close();
     CloseHandle(Done);
   }
   SequencePipe(const SequencePipe&) = delete;
@@ -173,15 +174,33 @@ class SequencePipe {
     DWORD n = 0;
     return Finish(WriteFile(Pipe, bytes.data(), static_cast<DWORD>(bytes.size()), &n, Started()), ERROR_SUCCESS);
   }
-  // The writer goes: the program reads the end of the file.
+  // The writer goes by closing its end: the program reads the end of the file.
   void Close() {
-    CloseHandle(Pipe);
+    if (Pipe != INVALID_HANDLE_VALUE) CloseHandle(Pipe);
     Pipe = INVALID_HANDLE_VALUE;
+  }
+  // The writer goes as a server ends a connection: once the program has taken every byte (the
+  // flush waits for that, on a thread of its own so that the wait has its bound), it disconnects
+  // the program and closes the pipe. That is the end of the file too.
+  void Disconnect() {
+    const HANDLE flusher = CreateThread(nullptr, 0, Flush, Pipe, 0, nullptr);
+    ASSERT_NE(nullptr, flusher) << GetLastError();
+    if (WaitForSingleObject(flusher, ProgramTest::WAIT_MS) != WAIT_OBJECT_0) {
+      CancelSynchronousIo(flusher);
+      WaitForSingleObject(flusher, ProgramTest::WAIT_MS);
+    }
+    DWORD flushed = 0;
+    EXPECT_TRUE(GetExitCodeThread(flusher, &flushed) && flushed != 0) << "the bytes were not all taken";
+    CloseHandle(flusher);
+    EXPECT_TRUE(DisconnectNamedPipe(Pipe)) << GetLastError();
+    Close();
   }
 
   const std::string Name;
 
  private:
+  static DWORD WINAPI Flush(void* pipe) { return FlushFileBuffers(pipe); }
+
   OVERLAPPED* Started() {
     Call = OVERLAPPED{};
     Call.hEvent = Done;
@@ -207,22 +226,41 @@ class SequencePipe {
   OVERLAPPED Call{};
 };
 
-// A named pipe runs as a sequence file: opened once, its lines kept for its loop, as it cannot be
-// read twice.
-TEST(ProgramOnWindows, RunsASequenceFromANamedPipe) {
-  Simulator sim("tcp");
-  WorkDir dir;
-  SequencePipe pipe;
-  Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, pipe.Name}, dir.Path);
-  ASSERT_TRUE(pipe.Connect()) << p.Out() << p.Err();
-  ASSERT_TRUE(pipe.Write("..beginloop\r\n" + SUBTOTAL + "\r\n..endloop 2\r\n")) << GetLastError() << "\n" << p.Out();
-  pipe.Close();
-  EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
-  EXPECT_NE(std::string::npos, p.Out().find("Secuencia en \"" + pipe.Name + "\" ejecutada con éxito total.\n"_cp437))
-      << p.Out();
+// A named pipe runs as a sequence file or a request: opened once, a sequence's lines kept for its
+// loop, as it cannot be read twice. However its writer goes, that is the end of the file, and every
+// command in it runs.
+TEST(ProgramOnWindows, RunsFromANamedPipeHoweverItsWriterGoes) {
+  const std::string subtotal = R"({"className": "ConsultarSubtotal"})";
+  const struct {
+    const char* Suffix;
+    std::string Text;
+  } sources[] = {
+      {"", "..beginloop\r\n" + SUBTOTAL + "\r\n..endloop 2\r\n*\r\n"},
+      {".json", R"({"Pedido": {"Comandos": [)" + subtotal + ", " + subtotal + R"(, {"className": "ConsultarEstado"}]}})"},
+  };
+  const struct {
+    const char* Name;
+    void (SequencePipe::*Go)();
+  } writers[] = {{"closes", &SequencePipe::Close}, {"disconnects", &SequencePipe::Disconnect}};
   std::vector<std::string> codes = STARTUP;
-  codes.insert(codes.end(), {"43", "43"});
-  EXPECT_EQ(codes, sim.Codes()) << sim.Log();
+  codes.insert(codes.end(), {"43", "43", "2A"});
+  for (const auto& source : sources) {
+    for (const auto& w : writers) {
+      SCOPED_TRACE(std::string("pipe") + source.Suffix + ", writer " + w.Name);
+      Simulator sim("tcp");
+      WorkDir dir;
+      SequencePipe pipe(source.Suffix);
+      Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, pipe.Name}, dir.Path);
+      ASSERT_TRUE(pipe.Connect()) << p.Out() << p.Err();
+      ASSERT_TRUE(pipe.Write(source.Text)) << GetLastError() << "\n" << p.Out();
+      (pipe.*w.Go)();
+      EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
+      EXPECT_NE(std::string::npos,
+                p.Out().find("Secuencia en \"" + pipe.Name + "\" ejecutada con éxito total.\n"_cp437))
+          << p.Out();
+      EXPECT_EQ(codes, sim.Codes()) << sim.Log();
+    }
+  }
 }
 
 // A request runs through its temporary sequence (written as the answers file is), and the answers
