@@ -53,10 +53,13 @@ HttpExchange Stall(std::string request, std::string response) {
   return e;
 }
 
-HttpExchange Drip(std::string request, std::string response, std::size_t from, unsigned ms) {
+HttpExchange Drip(std::string request, std::string response, std::size_t from, unsigned ms, std::size_t bytes,
+                  unsigned pause) {
   HttpExchange e = Exchange(std::move(request), std::move(response));
   e.DripFrom = from;
   e.DripMs = ms;
+  e.DripBytes = bytes;
+  e.PauseMs = pause;
   return e;
 }
 
@@ -167,7 +170,7 @@ void HttpPrinterPeer::RunScript() {
         break;
       }
       bool closed = false;
-      if (e.DripMs == 0)
+      if (e.DripMs == 0 && e.PauseMs == 0)
         c.WriteAll(e.Response);
       else
         closed = DripResponse(c, e, extra);
@@ -183,11 +186,12 @@ void HttpPrinterPeer::RunScript() {
 }
 
 bool HttpPrinterPeer::DripResponse(Channel& c, const HttpExchange& e, std::string& extra) {
-  const std::size_t from = e.DripFrom < e.Response.size() ? e.DripFrom : e.Response.size();
+  // Each pause is also the watch for the client's close.
+  if (WaitForClose(c, e.PauseMs, Stop, extra)) return true;
+  const std::size_t from = e.DripMs == 0 || e.DripFrom > e.Response.size() ? e.Response.size() : e.DripFrom;
   if (!c.WriteAll(e.Response.substr(0, from))) return true;
-  for (std::size_t at = from; at < e.Response.size() && !Stop.load(); ++at) {
-    // The pause between two bytes is also the watch for the client's close.
-    if (WaitForClose(c, e.DripMs, Stop, extra) || !c.WriteAll(e.Response.substr(at, 1))) return true;
+  for (std::size_t at = from; at < e.Response.size() && !Stop.load(); at += e.DripBytes) {
+    if (WaitForClose(c, e.DripMs, Stop, extra) || !c.WriteAll(e.Response.substr(at, e.DripBytes))) return true;
   }
   return false;
 }

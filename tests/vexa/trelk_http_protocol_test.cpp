@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sorn/cp437.h>
@@ -521,66 +522,6 @@ TEST_F(HttpProtocol, AbortStopsTheWait) {
   EXPECT_TRUE(peer->Finish()) << peer->Describe();
 }
 
-// Aborts at the IDLE event numbered AbortAt (the first comes after the request is written).
-unsigned IdleEvents = 0;
-unsigned AbortAt = 0;
-void AbortAtIdle(Vexa::CommunicationsProtocol::Events e) {
-  if (e == Vexa::CommunicationsProtocol::IDLE && ++IdleEvents == AbortAt && Aborting != nullptr) Aborting->Abort();
-}
-
-// One answer has Timeout ms, status line, headers and body together: a printer that drips it, each
-// byte well within the time-out, fails at that deadline, which the error names. Escape ends such a
-// wait too, though no read slice is ever empty. An answer that comes whole in time is read, a few
-// bytes at a time.
-TEST_F(HttpProtocol, AnAnswerHasOneDeadline) {
-  const std::string response = HttpResponse(GOOD_BODY);
-  const std::size_t body = response.find('{');
-  struct Case {
-    const char* name;
-    std::string response;
-    std::size_t from;  // where the drip begins
-    unsigned drip;     // ms between bytes
-    unsigned timeout;
-    bool escape;
-    Sorn::Error::ErrNo error;
-  } const cases[] = {
-      {"status line", response, 0, 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
-      {"headers", response, 20, 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
-      {"body", response, body + 10, 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
-      {"chunked body", CHUNKED, CHUNKED.find(PIECE_B), 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
-      {"Escape", response, body, 50, 60000, true, Vexa::Error::PROTOCOL_ABORTED},
-      {"whole in time", CHUNKED, 0, 1, 30000, false, 0},
-  };
-  const std::string request = HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Protocol p(Protocol::JSON);
-    auto peer = Play(p, {Drip(request, c.response, c.from, c.drip)}, c.timeout);
-    Aborting = c.escape ? &p : nullptr;
-    IdleEvents = 0;
-    AbortAt = 2;
-    p.SetEventHandler(&AbortAtIdle);
-    Sorn::Error::OK();
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = p.SendCommand(Command(0x2A));
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    Aborting = nullptr;
-    const Sorn::Error::ErrInfo e = Sorn::Error::GetLastError();
-    EXPECT_EQ(ok, c.error == 0) << e.Description << ": " << e.Context;
-    if (c.error == Sorn::Error::IO_TIMEOUT_ERROR) {
-      EXPECT_EQ(e.Error, c.error) << e.Context;
-      EXPECT_STREQ(e.Context, "Respuesta HTTP no completada en el plazo de 400ms");
-      // Not before the deadline (give or take the rounding of two clocks).
-      EXPECT_GE(elapsed.count() + 5, 400);
-    } else if (c.error != 0) {
-      EXPECT_EQ(e.Error, c.error) << e.Context;
-    } else {
-      EXPECT_EQ(Fields(p.GetAnswer()), "|2|||12");
-    }
-    EXPECT_TRUE(peer->Finish()) << peer->Describe();
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Values of any length
 
@@ -769,6 +710,130 @@ TEST_F(HttpProtocol, ChunkedAnswersMayBeCutAnywhere) {
       ASSERT_TRUE(p.GetAnswer().GetWholeField(1) == value.Local) << i << ": " << p.GetAnswer().GetField(1);
     }
     EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Slow answers
+
+// Aborts at the IDLE event numbered AbortAt (the first comes after the request is written).
+unsigned IdleEvents = 0;
+unsigned AbortAt = 0;
+void AbortAtIdle(Vexa::CommunicationsProtocol::Events e) {
+  if (e == Vexa::CommunicationsProtocol::IDLE && ++IdleEvents == AbortAt && Aborting != nullptr) Aborting->Abort();
+}
+
+// An answer has the time-out to begin and between two bytes, and from its first byte on every
+// time-out must bring MIN_ANSWER_BYTES: a long answer that comes steadily is read however long it
+// takes in all (here one and a half time-outs), and so is one that comes after a pause. A drip
+// fails once a window closes short, naming the slow answer; a silence fails naming the silence.
+// Escape ends a drip too, though no read slice is ever empty. The rule counts bytes as they come,
+// chunk framing too. The cases take seconds each, so they run side by side, each with its own
+// protocol and printer on a thread of its own, and are checked once all have ended.
+TEST_F(HttpProtocol, AnAnswerIsBoundedByItsPaceNotItsLength) {
+  constexpr unsigned T = 6000;  // the answer time-out
+  constexpr std::size_t BLOCK = 2 * Protocol::MIN_ANSWER_BYTES;
+  enum Pace { STEADY, PAUSED, DRIP, DRIP_AFTER_A_BLOCK, SILENT, STALLED_AFTER_A_BLOCK, ESCAPE };
+  struct Case {
+    const char* name;
+    Protocol::Formats format;
+    bool chunked;
+    Pace pace;
+  } const cases[] = {
+      {"steady json", Protocol::JSON, false, STEADY},
+      {"steady xml", Protocol::XML, false, STEADY},
+      {"steady chunked", Protocol::JSON, true, STEADY},
+      {"paused json", Protocol::JSON, false, PAUSED},
+      {"paused xml", Protocol::XML, false, PAUSED},
+      {"paused chunked", Protocol::JSON, true, PAUSED},
+      {"drip json", Protocol::JSON, false, DRIP},
+      {"drip xml", Protocol::XML, false, DRIP},
+      {"drip chunked", Protocol::JSON, true, DRIP},
+      {"drip after a block", Protocol::JSON, false, DRIP_AFTER_A_BLOCK},
+      {"silent", Protocol::JSON, false, SILENT},
+      {"stalled after a block", Protocol::JSON, false, STALLED_AFTER_A_BLOCK},
+      {"Escape in a drip", Protocol::JSON, false, ESCAPE},
+  };
+  const std::string root = "ObtenerSiguienteBloqueAuditoria";
+  const std::string value(450 * 1024, 'a');
+  struct Outcome {
+    bool ok = false;
+    Sorn::Error::ErrInfo error;
+    bool whole = false;
+    long long elapsed = 0;
+    bool peerPassed = false;
+    std::string peer;
+  };
+  const auto run = [&](const Case& c, Outcome& out) {
+    const bool xml = c.format == Protocol::XML;
+    const std::string type = xml ? "text/xml" : "application/json";
+    const std::string document = AnswerBody(xml, root, 1, "Informacion", value);
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < document.size(); at += 4000) pieces.push_back(document.substr(at, 4000));
+    const std::string response = c.chunked ? ChunkedResponse(pieces, type) : HttpResponse(document, type);
+    const std::string request = HttpRequest(xml ? "xml" : "json", HOST, RequestBody(xml, root, 1, {}));
+    // Steady: a kilobyte every 20 ms, three hundred times the least a time-out must bring; a pause
+    // of a thirtieth of the time-out before it. A drip: a byte every tenth of the time-out.
+    HttpExchange exchange;
+    switch (c.pace) {
+      case STEADY: exchange = Drip(request, response, 0, 20, 1024); break;
+      case PAUSED: exchange = Drip(request, response, 0, 20, 1024, T / 30); break;
+      case DRIP: exchange = Drip(request, response, 0, T / 10); break;
+      case DRIP_AFTER_A_BLOCK: exchange = Drip(request, response, BLOCK, T / 10); break;
+      case SILENT: exchange = Stall(request, ""); break;
+      case STALLED_AFTER_A_BLOCK: exchange = Stall(request, response.substr(0, BLOCK)); break;
+      case ESCAPE: exchange = Drip(request, response, 0, 50); break;
+    }
+    Protocol p(c.format);
+    auto peer = Play(p, {exchange}, c.pace == ESCAPE ? 60000 : T);
+    if (c.pace == ESCAPE) {
+      Aborting = &p;
+      p.SetEventHandler(&AbortAtIdle);
+    }
+    Sorn::Error::OK();
+    const auto start = std::chrono::steady_clock::now();
+    out.ok = p.SendCommand(Command(0xA7));
+    out.elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    out.error = Sorn::Error::GetLastError();
+    if (c.pace == ESCAPE) Aborting = nullptr;
+    out.whole = out.ok && p.GetAnswer().GetWholeField(1) == value;
+    out.peerPassed = peer->Finish();
+    out.peer = peer->Describe().substr(0, 2000);
+  };
+  IdleEvents = 0;
+  AbortAt = 2;
+  std::vector<Outcome> outcomes(std::size(cases));
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::size(cases); ++i) threads.emplace_back(run, std::cref(cases[i]), std::ref(outcomes[i]));
+  for (std::thread& t : threads) t.join();
+
+  const std::string slow = "Respuesta HTTP demasiado lenta: menos de 1024 bytes en 6s";
+  const char* const contexts[] = {"", "", slow.c_str(), slow.c_str(), "Sin respuesta HTTP en el plazo de 6s",
+                                  "Respuesta HTTP detenida: sin datos durante 6s"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Outcome& out = outcomes[i];
+    SCOPED_TRACE(c.name);
+    if (c.pace == STEADY || c.pace == PAUSED) {
+      EXPECT_TRUE(out.ok) << out.error.Description << ": " << out.error.Context;
+      EXPECT_TRUE(out.whole);
+      // Longer in all than one time-out.
+      EXPECT_GT(out.elapsed, T);
+    } else if (c.pace == ESCAPE) {
+      EXPECT_FALSE(out.ok);
+      EXPECT_EQ(out.error.Error, Vexa::Error::PROTOCOL_ABORTED) << out.error.Context;
+    } else {
+      EXPECT_FALSE(out.ok);
+      EXPECT_EQ(out.error.Error, Sorn::Error::IO_TIMEOUT_ERROR) << out.error.Context;
+      EXPECT_STREQ(out.error.Context, contexts[c.pace]);
+      // Not before the windows have closed (give or take the rounding of two clocks): one, or two
+      // when the first brought enough; and within ten times that and one more.
+      const long long windows = c.pace == DRIP_AFTER_A_BLOCK ? 2 : 1;
+      EXPECT_GE(out.elapsed + 5, windows * T);
+      EXPECT_LT(out.elapsed, 10 * (windows + 1) * T);
+    }
+    EXPECT_TRUE(out.peerPassed) << out.peer;
   }
 }
 

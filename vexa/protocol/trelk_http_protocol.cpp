@@ -586,21 +586,46 @@ unsigned TrelkHTTPProtocol::AnswerRoom(unsigned count) {
 
 bool TrelkHTTPProtocol::ReadBuf() {
   if (SizeInBuf != 0) return true;
-  // However slowly the bytes come, the whole answer has Timeout ms.
-  const unsigned elapsed = Sorn::System::ElapsedMilliSecs(AnswerStart);
+  // The answer has Timeout ms to begin and between two bytes; a window that has not brought
+  // MIN_ANSWER_BYTES yet ends the wait at its own end, so that a drip fails however steady.
+  const bool scant = AnswerBegun && WindowBytes < MIN_ANSWER_BYTES;
+  unsigned wait = Timeout;
+  if (scant) {
+    const unsigned elapsed = Sorn::System::ElapsedMilliSecs(WindowStart);
+    wait = elapsed < Timeout ? Timeout - elapsed : 0;
+  }
   unsigned n = 0;
-  if (elapsed < Timeout) {
+  if (wait != 0) {
     Silence quiet(Debugger, HideBody);
-    n = Read(reinterpret_cast<Byte*>(InBuf), MAX_BUFFER, Timeout - elapsed);
+    n = Read(reinterpret_cast<Byte*>(InBuf), MAX_BUFFER, wait);
   }
   if (n == 0) {
-    if (elapsed >= Timeout || Sorn::Error::GetLastError().Error == Sorn::Error::IO_TIMEOUT_ERROR)
-      Sorn::Error::SetWithContext(Sorn::Error::IO_TIMEOUT_ERROR, "Respuesta HTTP no completada en el plazo de %s",
-                                  Sorn::ASCII::Milliseconds(Timeout).ToString());
+    if (wait == 0 || Sorn::Error::GetLastError().Error == Sorn::Error::IO_TIMEOUT_ERROR) {
+      const Sorn::Error::ErrNo timeout = Sorn::Error::IO_TIMEOUT_ERROR;
+      const char* time = Sorn::ASCII::Milliseconds(Timeout).ToString();
+      if (scant)
+        Sorn::Error::SetWithContext(timeout, "Respuesta HTTP demasiado lenta: menos de %u bytes en %s", MIN_ANSWER_BYTES,
+                                    time);
+      else if (AnswerBegun)
+        Sorn::Error::SetWithContext(timeout, "Respuesta HTTP detenida: sin datos durante %s", time);
+      else
+        Sorn::Error::SetWithContext(timeout, "Sin respuesta HTTP en el plazo de %s", time);
+    }
     return false;
   }
   pInBuf = InBuf;
   SizeInBuf = n;
+  // Bytes count in the window that is open when they come (the framing of chunks too); a window
+  // that has brought enough gives way to the next once its time is up.
+  if (!AnswerBegun) {
+    AnswerBegun = true;
+    WindowStart = Sorn::System::MarkTime();
+  }
+  WindowBytes += n;
+  if (WindowBytes >= MIN_ANSWER_BYTES && Sorn::System::ElapsedMilliSecs(WindowStart) >= Timeout) {
+    WindowStart = Sorn::System::MarkTime();
+    WindowBytes = 0;
+  }
   // A printer that keeps sending, however slowly, leaves no read slice empty, and only an empty
   // one fires IDLE: the caller still gets an event every TIME_SLICE ms, to hear Escape.
   if (Sorn::System::ElapsedMilliSecs(LastEvent) >= TIME_SLICE) {
@@ -799,7 +824,9 @@ bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const cha
 bool TrelkHTTPProtocol::ReadHeaders() {
   const char* extension = Format == XML ? "xml" : "json";
   if (HideBody) Debugger.Print("Answer not traced: it may carry a password");
-  AnswerStart = LastEvent = Sorn::System::MarkTime();
+  AnswerBegun = false;
+  WindowBytes = 0;
+  LastEvent = Sorn::System::MarkTime();
   bool ok = false;
   for (;;) {
     const char* line = ReadLine();
