@@ -251,27 +251,28 @@ const ResponseCase ResponseCases[] = {
     {"PairsBeforeRoot", HttpResponse("{\"Secuencia\": 1}"), false, Vexa::Error::PROTOCOL_SYNTAX_ERROR,
      "Se esperaba objeto \"ConsultarEstado\", llegaron campos (\"Secuencia\"...)", "", 1},
     {"PrinterError", HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES", "Contexto": "sin papel")")),
-     false, Vexa::Error::PROTOCOL_MAX_RETRIES, "sin papel", "", 1},
+     false, Vexa::Error::PROTOCOL_MAX_RETRIES, "sin papel"},
     {"PrinterErrorInRoot",
      HttpResponse(Json("ConsultarEstado",
                        R"("Secuencia": 1, "Error": {"Identificador": "protocol_syntax_error", "Contexto": "x"})")),
      false, Vexa::Error::PROTOCOL_SYNTAX_ERROR, "x", "", 2},
     {"PrinterErrorUnknownId", HttpResponse(Json("Error", R"("Identificador": "NOPE", "Contexto": "x")")), false,
-     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data"},
     // An identifier cut short at a NUL byte would pass for another.
     {"PrinterErrorIdWithNul",
      HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES\u0000x", "Contexto": "x")")), false,
-     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data"},
     // An identifier of code 0 describes no failure; the command must not fail with code 0.
     {"PrinterErrorCodeZero", HttpResponse(Json("Error", R"("Identificador": "NO_CURRENT_ERROR")")), false,
-     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data"},
     {"PrinterErrorCut", HttpResponse(R"({"Error": {"Identificador": "PROTOCOL_MAX_RETRIES")"), false,
      Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Error reading error data (", "", 1},
     {"SequenceMismatch", HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 2, " + NO_STATUS)), false,
      Vexa::Error::PROTOCOL_SEQUENCE_MISMATCH, "Secuencia recibida: 2, secuencia esperada: 1", "", 1},
     {"SequenceBeyondAByte", HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 257, " + NO_STATUS)), false,
      Vexa::Error::PROTOCOL_SEQUENCE_MISMATCH, "Secuencia recibida: 257, secuencia esperada: 1", "", 1},
-    {"NoSequenceKeepsNumber", HttpResponse(Json("ConsultarEstado", NO_STATUS)), true, 0, "", "", 1},
+    // An answer read whole uses the number, named in it or not; one cut short does not.
+    {"NoSequenceUsesTheNumber", HttpResponse(Json("ConsultarEstado", NO_STATUS)), true, 0, "", ""},
     // Only the root's close makes an answer.
     {"ClosedInBody", HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 1, " + NO_STATUS)).substr(0, 150), false,
      Sorn::Error::SOCK_CONNECTION_CLOSED, "", "", 2},
@@ -486,16 +487,19 @@ TEST_F(HttpProtocol, AFailedCommandLeavesNothingForTheNext) {
 
 // An XML answer's declaration names its character set for that answer only.
 TEST_F(HttpProtocol, AnAnswersDeclarationHoldsForItAlone) {
-  const std::string request =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConsultarEstado>\n\t<Secuencia>1</Secuencia>\n</ConsultarEstado>";
+  // Each answer, though it names no number, uses its request's.
+  const auto request = [](unsigned sequence) {
+    return HttpRequest("xml", HOST, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConsultarEstado>\n\t<Secuencia>" +
+                                        std::to_string(sequence) + "</Secuencia>\n</ConsultarEstado>");
+  };
   const std::string plain = "<ConsultarEstado><NumeroUltimoComprobante>\xd1</NumeroUltimoComprobante></ConsultarEstado>";
   const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + plain;
   Protocol fresh(Protocol::XML);
-  auto one = Play(fresh, {Exchange(HttpRequest("xml", HOST, request), HttpResponse(plain, "text/xml"))});
+  auto one = Play(fresh, {Exchange(request(1), HttpResponse(plain, "text/xml"))});
   ASSERT_TRUE(fresh.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
   Protocol reused(Protocol::XML);
-  auto two = Play(reused, {Exchange(HttpRequest("xml", HOST, request), HttpResponse(latin, "text/xml")),
-                           Exchange(HttpRequest("xml", HOST, request), HttpResponse(plain, "text/xml"))});
+  auto two = Play(reused, {Exchange(request(1), HttpResponse(latin, "text/xml")),
+                           Exchange(request(2), HttpResponse(plain, "text/xml"))});
   ASSERT_TRUE(reused.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
   EXPECT_EQ(Fields(reused.GetAnswer()), "||||\xa5");
   ASSERT_TRUE(reused.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
@@ -863,8 +867,10 @@ TEST_F(HttpProtocol, AFailedRequestsNumberGoesOnlyToItsRepeat) {
       {"no answer", Stall(text(1, "uno"), ""), Sorn::Error::IO_TIMEOUT_ERROR, 1, 2},
       {"closed in the headers", Exchange(text(1, "uno"), "HTTP/1.1 200 OK\r\n"), Sorn::Error::SOCK_CONNECTION_CLOSED, 1,
        2},
+      // The printer's error document answers the request: its number is used, the same request too
+      // goes under the next.
       {"the printer's error", Exchange(text(1, "uno"), HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES")"))),
-       Vexa::Error::PROTOCOL_MAX_RETRIES, 1, 2},
+       Vexa::Error::PROTOCOL_MAX_RETRIES, 2, 2},
       {"another number", Exchange(text(1, "uno"), answer(7)), Vexa::Error::PROTOCOL_SEQUENCE_MISMATCH, 1, 2},
       {"cut after its number", Exchange(text(1, "uno"), cut), Sorn::Error::SOCK_CONNECTION_CLOSED, 2, 2},
       {"no answer, then a number set", Stall(text(1, "uno"), ""), Sorn::Error::IO_TIMEOUT_ERROR, 5, 5, 5},
@@ -896,6 +902,37 @@ TEST_F(HttpProtocol, AFailedRequestsNumberGoesOnlyToItsRepeat) {
       }
       EXPECT_TRUE(peer->Finish()) << peer->Describe();
     }
+  }
+}
+
+// A request the printer answered has used its number, whether the answer names it or not: an
+// answer, the waiting state or the printer's error, each read whole. The next request, another
+// one, goes under the next number; an answer that names the number uses it once.
+TEST_F(HttpProtocol, AnAnsweredRequestUsesItsNumber) {
+  const auto text = [](unsigned sequence, const std::string& value) {
+    return HttpRequest("json", HOST, RequestBody(false, "ImprimirTextoFiscal", sequence, {{"Texto", value}}));
+  };
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool ok;
+  } const cases[] = {
+      {"an answer without its number", Json("ImprimirTextoFiscal", NO_STATUS), true},
+      {"the waiting state without its number", Json("ControladorOcupado", NO_STATUS), true},
+      {"the printer's error", Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES")"), false},
+      {"the printer's error, unknown", Json("Error", R"("Identificador": "NOPE")"), false},
+      {"an answer naming its number", Json("ImprimirTextoFiscal", "\"Secuencia\": 1, " + NO_STATUS), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Protocol p(Protocol::JSON);
+    auto peer = Play(p, {Exchange(text(1, "uno"), HttpResponse(c.answer)),
+                         Exchange(text(2, "dos"), HttpResponse(Json("ImprimirTextoFiscal", "\"Secuencia\": 2, " + NO_STATUS)))});
+    EXPECT_EQ(p.SendCommand(Command(0x41, {"", "uno"})), c.ok) << Sorn::Error::GetLastError().Context;
+    EXPECT_EQ(p.GetNextSequence(), 2u);
+    EXPECT_TRUE(p.SendCommand(Command(0x41, {"", "dos"}))) << Sorn::Error::GetLastError().Context;
+    EXPECT_EQ(p.GetNextSequence(), 3u);
+    EXPECT_TRUE(peer->Finish()) << peer->Describe();
   }
 }
 

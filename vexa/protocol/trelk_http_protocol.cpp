@@ -727,6 +727,12 @@ bool TrelkHTTPProtocol::SpareTakenNumber(const TrelkDataContainer& command, cons
   return ComposeDocument(command, name);
 }
 
+void TrelkHTTPProtocol::UseNumber() {
+  if (NumberUsed) return;
+  NumberUsed = true;
+  IncrementSequence();
+}
+
 void TrelkHTTPProtocol::ForgetFailedRequest() {
   // It may hold a password.
   std::fill(FailedRequest.begin(), FailedRequest.end(), '\0');
@@ -940,6 +946,8 @@ bool TrelkHTTPProtocol::ReadError() {
         }
         break;
       case GDF::CLOSE_OBJECT:
+        // The printer's whole error document answers the request too.
+        UseNumber();
         if (!found) return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data");
         return Sorn::Error::SetWithContext(code, "%s", context);
       default:
@@ -984,6 +992,7 @@ bool TrelkHTTPProtocol::ReadAnswer(const TrelkDataContainer& command, const char
           break;
         }
         Debugger.Print("Object closed.");
+        UseNumber();
         return true;
       case GDF::NAME_VALUE:
         goOn = a.RootSeen ? NameValue(token) : FieldsBeforeRoot(a, token);
@@ -1069,14 +1078,13 @@ bool TrelkHTTPProtocol::NameValue(const Token& token) {
   } else if (Same(token.Name, Keyword(Tr::SEQUENCE_NUMBER))) {
     const unsigned received = Sorn::ASCII::FromDecimalUnsigned(token.Value);
     AnswerPacketNumber = static_cast<Byte>(received);
-    if (received != CommandPacketNumber) {
-      Debugger.Print("Sequence mismatch (received: %u; expected: %u)", received, CommandPacketNumber);
+    if (received != SentNumber) {
+      Debugger.Print("Sequence mismatch (received: %u; expected: %u)", received, SentNumber);
       return Sorn::Error::SetWithContext(Error::PROTOCOL_SEQUENCE_MISMATCH,
-                                         "Secuencia recibida: %u, secuencia esperada: %u", received,
-                                         CommandPacketNumber);
+                                         "Secuencia recibida: %u, secuencia esperada: %u", received, SentNumber);
     }
     Debugger.Print("Sequence %u OK", received);
-    IncrementSequence();
+    UseNumber();
   } else {
     Debugger.Print("Unrecognized field \"%s\", ignored", token.Name);
   }
@@ -1168,6 +1176,7 @@ bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
 
   bool ok;
   SentNumber = 0;
+  NumberUsed = false;
   const char* name = RG::ToString(static_cast<RG::Comandos>(command.Command));
   if (name == nullptr) {
     ok = Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_COMMAND, "Comando %02xh", command.Command);
@@ -1177,9 +1186,9 @@ bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
     ok = ComposeDocument(command, name) && SpareTakenNumber(command, name) && SendRequest(command, name) &&
          ReadHeaders() && ReadAnswer(command, name) && Body->Finish();
   }
-  // A request sent that failed before an answer took its number keeps it aside (the document is
+  // A request sent that failed before an answer used its number keeps it aside (the document is
   // still in DataBuffer).
-  if (!ok && SentNumber != 0 && SentNumber == CommandPacketNumber) {
+  if (!ok && SentNumber != 0 && !NumberUsed) {
     unsigned length;
     const Byte* document = DataBuffer.GetBuffer(length);
     FailedRequest.assign(reinterpret_cast<const char*>(document), length);

@@ -194,6 +194,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
                      const char* name, bool mask);
   bool ComposeDocument(const TrelkDataContainer& command, const char* name);
   bool SpareTakenNumber(const TrelkDataContainer& command, const char* name);
+  // The printer answered the request (a document read whole, the waiting state or its error):
+  // the number is used up, once, whether the answer names it or not.
+  void UseNumber();
   void ForgetFailedRequest();
   unsigned ComposeHeaders(char* out, unsigned size, const char* credentials, unsigned contentLength) const;
   bool SendRequest(const TrelkDataContainer& command, const char* name);
@@ -223,10 +226,12 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   // Bytes of the answer taken so far: the headers and the body (a chunked body's data without its
   // framing).
   unsigned AnswerBytes = 0;
-  // The number under which the request went out (0 before it did), and the document of the last
-  // request that failed after going out, while its number (FailedNumber, 0 when none) is next.
+  // The number under which the request went out (0 before it did), whether an answer has used it
+  // up, and the document of the last request that failed after going out, while its number
+  // (FailedNumber, 0 when none) is next.
   Byte SentNumber = 0;
   Byte FailedNumber = 0;
+  bool NumberUsed = false;
   std::string FailedRequest;
   // The answer's first byte has come; since WindowStart (that byte, or the end of the window
   // before) WindowBytes have come. When an event last went to the caller.
