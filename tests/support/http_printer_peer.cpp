@@ -18,6 +18,8 @@ namespace {
 }
 
 constexpr int POLL_SLICE = 50;
+// A wait with no bound of its own: Finish, or the peer's end, stops it.
+constexpr unsigned UNTIL_STOPPED = 0xFFFFFFFFu;
 
 // Reads until the client closes its end (true) or ms pass or stop is raised (false); whatever
 // arrives meanwhile goes to extra.
@@ -174,9 +176,11 @@ void HttpPrinterPeer::RunScript() {
         c.WriteAll(e.Response);
       else
         closed = DripResponse(c, e, extra);
-      // Every command ends with the client closing its connection.
+      // Every command ends with the client closing its connection, once it has read a response that
+      // a loaded machine may take long to read, or waited out its time-out after a stall: the test's
+      // command bounds that, and Finish the wait.
       if (!closed && !e.Hold) Io::ShutdownWrite(fd);
-      if (!closed && !WaitForClose(c, EXPECT_WAIT, Stop, extra)) Fail(step + "the client did not close the connection");
+      if (!closed && !WaitForClose(c, UNTIL_STOPPED, Stop, extra)) Fail(step + "the client did not close the connection");
     }
     if (!extra.empty()) Fail(step + "bytes beyond the request: " + Visible(extra));
   }
@@ -198,15 +202,15 @@ bool HttpPrinterPeer::DripResponse(Channel& c, const HttpExchange& e, std::strin
 
 bool HttpPrinterPeer::Finish(unsigned ms) {
   if (!Finished) {
+    bool ended;
     {
       std::unique_lock<std::mutex> hold(Lock);
-      if (!Ended.wait_for(hold, std::chrono::milliseconds(ms), [this] { return Done; })) {
-        if (Passed) Failure = "the script did not end in time";
-        Passed = false;
-      }
+      ended = Ended.wait_for(hold, std::chrono::milliseconds(ms), [this] { return Done; });
     }
     Stop = true;
     if (Runner.joinable()) Runner.join();
+    // The script's own reason, when it had one as it stopped, comes first.
+    if (!ended) Fail("the script did not end in time");
     Finished = true;
   }
   std::lock_guard<std::mutex> hold(Lock);

@@ -56,11 +56,12 @@ std::string Json(const std::string& root, const std::string& inside) { return "{
 const std::string NO_STATUS = R"("Estado": {"Impresora": [], "Fiscal": []})";
 
 // A peer that plays the trial connection of Connect, then the exchanges; the protocol is connected
-// to it with one try and the given answer time-out.
+// to it with one try and the given answer time-out. A connection has 10 s (a loaded Wine takes a
+// third of a second).
 std::unique_ptr<HttpPrinterPeer> Play(Protocol& p, std::vector<HttpExchange> exchanges, unsigned timeout = 10000) {
   exchanges.insert(exchanges.begin(), Probe());
   auto peer = std::make_unique<HttpPrinterPeer>(std::move(exchanges));
-  EXPECT_TRUE(p.Connect(HOST.c_str(), peer->Port(), 3000)) << Sorn::Error::GetLastError().Context;
+  EXPECT_TRUE(p.Connect(HOST.c_str(), peer->Port(), 10000)) << Sorn::Error::GetLastError().Context;
   p.Configure(1, timeout);
   return peer;
 }
@@ -477,6 +478,8 @@ TEST_F(HttpProtocol, AFailedCommandLeavesNothingForTheNext) {
   for (const Step& step : steps) {
     EXPECT_FALSE(p.SendCommand(step.command));
     EXPECT_EQ(Sorn::Error::GetLastError().Error, step.error) << Sorn::Error::GetLastError().Context;
+    // Only the stall waits out its time-out; the answers that follow have ample time.
+    p.Configure(1, 10000);
   }
   p.Abort();
   EXPECT_TRUE(p.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
@@ -656,7 +659,8 @@ TEST_F(HttpProtocol, AnswersAreBounded) {
     }
     Protocol p(c.xml ? Protocol::XML : Protocol::JSON);
     const std::string format = c.xml ? "xml" : "json";
-    auto peer = Play(p, {Exchange(HttpRequest(format, HOST, RequestBody(c.xml, root, 1, {})), response)});
+    // However slowly a loaded machine reads 16 MiB, the bound is what this tests, never the pace.
+    auto peer = Play(p, {Exchange(HttpRequest(format, HOST, RequestBody(c.xml, root, 1, {})), response)}, 60000);
     Sorn::Error::OK();
     const bool ok = p.SendCommand(Command(0xA7));
     const Sorn::Error::ErrInfo e = Sorn::Error::GetLastError();
@@ -679,7 +683,8 @@ TEST_F(HttpProtocol, ChunkFramingIsBounded) {
   const std::string response = CHUNKED_HEAD + "1a;" + std::string(Protocol::MAX_ANSWER, 'x') + "\r\n" + PIECE_A;
   Protocol p(Protocol::JSON);
   auto peer = Play(p, {Exchange(HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}"),
-                                response)});
+                                response)},
+                   60000);
   EXPECT_FALSE(p.SendCommand(Command(0x2A)));
   EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_SIZE);
   EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Marcos de fragmentos HTTP de más de 16777216 bytes"_cp437);
@@ -888,11 +893,13 @@ TEST_F(HttpProtocol, AFailedRequestsNumberGoesOnlyToItsRepeat) {
       // number after.
       std::vector<HttpExchange> exchanges = {c.failure, Exchange(text(next, value), answer(next))};
       if (!same) exchanges.push_back(Exchange(text(next + 1, "uno"), answer(next + 1)));
-      auto peer = Play(p, exchanges, 400);
+      // A stall waits out a short time-out; every answer has ample time.
+      auto peer = Play(p, exchanges, c.failure.Hold ? 400 : 10000);
       const bool refused = c.failure.What == HttpExchange::PROBE;
       EXPECT_FALSE(p.SendCommand(Command(0x41, refused ? std::vector<std::string>{"", "uno", "", "x", "y", "z"}
                                                        : std::vector<std::string>{"", "uno"})));
       EXPECT_EQ(Sorn::Error::GetLastError().Error, c.error) << Sorn::Error::GetLastError().Context;
+      p.Configure(1, 10000);
       if (c.chosen != 0) {
         ASSERT_TRUE(p.SetNextSequence(c.chosen));
       }
