@@ -18,6 +18,8 @@ namespace {
 }
 
 constexpr int POLL_SLICE = 50;
+// A wait with no bound of its own: Finish, or the peer's end, stops it.
+constexpr unsigned UNTIL_STOPPED = 0xFFFFFFFFu;
 
 // Reads until the client closes its end (true) or ms pass or stop is raised (false); whatever
 // arrives meanwhile goes to extra.
@@ -53,10 +55,13 @@ HttpExchange Stall(std::string request, std::string response) {
   return e;
 }
 
-HttpExchange Drip(std::string request, std::string response, std::size_t from, unsigned ms) {
+HttpExchange Drip(std::string request, std::string response, std::size_t from, unsigned ms, std::size_t bytes,
+                  unsigned pause) {
   HttpExchange e = Exchange(std::move(request), std::move(response));
   e.DripFrom = from;
   e.DripMs = ms;
+  e.DripBytes = bytes;
+  e.PauseMs = pause;
   return e;
 }
 
@@ -167,13 +172,15 @@ void HttpPrinterPeer::RunScript() {
         break;
       }
       bool closed = false;
-      if (e.DripMs == 0)
+      if (e.DripMs == 0 && e.PauseMs == 0)
         c.WriteAll(e.Response);
       else
         closed = DripResponse(c, e, extra);
-      // Every command ends with the client closing its connection.
+      // Every command ends with the client closing its connection, once it has read a response that
+      // a loaded machine may take long to read, or waited out its time-out after a stall: the test's
+      // command bounds that, and Finish the wait.
       if (!closed && !e.Hold) Io::ShutdownWrite(fd);
-      if (!closed && !WaitForClose(c, EXPECT_WAIT, Stop, extra)) Fail(step + "the client did not close the connection");
+      if (!closed && !WaitForClose(c, UNTIL_STOPPED, Stop, extra)) Fail(step + "the client did not close the connection");
     }
     if (!extra.empty()) Fail(step + "bytes beyond the request: " + Visible(extra));
   }
@@ -183,26 +190,27 @@ void HttpPrinterPeer::RunScript() {
 }
 
 bool HttpPrinterPeer::DripResponse(Channel& c, const HttpExchange& e, std::string& extra) {
-  const std::size_t from = e.DripFrom < e.Response.size() ? e.DripFrom : e.Response.size();
+  // Each pause is also the watch for the client's close.
+  if (WaitForClose(c, e.PauseMs, Stop, extra)) return true;
+  const std::size_t from = e.DripMs == 0 || e.DripFrom > e.Response.size() ? e.Response.size() : e.DripFrom;
   if (!c.WriteAll(e.Response.substr(0, from))) return true;
-  for (std::size_t at = from; at < e.Response.size() && !Stop.load(); ++at) {
-    // The pause between two bytes is also the watch for the client's close.
-    if (WaitForClose(c, e.DripMs, Stop, extra) || !c.WriteAll(e.Response.substr(at, 1))) return true;
+  for (std::size_t at = from; at < e.Response.size() && !Stop.load(); at += e.DripBytes) {
+    if (WaitForClose(c, e.DripMs, Stop, extra) || !c.WriteAll(e.Response.substr(at, e.DripBytes))) return true;
   }
   return false;
 }
 
 bool HttpPrinterPeer::Finish(unsigned ms) {
   if (!Finished) {
+    bool ended;
     {
       std::unique_lock<std::mutex> hold(Lock);
-      if (!Ended.wait_for(hold, std::chrono::milliseconds(ms), [this] { return Done; })) {
-        if (Passed) Failure = "the script did not end in time";
-        Passed = false;
-      }
+      ended = Ended.wait_for(hold, std::chrono::milliseconds(ms), [this] { return Done; });
     }
     Stop = true;
     if (Runner.joinable()) Runner.join();
+    // The script's own reason, when it had one as it stopped, comes first.
+    if (!ended) Fail("the script did not end in time");
     Finished = true;
   }
   std::lock_guard<std::mutex> hold(Lock);

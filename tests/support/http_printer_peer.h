@@ -24,18 +24,23 @@ struct HttpExchange {
   std::string Response;  // written once the request has matched
   // After the response, keep the connection open (silent) until the client closes it.
   bool Hold = false;
-  // DripMs > 0: the response's bytes from DripFrom on go one at a time, DripMs apart, until they
-  // are all written or the client closes.
+  // DripMs > 0: the response's bytes from DripFrom on go DripBytes at a time, DripMs apart (the
+  // first piece too), until they are all written or the client closes.
   std::size_t DripFrom = 0;
   unsigned DripMs = 0;
+  std::size_t DripBytes = 1;
+  // A pause before the response, while the client keeps the connection.
+  unsigned PauseMs = 0;
 };
 
 // The request must match; the response follows and the connection is closed.
 HttpExchange Exchange(std::string request, std::string response);
 // Like Exchange, but after the (partial) response the connection stays open and silent.
 HttpExchange Stall(std::string request, std::string response);
-// Like Exchange, but the response from byte from on is written a byte every ms milliseconds.
-HttpExchange Drip(std::string request, std::string response, std::size_t from, unsigned ms);
+// Like Exchange, but the response from byte from on is written bytes at a time, every ms
+// milliseconds, after a pause of pause milliseconds.
+HttpExchange Drip(std::string request, std::string response, std::size_t from, unsigned ms, std::size_t bytes = 1,
+                  unsigned pause = 0);
 // A connection opened and closed by the client without a byte (the trial connection).
 HttpExchange Probe();
 
@@ -76,7 +81,7 @@ class HttpPrinterPeer {
   void RunScript();
   void Fail(const std::string& why);
   void Record(const std::string& request);
-  // Writes a dripping response; true when the client closed meanwhile.
+  // Writes a paused or dripping response; true when the client closed meanwhile.
   bool DripResponse(Channel& c, const HttpExchange& e, std::string& extra);
 
   int Listener = -1;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sorn/cp437.h>
@@ -55,11 +56,12 @@ std::string Json(const std::string& root, const std::string& inside) { return "{
 const std::string NO_STATUS = R"("Estado": {"Impresora": [], "Fiscal": []})";
 
 // A peer that plays the trial connection of Connect, then the exchanges; the protocol is connected
-// to it with one try and the given answer time-out.
+// to it with one try and the given answer time-out. A connection has 10 s (a loaded Wine takes a
+// third of a second).
 std::unique_ptr<HttpPrinterPeer> Play(Protocol& p, std::vector<HttpExchange> exchanges, unsigned timeout = 10000) {
   exchanges.insert(exchanges.begin(), Probe());
   auto peer = std::make_unique<HttpPrinterPeer>(std::move(exchanges));
-  EXPECT_TRUE(p.Connect(HOST.c_str(), peer->Port(), 3000)) << Sorn::Error::GetLastError().Context;
+  EXPECT_TRUE(p.Connect(HOST.c_str(), peer->Port(), 10000)) << Sorn::Error::GetLastError().Context;
   p.Configure(1, timeout);
   return peer;
 }
@@ -250,27 +252,28 @@ const ResponseCase ResponseCases[] = {
     {"PairsBeforeRoot", HttpResponse("{\"Secuencia\": 1}"), false, Vexa::Error::PROTOCOL_SYNTAX_ERROR,
      "Se esperaba objeto \"ConsultarEstado\", llegaron campos (\"Secuencia\"...)", "", 1},
     {"PrinterError", HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES", "Contexto": "sin papel")")),
-     false, Vexa::Error::PROTOCOL_MAX_RETRIES, "sin papel", "", 1},
+     false, Vexa::Error::PROTOCOL_MAX_RETRIES, "sin papel"},
     {"PrinterErrorInRoot",
      HttpResponse(Json("ConsultarEstado",
                        R"("Secuencia": 1, "Error": {"Identificador": "protocol_syntax_error", "Contexto": "x"})")),
      false, Vexa::Error::PROTOCOL_SYNTAX_ERROR, "x", "", 2},
     {"PrinterErrorUnknownId", HttpResponse(Json("Error", R"("Identificador": "NOPE", "Contexto": "x")")), false,
-     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data"},
     // An identifier cut short at a NUL byte would pass for another.
     {"PrinterErrorIdWithNul",
      HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES\u0000x", "Contexto": "x")")), false,
-     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data"},
     // An identifier of code 0 describes no failure; the command must not fail with code 0.
     {"PrinterErrorCodeZero", HttpResponse(Json("Error", R"("Identificador": "NO_CURRENT_ERROR")")), false,
-     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data", "", 1},
+     Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data"},
     {"PrinterErrorCut", HttpResponse(R"({"Error": {"Identificador": "PROTOCOL_MAX_RETRIES")"), false,
      Vexa::Error::PROTOCOL_SYNTAX_ERROR, "Error reading error data (", "", 1},
     {"SequenceMismatch", HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 2, " + NO_STATUS)), false,
      Vexa::Error::PROTOCOL_SEQUENCE_MISMATCH, "Secuencia recibida: 2, secuencia esperada: 1", "", 1},
     {"SequenceBeyondAByte", HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 257, " + NO_STATUS)), false,
      Vexa::Error::PROTOCOL_SEQUENCE_MISMATCH, "Secuencia recibida: 257, secuencia esperada: 1", "", 1},
-    {"NoSequenceKeepsNumber", HttpResponse(Json("ConsultarEstado", NO_STATUS)), true, 0, "", "", 1},
+    // An answer read whole uses the number, named in it or not; one cut short does not.
+    {"NoSequenceUsesTheNumber", HttpResponse(Json("ConsultarEstado", NO_STATUS)), true, 0, "", ""},
     // Only the root's close makes an answer.
     {"ClosedInBody", HttpResponse(Json("ConsultarEstado", "\"Secuencia\": 1, " + NO_STATUS)).substr(0, 150), false,
      Sorn::Error::SOCK_CONNECTION_CLOSED, "", "", 2},
@@ -475,6 +478,8 @@ TEST_F(HttpProtocol, AFailedCommandLeavesNothingForTheNext) {
   for (const Step& step : steps) {
     EXPECT_FALSE(p.SendCommand(step.command));
     EXPECT_EQ(Sorn::Error::GetLastError().Error, step.error) << Sorn::Error::GetLastError().Context;
+    // Only the stall waits out its time-out; the answers that follow have ample time.
+    p.Configure(1, 10000);
   }
   p.Abort();
   EXPECT_TRUE(p.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
@@ -485,16 +490,19 @@ TEST_F(HttpProtocol, AFailedCommandLeavesNothingForTheNext) {
 
 // An XML answer's declaration names its character set for that answer only.
 TEST_F(HttpProtocol, AnAnswersDeclarationHoldsForItAlone) {
-  const std::string request =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConsultarEstado>\n\t<Secuencia>1</Secuencia>\n</ConsultarEstado>";
+  // Each answer, though it names no number, uses its request's.
+  const auto request = [](unsigned sequence) {
+    return HttpRequest("xml", HOST, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ConsultarEstado>\n\t<Secuencia>" +
+                                        std::to_string(sequence) + "</Secuencia>\n</ConsultarEstado>");
+  };
   const std::string plain = "<ConsultarEstado><NumeroUltimoComprobante>\xd1</NumeroUltimoComprobante></ConsultarEstado>";
   const std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + plain;
   Protocol fresh(Protocol::XML);
-  auto one = Play(fresh, {Exchange(HttpRequest("xml", HOST, request), HttpResponse(plain, "text/xml"))});
+  auto one = Play(fresh, {Exchange(request(1), HttpResponse(plain, "text/xml"))});
   ASSERT_TRUE(fresh.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
   Protocol reused(Protocol::XML);
-  auto two = Play(reused, {Exchange(HttpRequest("xml", HOST, request), HttpResponse(latin, "text/xml")),
-                           Exchange(HttpRequest("xml", HOST, request), HttpResponse(plain, "text/xml"))});
+  auto two = Play(reused, {Exchange(request(1), HttpResponse(latin, "text/xml")),
+                           Exchange(request(2), HttpResponse(plain, "text/xml"))});
   ASSERT_TRUE(reused.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
   EXPECT_EQ(Fields(reused.GetAnswer()), "||||\xa5");
   ASSERT_TRUE(reused.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
@@ -519,66 +527,6 @@ TEST_F(HttpProtocol, AbortStopsTheWait) {
   Aborting = nullptr;
   EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_ABORTED);
   EXPECT_TRUE(peer->Finish()) << peer->Describe();
-}
-
-// Aborts at the IDLE event numbered AbortAt (the first comes after the request is written).
-unsigned IdleEvents = 0;
-unsigned AbortAt = 0;
-void AbortAtIdle(Vexa::CommunicationsProtocol::Events e) {
-  if (e == Vexa::CommunicationsProtocol::IDLE && ++IdleEvents == AbortAt && Aborting != nullptr) Aborting->Abort();
-}
-
-// One answer has Timeout ms, status line, headers and body together: a printer that drips it, each
-// byte well within the time-out, fails at that deadline, which the error names. Escape ends such a
-// wait too, though no read slice is ever empty. An answer that comes whole in time is read, a few
-// bytes at a time.
-TEST_F(HttpProtocol, AnAnswerHasOneDeadline) {
-  const std::string response = HttpResponse(GOOD_BODY);
-  const std::size_t body = response.find('{');
-  struct Case {
-    const char* name;
-    std::string response;
-    std::size_t from;  // where the drip begins
-    unsigned drip;     // ms between bytes
-    unsigned timeout;
-    bool escape;
-    Sorn::Error::ErrNo error;
-  } const cases[] = {
-      {"status line", response, 0, 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
-      {"headers", response, 20, 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
-      {"body", response, body + 10, 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
-      {"chunked body", CHUNKED, CHUNKED.find(PIECE_B), 100, 400, false, Sorn::Error::IO_TIMEOUT_ERROR},
-      {"Escape", response, body, 50, 60000, true, Vexa::Error::PROTOCOL_ABORTED},
-      {"whole in time", CHUNKED, 0, 1, 30000, false, 0},
-  };
-  const std::string request = HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Protocol p(Protocol::JSON);
-    auto peer = Play(p, {Drip(request, c.response, c.from, c.drip)}, c.timeout);
-    Aborting = c.escape ? &p : nullptr;
-    IdleEvents = 0;
-    AbortAt = 2;
-    p.SetEventHandler(&AbortAtIdle);
-    Sorn::Error::OK();
-    const auto start = std::chrono::steady_clock::now();
-    const bool ok = p.SendCommand(Command(0x2A));
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    Aborting = nullptr;
-    const Sorn::Error::ErrInfo e = Sorn::Error::GetLastError();
-    EXPECT_EQ(ok, c.error == 0) << e.Description << ": " << e.Context;
-    if (c.error == Sorn::Error::IO_TIMEOUT_ERROR) {
-      EXPECT_EQ(e.Error, c.error) << e.Context;
-      EXPECT_STREQ(e.Context, "Respuesta HTTP no completada en el plazo de 400ms");
-      // Not before the deadline (give or take the rounding of two clocks).
-      EXPECT_GE(elapsed.count() + 5, 400);
-    } else if (c.error != 0) {
-      EXPECT_EQ(e.Error, c.error) << e.Context;
-    } else {
-      EXPECT_EQ(Fields(p.GetAnswer()), "|2|||12");
-    }
-    EXPECT_TRUE(peer->Finish()) << peer->Describe();
-  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -711,7 +659,8 @@ TEST_F(HttpProtocol, AnswersAreBounded) {
     }
     Protocol p(c.xml ? Protocol::XML : Protocol::JSON);
     const std::string format = c.xml ? "xml" : "json";
-    auto peer = Play(p, {Exchange(HttpRequest(format, HOST, RequestBody(c.xml, root, 1, {})), response)});
+    // However slowly a loaded machine reads 16 MiB, the bound is what this tests, never the pace.
+    auto peer = Play(p, {Exchange(HttpRequest(format, HOST, RequestBody(c.xml, root, 1, {})), response)}, 60000);
     Sorn::Error::OK();
     const bool ok = p.SendCommand(Command(0xA7));
     const Sorn::Error::ErrInfo e = Sorn::Error::GetLastError();
@@ -734,7 +683,8 @@ TEST_F(HttpProtocol, ChunkFramingIsBounded) {
   const std::string response = CHUNKED_HEAD + "1a;" + std::string(Protocol::MAX_ANSWER, 'x') + "\r\n" + PIECE_A;
   Protocol p(Protocol::JSON);
   auto peer = Play(p, {Exchange(HttpRequest("json", HOST, "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}"),
-                                response)});
+                                response)},
+                   60000);
   EXPECT_FALSE(p.SendCommand(Command(0x2A)));
   EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_SIZE);
   EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Marcos de fragmentos HTTP de más de 16777216 bytes"_cp437);
@@ -773,6 +723,130 @@ TEST_F(HttpProtocol, ChunkedAnswersMayBeCutAnywhere) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Slow answers
+
+// Aborts at the IDLE event numbered AbortAt (the first comes after the request is written).
+unsigned IdleEvents = 0;
+unsigned AbortAt = 0;
+void AbortAtIdle(Vexa::CommunicationsProtocol::Events e) {
+  if (e == Vexa::CommunicationsProtocol::IDLE && ++IdleEvents == AbortAt && Aborting != nullptr) Aborting->Abort();
+}
+
+// An answer has the time-out to begin and between two bytes, and from its first byte on every
+// time-out must bring MIN_ANSWER_BYTES: a long answer that comes steadily is read however long it
+// takes in all (here one and a half time-outs), and so is one that comes after a pause. A drip
+// fails once a window closes short, naming the slow answer; a silence fails naming the silence.
+// Escape ends a drip too, though no read slice is ever empty. The rule counts bytes as they come,
+// chunk framing too. The cases take seconds each, so they run side by side, each with its own
+// protocol and printer on a thread of its own, and are checked once all have ended.
+TEST_F(HttpProtocol, AnAnswerIsBoundedByItsPaceNotItsLength) {
+  constexpr unsigned T = 6000;  // the answer time-out
+  constexpr std::size_t BLOCK = 2 * Protocol::MIN_ANSWER_BYTES;
+  enum Pace { STEADY, PAUSED, DRIP, DRIP_AFTER_A_BLOCK, SILENT, STALLED_AFTER_A_BLOCK, ESCAPE };
+  struct Case {
+    const char* name;
+    Protocol::Formats format;
+    bool chunked;
+    Pace pace;
+  } const cases[] = {
+      {"steady json", Protocol::JSON, false, STEADY},
+      {"steady xml", Protocol::XML, false, STEADY},
+      {"steady chunked", Protocol::JSON, true, STEADY},
+      {"paused json", Protocol::JSON, false, PAUSED},
+      {"paused xml", Protocol::XML, false, PAUSED},
+      {"paused chunked", Protocol::JSON, true, PAUSED},
+      {"drip json", Protocol::JSON, false, DRIP},
+      {"drip xml", Protocol::XML, false, DRIP},
+      {"drip chunked", Protocol::JSON, true, DRIP},
+      {"drip after a block", Protocol::JSON, false, DRIP_AFTER_A_BLOCK},
+      {"silent", Protocol::JSON, false, SILENT},
+      {"stalled after a block", Protocol::JSON, false, STALLED_AFTER_A_BLOCK},
+      {"Escape in a drip", Protocol::JSON, false, ESCAPE},
+  };
+  const std::string root = "ObtenerSiguienteBloqueAuditoria";
+  const std::string value(450 * 1024, 'a');
+  struct Outcome {
+    bool ok = false;
+    Sorn::Error::ErrInfo error;
+    bool whole = false;
+    long long elapsed = 0;
+    bool peerPassed = false;
+    std::string peer;
+  };
+  const auto run = [&](const Case& c, Outcome& out) {
+    const bool xml = c.format == Protocol::XML;
+    const std::string type = xml ? "text/xml" : "application/json";
+    const std::string document = AnswerBody(xml, root, 1, "Informacion", value);
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < document.size(); at += 4000) pieces.push_back(document.substr(at, 4000));
+    const std::string response = c.chunked ? ChunkedResponse(pieces, type) : HttpResponse(document, type);
+    const std::string request = HttpRequest(xml ? "xml" : "json", HOST, RequestBody(xml, root, 1, {}));
+    // Steady: a kilobyte every 20 ms, three hundred times the least a time-out must bring; a pause
+    // of a thirtieth of the time-out before it. A drip: a byte every tenth of the time-out.
+    HttpExchange exchange;
+    switch (c.pace) {
+      case STEADY: exchange = Drip(request, response, 0, 20, 1024); break;
+      case PAUSED: exchange = Drip(request, response, 0, 20, 1024, T / 30); break;
+      case DRIP: exchange = Drip(request, response, 0, T / 10); break;
+      case DRIP_AFTER_A_BLOCK: exchange = Drip(request, response, BLOCK, T / 10); break;
+      case SILENT: exchange = Stall(request, ""); break;
+      case STALLED_AFTER_A_BLOCK: exchange = Stall(request, response.substr(0, BLOCK)); break;
+      case ESCAPE: exchange = Drip(request, response, 0, 50); break;
+    }
+    Protocol p(c.format);
+    auto peer = Play(p, {exchange}, c.pace == ESCAPE ? 60000 : T);
+    if (c.pace == ESCAPE) {
+      Aborting = &p;
+      p.SetEventHandler(&AbortAtIdle);
+    }
+    Sorn::Error::OK();
+    const auto start = std::chrono::steady_clock::now();
+    out.ok = p.SendCommand(Command(0xA7));
+    out.elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    out.error = Sorn::Error::GetLastError();
+    if (c.pace == ESCAPE) Aborting = nullptr;
+    out.whole = out.ok && p.GetAnswer().GetWholeField(1) == value;
+    out.peerPassed = peer->Finish();
+    out.peer = peer->Describe().substr(0, 2000);
+  };
+  IdleEvents = 0;
+  AbortAt = 2;
+  std::vector<Outcome> outcomes(std::size(cases));
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::size(cases); ++i) threads.emplace_back(run, std::cref(cases[i]), std::ref(outcomes[i]));
+  for (std::thread& t : threads) t.join();
+
+  const std::string slow = "Respuesta HTTP demasiado lenta: menos de 1024 bytes en 6s";
+  const char* const contexts[] = {"", "", slow.c_str(), slow.c_str(), "Sin respuesta HTTP en el plazo de 6s",
+                                  "Respuesta HTTP detenida: sin datos durante 6s"};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const Outcome& out = outcomes[i];
+    SCOPED_TRACE(c.name);
+    if (c.pace == STEADY || c.pace == PAUSED) {
+      EXPECT_TRUE(out.ok) << out.error.Description << ": " << out.error.Context;
+      EXPECT_TRUE(out.whole);
+      // Longer in all than one time-out.
+      EXPECT_GT(out.elapsed, T);
+    } else if (c.pace == ESCAPE) {
+      EXPECT_FALSE(out.ok);
+      EXPECT_EQ(out.error.Error, Vexa::Error::PROTOCOL_ABORTED) << out.error.Context;
+    } else {
+      EXPECT_FALSE(out.ok);
+      EXPECT_EQ(out.error.Error, Sorn::Error::IO_TIMEOUT_ERROR) << out.error.Context;
+      EXPECT_STREQ(out.error.Context, contexts[c.pace]);
+      // Not before the windows have closed (give or take the rounding of two clocks): one, or two
+      // when the first brought enough; and within ten times that and one more.
+      const long long windows = c.pace == DRIP_AFTER_A_BLOCK ? 2 : 1;
+      EXPECT_GE(out.elapsed + 5, windows * T);
+      EXPECT_LT(out.elapsed, 10 * (windows + 1) * T);
+    }
+    EXPECT_TRUE(out.peerPassed) << out.peer;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The sequence number after a failed request
 
 // A request that failed once the printer may have had it may have taken its number there, and a
@@ -798,8 +872,10 @@ TEST_F(HttpProtocol, AFailedRequestsNumberGoesOnlyToItsRepeat) {
       {"no answer", Stall(text(1, "uno"), ""), Sorn::Error::IO_TIMEOUT_ERROR, 1, 2},
       {"closed in the headers", Exchange(text(1, "uno"), "HTTP/1.1 200 OK\r\n"), Sorn::Error::SOCK_CONNECTION_CLOSED, 1,
        2},
+      // The printer's error document answers the request: its number is used, the same request too
+      // goes under the next.
       {"the printer's error", Exchange(text(1, "uno"), HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES")"))),
-       Vexa::Error::PROTOCOL_MAX_RETRIES, 1, 2},
+       Vexa::Error::PROTOCOL_MAX_RETRIES, 2, 2},
       {"another number", Exchange(text(1, "uno"), answer(7)), Vexa::Error::PROTOCOL_SEQUENCE_MISMATCH, 1, 2},
       {"cut after its number", Exchange(text(1, "uno"), cut), Sorn::Error::SOCK_CONNECTION_CLOSED, 2, 2},
       {"no answer, then a number set", Stall(text(1, "uno"), ""), Sorn::Error::IO_TIMEOUT_ERROR, 5, 5, 5},
@@ -817,11 +893,13 @@ TEST_F(HttpProtocol, AFailedRequestsNumberGoesOnlyToItsRepeat) {
       // number after.
       std::vector<HttpExchange> exchanges = {c.failure, Exchange(text(next, value), answer(next))};
       if (!same) exchanges.push_back(Exchange(text(next + 1, "uno"), answer(next + 1)));
-      auto peer = Play(p, exchanges, 400);
+      // A stall waits out a short time-out; every answer has ample time.
+      auto peer = Play(p, exchanges, c.failure.Hold ? 400 : 10000);
       const bool refused = c.failure.What == HttpExchange::PROBE;
       EXPECT_FALSE(p.SendCommand(Command(0x41, refused ? std::vector<std::string>{"", "uno", "", "x", "y", "z"}
                                                        : std::vector<std::string>{"", "uno"})));
       EXPECT_EQ(Sorn::Error::GetLastError().Error, c.error) << Sorn::Error::GetLastError().Context;
+      p.Configure(1, 10000);
       if (c.chosen != 0) {
         ASSERT_TRUE(p.SetNextSequence(c.chosen));
       }
@@ -831,6 +909,37 @@ TEST_F(HttpProtocol, AFailedRequestsNumberGoesOnlyToItsRepeat) {
       }
       EXPECT_TRUE(peer->Finish()) << peer->Describe();
     }
+  }
+}
+
+// A request the printer answered has used its number, whether the answer names it or not: an
+// answer, the waiting state or the printer's error, each read whole. The next request, another
+// one, goes under the next number; an answer that names the number uses it once.
+TEST_F(HttpProtocol, AnAnsweredRequestUsesItsNumber) {
+  const auto text = [](unsigned sequence, const std::string& value) {
+    return HttpRequest("json", HOST, RequestBody(false, "ImprimirTextoFiscal", sequence, {{"Texto", value}}));
+  };
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool ok;
+  } const cases[] = {
+      {"an answer without its number", Json("ImprimirTextoFiscal", NO_STATUS), true},
+      {"the waiting state without its number", Json("ControladorOcupado", NO_STATUS), true},
+      {"the printer's error", Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES")"), false},
+      {"the printer's error, unknown", Json("Error", R"("Identificador": "NOPE")"), false},
+      {"an answer naming its number", Json("ImprimirTextoFiscal", "\"Secuencia\": 1, " + NO_STATUS), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Protocol p(Protocol::JSON);
+    auto peer = Play(p, {Exchange(text(1, "uno"), HttpResponse(c.answer)),
+                         Exchange(text(2, "dos"), HttpResponse(Json("ImprimirTextoFiscal", "\"Secuencia\": 2, " + NO_STATUS)))});
+    EXPECT_EQ(p.SendCommand(Command(0x41, {"", "uno"})), c.ok) << Sorn::Error::GetLastError().Context;
+    EXPECT_EQ(p.GetNextSequence(), 2u);
+    EXPECT_TRUE(p.SendCommand(Command(0x41, {"", "dos"}))) << Sorn::Error::GetLastError().Context;
+    EXPECT_EQ(p.GetNextSequence(), 3u);
+    EXPECT_TRUE(peer->Finish()) << peer->Describe();
   }
 }
 

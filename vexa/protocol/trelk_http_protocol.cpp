@@ -586,21 +586,46 @@ unsigned TrelkHTTPProtocol::AnswerRoom(unsigned count) {
 
 bool TrelkHTTPProtocol::ReadBuf() {
   if (SizeInBuf != 0) return true;
-  // However slowly the bytes come, the whole answer has Timeout ms.
-  const unsigned elapsed = Sorn::System::ElapsedMilliSecs(AnswerStart);
+  // The answer has Timeout ms to begin and between two bytes; a window that has not brought
+  // MIN_ANSWER_BYTES yet ends the wait at its own end, so that a drip fails however steady.
+  const bool scant = AnswerBegun && WindowBytes < MIN_ANSWER_BYTES;
+  unsigned wait = Timeout;
+  if (scant) {
+    const unsigned elapsed = Sorn::System::ElapsedMilliSecs(WindowStart);
+    wait = elapsed < Timeout ? Timeout - elapsed : 0;
+  }
   unsigned n = 0;
-  if (elapsed < Timeout) {
+  if (wait != 0) {
     Silence quiet(Debugger, HideBody);
-    n = Read(reinterpret_cast<Byte*>(InBuf), MAX_BUFFER, Timeout - elapsed);
+    n = Read(reinterpret_cast<Byte*>(InBuf), MAX_BUFFER, wait);
   }
   if (n == 0) {
-    if (elapsed >= Timeout || Sorn::Error::GetLastError().Error == Sorn::Error::IO_TIMEOUT_ERROR)
-      Sorn::Error::SetWithContext(Sorn::Error::IO_TIMEOUT_ERROR, "Respuesta HTTP no completada en el plazo de %s",
-                                  Sorn::ASCII::Milliseconds(Timeout).ToString());
+    if (wait == 0 || Sorn::Error::GetLastError().Error == Sorn::Error::IO_TIMEOUT_ERROR) {
+      const Sorn::Error::ErrNo timeout = Sorn::Error::IO_TIMEOUT_ERROR;
+      const char* time = Sorn::ASCII::Milliseconds(Timeout).ToString();
+      if (scant)
+        Sorn::Error::SetWithContext(timeout, "Respuesta HTTP demasiado lenta: menos de %u bytes en %s", MIN_ANSWER_BYTES,
+                                    time);
+      else if (AnswerBegun)
+        Sorn::Error::SetWithContext(timeout, "Respuesta HTTP detenida: sin datos durante %s", time);
+      else
+        Sorn::Error::SetWithContext(timeout, "Sin respuesta HTTP en el plazo de %s", time);
+    }
     return false;
   }
   pInBuf = InBuf;
   SizeInBuf = n;
+  // Bytes count in the window that is open when they come (the framing of chunks too); a window
+  // that has brought enough gives way to the next once its time is up.
+  if (!AnswerBegun) {
+    AnswerBegun = true;
+    WindowStart = Sorn::System::MarkTime();
+  }
+  WindowBytes += n;
+  if (WindowBytes >= MIN_ANSWER_BYTES && Sorn::System::ElapsedMilliSecs(WindowStart) >= Timeout) {
+    WindowStart = Sorn::System::MarkTime();
+    WindowBytes = 0;
+  }
   // A printer that keeps sending, however slowly, leaves no read slice empty, and only an empty
   // one fires IDLE: the caller still gets an event every TIME_SLICE ms, to hear Escape.
   if (Sorn::System::ElapsedMilliSecs(LastEvent) >= TIME_SLICE) {
@@ -702,6 +727,12 @@ bool TrelkHTTPProtocol::SpareTakenNumber(const TrelkDataContainer& command, cons
   return ComposeDocument(command, name);
 }
 
+void TrelkHTTPProtocol::UseNumber() {
+  if (NumberUsed) return;
+  NumberUsed = true;
+  IncrementSequence();
+}
+
 void TrelkHTTPProtocol::ForgetFailedRequest() {
   // It may hold a password.
   std::fill(FailedRequest.begin(), FailedRequest.end(), '\0');
@@ -799,7 +830,9 @@ bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const cha
 bool TrelkHTTPProtocol::ReadHeaders() {
   const char* extension = Format == XML ? "xml" : "json";
   if (HideBody) Debugger.Print("Answer not traced: it may carry a password");
-  AnswerStart = LastEvent = Sorn::System::MarkTime();
+  AnswerBegun = false;
+  WindowBytes = 0;
+  LastEvent = Sorn::System::MarkTime();
   bool ok = false;
   for (;;) {
     const char* line = ReadLine();
@@ -913,6 +946,8 @@ bool TrelkHTTPProtocol::ReadError() {
         }
         break;
       case GDF::CLOSE_OBJECT:
+        // The printer's whole error document answers the request too.
+        UseNumber();
         if (!found) return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Incomplete error data");
         return Sorn::Error::SetWithContext(code, "%s", context);
       default:
@@ -957,6 +992,7 @@ bool TrelkHTTPProtocol::ReadAnswer(const TrelkDataContainer& command, const char
           break;
         }
         Debugger.Print("Object closed.");
+        UseNumber();
         return true;
       case GDF::NAME_VALUE:
         goOn = a.RootSeen ? NameValue(token) : FieldsBeforeRoot(a, token);
@@ -1042,14 +1078,13 @@ bool TrelkHTTPProtocol::NameValue(const Token& token) {
   } else if (Same(token.Name, Keyword(Tr::SEQUENCE_NUMBER))) {
     const unsigned received = Sorn::ASCII::FromDecimalUnsigned(token.Value);
     AnswerPacketNumber = static_cast<Byte>(received);
-    if (received != CommandPacketNumber) {
-      Debugger.Print("Sequence mismatch (received: %u; expected: %u)", received, CommandPacketNumber);
+    if (received != SentNumber) {
+      Debugger.Print("Sequence mismatch (received: %u; expected: %u)", received, SentNumber);
       return Sorn::Error::SetWithContext(Error::PROTOCOL_SEQUENCE_MISMATCH,
-                                         "Secuencia recibida: %u, secuencia esperada: %u", received,
-                                         CommandPacketNumber);
+                                         "Secuencia recibida: %u, secuencia esperada: %u", received, SentNumber);
     }
     Debugger.Print("Sequence %u OK", received);
-    IncrementSequence();
+    UseNumber();
   } else {
     Debugger.Print("Unrecognized field \"%s\", ignored", token.Name);
   }
@@ -1141,6 +1176,7 @@ bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
 
   bool ok;
   SentNumber = 0;
+  NumberUsed = false;
   const char* name = RG::ToString(static_cast<RG::Comandos>(command.Command));
   if (name == nullptr) {
     ok = Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_COMMAND, "Comando %02xh", command.Command);
@@ -1150,9 +1186,9 @@ bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
     ok = ComposeDocument(command, name) && SpareTakenNumber(command, name) && SendRequest(command, name) &&
          ReadHeaders() && ReadAnswer(command, name) && Body->Finish();
   }
-  // A request sent that failed before an answer took its number keeps it aside (the document is
+  // A request sent that failed before an answer used its number keeps it aside (the document is
   // still in DataBuffer).
-  if (!ok && SentNumber != 0 && SentNumber == CommandPacketNumber) {
+  if (!ok && SentNumber != 0 && !NumberUsed) {
     unsigned length;
     const Byte* document = DataBuffer.GetBuffer(length);
     FailedRequest.assign(reinterpret_cast<const char*>(document), length);

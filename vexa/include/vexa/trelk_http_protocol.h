@@ -6,7 +6,8 @@
 // inputs as arrays of bit names). The answer document has a root of the same name (or
 // "ControladorOcupado" for the waiting state, or "Error"), with "Secuencia", the named status
 // sets under "Estado" and the answer fields by name. The answer may come whole or in chunks
-// (Transfer-Encoding: chunked); status line, headers and document have Timeout ms in all.
+// (Transfer-Encoding: chunked). It has Timeout ms to begin and between two of its bytes, and once
+// begun it must bring MIN_ANSWER_BYTES in every Timeout ms, however long it is in all.
 //
 // FormatToPacket and FormatFromPacket translate between such documents and containers, for
 // request files and answers files.
@@ -46,6 +47,10 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   // up to this many bytes; a longer one fails the command, so that a printer that never stops
   // sending cannot fill the memory.
   static constexpr unsigned MAX_ANSWER = 16u << 20;
+  // An answer that has begun fails when Timeout ms (counted from its first byte, then window after
+  // window) bring fewer bytes than this, so that a printer that drips its answer for ever cannot
+  // hold the command, while a long answer that comes steadily, however slowly, is read whole.
+  static constexpr unsigned MIN_ANSWER_BYTES = 1024;
 
   // An owned copy of a text, ordered without regard to ASCII case (status-set and bit names in
   // answers are matched that way, like every other name of the documents). A null key orders
@@ -127,9 +132,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   unsigned GetPort() const { return Port; }
 
  protected:
-  // Fills InBuf from the connection when it is empty, within what is left of the answer's time
-  // (Timeout ms from the end of the request: status line, headers and body together); false when
-  // nothing came, with IO_TIMEOUT_ERROR naming that time once it has run out.
+  // Fills InBuf from the connection when it is empty, waiting Timeout ms for the answer to begin
+  // or go on, and no longer than the current window allows when it has brought fewer than
+  // MIN_ANSWER_BYTES; false when nothing came, with IO_TIMEOUT_ERROR saying which limit ran out.
   bool ReadBuf();
   // One response line, read through InBuf, without its line end (a CR before the LF is dropped);
   // a line longer than MAX_LINE is cut and the rest of it up to its LF discarded. Null when the
@@ -189,6 +194,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
                      const char* name, bool mask);
   bool ComposeDocument(const TrelkDataContainer& command, const char* name);
   bool SpareTakenNumber(const TrelkDataContainer& command, const char* name);
+  // The printer answered the request (a document read whole, the waiting state or its error):
+  // the number is used up, once, whether the answer names it or not.
+  void UseNumber();
   void ForgetFailedRequest();
   unsigned ComposeHeaders(char* out, unsigned size, const char* credentials, unsigned contentLength) const;
   bool SendRequest(const TrelkDataContainer& command, const char* name);
@@ -218,13 +226,18 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   // Bytes of the answer taken so far: the headers and the body (a chunked body's data without its
   // framing).
   unsigned AnswerBytes = 0;
-  // The number under which the request went out (0 before it did), and the document of the last
-  // request that failed after going out, while its number (FailedNumber, 0 when none) is next.
+  // The number under which the request went out (0 before it did), whether an answer has used it
+  // up, and the document of the last request that failed after going out, while its number
+  // (FailedNumber, 0 when none) is next.
   Byte SentNumber = 0;
   Byte FailedNumber = 0;
+  bool NumberUsed = false;
   std::string FailedRequest;
-  // When the answer began to be awaited, and when an event last went to the caller.
-  Sorn::System::TimeMark AnswerStart = 0;
+  // The answer's first byte has come; since WindowStart (that byte, or the end of the window
+  // before) WindowBytes have come. When an event last went to the caller.
+  bool AnswerBegun = false;
+  Sorn::System::TimeMark WindowStart = 0;
+  unsigned WindowBytes = 0;
   Sorn::System::TimeMark LastEvent = 0;
 };
 
