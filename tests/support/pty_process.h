@@ -30,12 +30,19 @@
 
 #include <gtest/gtest.h>
 
+#ifndef VEXA_TEST_EMULATOR
+#define VEXA_TEST_EMULATOR ""
+#endif
+
 namespace TestSupport {
 
 class PtyProcess {
  public:
   // Bound of every wait; generous because some builds run under an emulator.
   static constexpr int WAIT_MS = 60000;
+  // Whether the build runs its tests under an emulator (qemu-user), which delivers signals to a
+  // process of several threads less faithfully than a kernel does.
+  static constexpr bool EMULATED = sizeof VEXA_TEST_EMULATOR > 1;
 
   using Body = std::function<int(PtyProcess&)>;
 

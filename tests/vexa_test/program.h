@@ -24,9 +24,6 @@
 #ifndef VEXA_TEST_PROGRAM
 #error "the build gives the program's path"
 #endif
-#ifndef VEXA_TEST_EMULATOR
-#define VEXA_TEST_EMULATOR ""
-#endif
 
 namespace ProgramTest {
 

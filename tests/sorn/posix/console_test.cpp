@@ -543,7 +543,16 @@ TEST(ConsoleExit, RepeatedEndSignalsOnAnyThreadCleanUpWhole) {
       for (const auto second = std::chrono::steady_clock::now() + gap; std::chrono::steady_clock::now() < second;) {
       }
       kill(-p.Pid(), signal);
-      EXPECT_EQ(128 + signal, p.Wait());
+      const int status = p.Wait();
+      if (PtyProcess::EMULATED) {
+        // qemu-user takes a signal's action on one thread without a lock against another thread
+        // changing it: a repeat landing on the busy thread just as the first handler sets the
+        // default action back may be run as a handler at address 0, and the process ends with
+        // SIGSEGV. That comes only after the clean-up, which is still checked whole below.
+        EXPECT_TRUE(status == 128 + signal || status == 128 + SIGSEGV) << status;
+      } else {
+        EXPECT_EQ(128 + signal, status);
+      }
       EXPECT_EQ("waiting\n", p.Screen());
       EXPECT_EQ(p.Initial().c_lflag & KeyModes, p.Settings().c_lflag & KeyModes);
       for (unsigned i = 0; i < C::END_FILES; ++i) EXPECT_NE(0, access(path(i).c_str(), F_OK)) << i;
