@@ -250,6 +250,10 @@ class NamedPipe {
 #endif
 };
 
+// What the writer did (bytes, the end) reaches the reader within this: long, as it costs nothing
+// when it comes, and a loaded emulator may be slow to pass it on.
+constexpr unsigned PIPE_WAIT_MS = 60000;
+
 // A pipe opened as a stream holds neither the open (no writer has come) nor a read:
 // wait_readable says when a read will not wait, and a read then takes what is there. Only a file
 // on disk is regular.
@@ -262,14 +266,14 @@ TEST_F(FileTest, StreamsHoldNeitherTheOpenNorAReadUnasked) {
   ASSERT_TRUE(pipe.Connect());
   EXPECT_FALSE(stream.wait_readable(1));
   ASSERT_TRUE(pipe.Write("ab"));
-  EXPECT_TRUE(stream.wait_readable(1000));
+  EXPECT_TRUE(stream.wait_readable(PIPE_WAIT_MS));
   char buffer[8];
   unsigned count = sizeof buffer;
   ASSERT_TRUE(stream.read(buffer, count));
   EXPECT_EQ("ab", std::string(buffer, count));
   EXPECT_FALSE(stream.wait_readable(1));
   pipe.Close();
-  EXPECT_TRUE(stream.wait_readable(1000));  // the end
+  EXPECT_TRUE(stream.wait_readable(PIPE_WAIT_MS));  // the end
   count = sizeof buffer;
   ASSERT_TRUE(stream.read(buffer, count));
   EXPECT_EQ(0u, count);
