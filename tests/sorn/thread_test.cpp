@@ -139,8 +139,8 @@ class Quick : public Sorn::Thread {
 
 TEST(Thread, DeletedRightAfterRunItsBodyStillRunsWholeFirst) {
   // Owners at once, each deleting its objects right after Run.
-#if defined(_WIN32)
-  constexpr int ROUNDS = 2000;  // a thread takes milliseconds to start and end under Wine
+#if defined(VEXA_TESTS_EMULATED)
+  constexpr int ROUNDS = 2000;  // a thread takes milliseconds to start and end under qemu or Wine
 #else
   constexpr int ROUNDS = 20000;
 #endif
