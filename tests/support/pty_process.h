@@ -34,8 +34,9 @@ namespace TestSupport {
 
 class PtyProcess {
  public:
-  // Bound of every wait; generous because some builds run under an emulator.
-  static constexpr int WAIT_MS = 60000;
+  // Bound of every wait: ten minutes, as one wait may cover a whole run of bulky answers under qemu
+  // on a busy machine (up to a minute); it costs nothing when the awaited thing comes.
+  static constexpr int WAIT_MS = 600000;
 
   using Body = std::function<int(PtyProcess&)>;
 

@@ -298,7 +298,7 @@ TEST_F(ExecutionTest, EscapeCancelsACommandInTransit) {
     Program p(transport == "xml" ? std::vector<std::string>{"xml", "127.0.0.1", port}
                                  : std::vector<std::string>{"ethernet", "127.0.0.1:" + port});
     ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
-    ASSERT_TRUE(sim.WaitCommands(5, 60000));
+    ASSERT_TRUE(sim.WaitCommands(5, TestSupport::PtyProcess::WAIT_MS));
     p.Type(ESC);
     ASSERT_TRUE(p.Expect("\n[Cancelación de usuario detectada]\n")) << transport;
     const std::string block = ResultBlock(p);

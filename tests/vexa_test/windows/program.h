@@ -29,8 +29,9 @@
 
 namespace ProgramTest {
 
-// Bound of every wait.
-inline constexpr unsigned WAIT_MS = 60000;
+// Bound of every wait: long, as it costs nothing when the awaited thing comes, and Wine on a busy
+// machine may take many seconds to start a process or pass its output on.
+inline constexpr unsigned WAIT_MS = 600000;
 
 // The Windows form of a path the build or the environment gives.
 inline std::string WindowsPath(std::string path) {
