@@ -211,12 +211,13 @@ class Simulator {
     EXPECT_EQ(0, Sim->Wait());
   }
 
-  // The command codes received, in order, as printer_sim reports them ("<< 2A [32] ...").
+  // The command codes run, in order, as printer_sim reports them ("<< 2A [32] ..."); a frame sent
+  // again for a late answer ("<< 2A [32] again ...") ran once and is left out.
   std::vector<std::string> Codes() {
     std::vector<std::string> codes;
     std::istringstream lines(Sim->Out());
     for (std::string l; std::getline(lines, l);)
-      if (l.rfind("<< ", 0) == 0) codes.push_back(l.substr(3, 2));
+      if (l.rfind("<< ", 0) == 0 && l.find("] again") == std::string::npos) codes.push_back(l.substr(3, 2));
     return codes;
   }
   std::string Log() { return Sim->Out(); }
