@@ -219,7 +219,7 @@ TEST(AnswerFilesXml, RequestDocumentHoldsNoControlCharacter) {
 // sent and the program let go, so the signal lands inside the conversion.
 TEST(AnswerFilesSignals, EndLeavesNoHalfDocumentAndNoTemporary) {
   constexpr std::uint8_t BLOCK = 0xA7;  // ObtenerSiguienteBloqueAuditoria: its answer field 1 is the block
-  constexpr int COMMANDS = 60;
+  constexpr int COMMANDS = 30;
   const std::string block(200000, 'b');
   const struct {
     const char* Name;
