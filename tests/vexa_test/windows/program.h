@@ -206,26 +206,36 @@ class Simulator {
     if (out.rfind(first, 0) == 0) Port = out.substr(first.size(), out.find('\n') - first.size());
     EXPECT_FALSE(Port.empty()) << out;
   }
-  ~Simulator() {
-    Sim->CloseInput();
-    EXPECT_EQ(0, Sim->Wait());
-  }
+  ~Simulator() { Stop(); }
 
   // The command codes run, in order, as printer_sim reports them ("<< 2A [32] ..."); a frame sent
   // again for a late answer ("<< 2A [32] again ...") ran once and is left out.
   std::vector<std::string> Codes() {
     std::vector<std::string> codes;
-    std::istringstream lines(Sim->Out());
+    std::istringstream lines(Log());
     for (std::string l; std::getline(lines, l);)
       if (l.rfind("<< ", 0) == 0 && l.find("] again") == std::string::npos) codes.push_back(l.substr(3, 2));
     return codes;
   }
-  std::string Log() { return Sim->Out(); }
+  // Everything printer_sim printed, once it has stopped: a line it printed as it took the last
+  // command may still be on its way to the test when the program has its answer.
+  std::string Log() {
+    Stop();
+    return Sim->Out();
+  }
 
   std::string Port;
 
  private:
+  void Stop() {
+    if (Stopped) return;
+    Stopped = true;
+    Sim->CloseInput();
+    EXPECT_EQ(0, Sim->Wait());
+  }
+
   std::unique_ptr<Process> Sim;
+  bool Stopped = false;
 };
 
 }  // namespace ProgramTest
