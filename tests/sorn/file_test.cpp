@@ -258,6 +258,10 @@ class NamedPipe {
 #endif
 };
 
+// What the writer did (bytes, the end) reaches the reader within this: long, as it costs nothing
+// when it comes, and a loaded emulator may be slow to pass it on.
+constexpr unsigned PIPE_WAIT_MS = 60000;
+
 // A pipe opened as a stream holds neither the open (no writer has come) nor a read:
 // wait_readable says when a read will not wait, and a read then takes what is there. Only a file
 // on disk is regular.
@@ -270,7 +274,7 @@ TEST_F(FileTest, StreamsHoldNeitherTheOpenNorAReadUnasked) {
   ASSERT_TRUE(pipe.Connect());
   EXPECT_FALSE(stream.wait_readable(1));
   ASSERT_TRUE(pipe.Write("ab"));
-  EXPECT_TRUE(stream.wait_readable(1000));
+  EXPECT_TRUE(stream.wait_readable(PIPE_WAIT_MS));
   char buffer[8];
   unsigned count = sizeof buffer;
   ASSERT_TRUE(stream.read(buffer, count));
@@ -298,7 +302,6 @@ TEST_F(FileTest, StreamsHoldNeitherTheOpenNorAReadUnasked) {
 // good: a writer that closes its end, and one that disconnects the reader once it has taken every
 // byte, as a server on Windows ends a connection.
 TEST_F(FileTest, APipeEndsWhenItsWriterGoes) {
-  constexpr unsigned WAIT_MS = 60000;
   const struct {
     const char* Name;
     void (NamedPipe::*Go)();
@@ -321,7 +324,7 @@ TEST_F(FileTest, APipeEndsWhenItsWriterGoes) {
     std::string got;
     char buffer[8];
     bool ended = false, failed = false;
-    while (!ended && !failed && stream.wait_readable(WAIT_MS)) {
+    while (!ended && !failed && stream.wait_readable(PIPE_WAIT_MS)) {
       unsigned count = sizeof buffer;
       failed = !stream.read(buffer, count);
       ended = !failed && count == 0;

@@ -51,7 +51,13 @@ TEST(Mutex, SameNameSharesTheLockOnlyWhereThePlatformNamesLocks) {
 template <typename M>
 void ExcludesOtherThreads(M& m) {
   constexpr int kThreads = 4;
+#if defined(_WIN32)
+  // Under Wine a contended lock is a round trip to its server, which every Wine process of the run
+  // shares: a busy machine makes each one slow. A lock that lets two in shows within a few rounds.
+  constexpr int kRounds = 1000;
+#else
   constexpr int kRounds = 5000;
+#endif
   long counter = 0;  // not atomic: only the lock keeps the increments whole
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {

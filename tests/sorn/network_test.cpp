@@ -44,7 +44,7 @@ constexpr const char* MULTIPLE_ACCEPT =
     "Sorn::Network::PORT&, unsigned int, Sorn::StreamSocket&)";
 
 // Reads exactly n bytes (or what comes before a failure).
-std::string ReadExactly(Sorn::Driver::Generic& d, std::size_t n, unsigned timeout = 2000) {
+std::string ReadExactly(Sorn::Driver::Generic& d, std::size_t n, unsigned timeout = EVENT_WAIT) {
   std::string got;
   std::vector<Byte> buffer(65536);
   while (got.size() < n) {
@@ -121,10 +121,10 @@ TEST(StreamSocketOpenToConnect, TakesItsPortWhenConnecting) {
   ASSERT_TRUE(client.OpenToConnect());
   EXPECT_TRUE(client.IsOpen());
   EXPECT_EQ(0u, client.GetLocalPort());
-  ASSERT_TRUE(client.Connect(LOOPBACK, listener.GetLocalPort(), 2000)) << Context();
+  ASSERT_TRUE(client.Connect(LOOPBACK, listener.GetLocalPort(), EVENT_WAIT)) << Context();
   N::INADDR peer = 0;
   N::PORT peerPort = 0;
-  ASSERT_TRUE(listener.Accept(peer, peerPort, 2000, server)) << Context();
+  ASSERT_TRUE(listener.Accept(peer, peerPort, EVENT_WAIT, server)) << Context();
   EXPECT_NE(0u, client.GetLocalPort());
   EXPECT_EQ(client.GetLocalPort(), peerPort);
   EXPECT_EQ(2u, Write(client, "ok"));
@@ -144,9 +144,9 @@ TEST_F(StreamSocketTest, ConnectAcceptAndExchange) {
   EXPECT_EQ("ReadBuffer", Context());
 
   // Both directions, one byte at a time too.
-  EXPECT_TRUE(c.server.WriteByte('!', 1000));
+  EXPECT_TRUE(c.server.WriteByte('!', EVENT_WAIT));
   Byte b = 0;
-  EXPECT_TRUE(c.client.ReadByte(b, 1000));
+  EXPECT_TRUE(c.client.ReadByte(b, EVENT_WAIT));
   EXPECT_EQ('!', b);
 
   EXPECT_EQ(0u, c.client.WriteBuffer(reinterpret_cast<const Byte*>("x"), 0, 1000));
@@ -161,7 +161,7 @@ TEST_F(StreamSocketTest, ConnectAcceptAndExchange) {
 TEST_F(StreamSocketTest, PeekSeesWaitingBytesOnly) {
   EXPECT_EQ(0u, c.server.Peek());
   EXPECT_EQ(3u, Write(c.client, "abc"));
-  ASSERT_TRUE(c.server.WaitReadable(2000)) << Context();
+  ASSERT_TRUE(c.server.WaitReadable(EVENT_WAIT)) << Context();
   EXPECT_EQ(1u, c.server.Peek());
   EXPECT_EQ("abc", ReadExactly(c.server, 3));
 }
@@ -254,8 +254,8 @@ TEST(StreamSocket, BindToPortInUseFails) {
   N::INADDR peer = 0;
   N::PORT port = 0;
   ASSERT_TRUE(client.Open(0));
-  ASSERT_TRUE(client.Connect(LOOPBACK, first.GetLocalPort(), 2000)) << Context();
-  EXPECT_TRUE(first.Accept(peer, port, 2000, accepted)) << Context();
+  ASSERT_TRUE(client.Connect(LOOPBACK, first.GetLocalPort(), EVENT_WAIT)) << Context();
+  EXPECT_TRUE(first.Accept(peer, port, EVENT_WAIT, accepted)) << Context();
 }
 
 TEST(StreamSocket, AcceptTimesOutWithoutClient) {
@@ -289,8 +289,8 @@ TEST(StreamSocket, MultipleAcceptTakesTheListenerWithAClient) {
   EXPECT_EQ(3u, count);
 
   ASSERT_TRUE(client.Open(0));
-  ASSERT_TRUE(client.Connect(LOOPBACK, second.GetLocalPort(), 2000)) << Context();
-  ASSERT_TRUE(StreamSocket::MultipleAccept(sockets, count, peer, peerPort, 2000, accepted)) << Context();
+  ASSERT_TRUE(client.Connect(LOOPBACK, second.GetLocalPort(), EVENT_WAIT)) << Context();
+  ASSERT_TRUE(StreamSocket::MultipleAccept(sockets, count, peer, peerPort, EVENT_WAIT, accepted)) << Context();
   EXPECT_EQ(2u, count);
   EXPECT_EQ(LOOPBACK, peer);
   EXPECT_EQ(client.GetLocalPort(), peerPort);
@@ -373,7 +373,7 @@ TEST(DatagramSocket, SendReceiveAndAnswer) {
   a.SetRemoteAddress(LOOPBACK, bPort);
   EXPECT_EQ(4u, Write(a, "ping"));
   Byte buffer[16];
-  ASSERT_EQ(4u, b.ReadBuffer(buffer, sizeof buffer, 2000)) << Context();
+  ASSERT_EQ(4u, b.ReadBuffer(buffer, sizeof buffer, EVENT_WAIT)) << Context();
   EXPECT_EQ("ping", std::string(reinterpret_cast<char*>(buffer), 4));
 
   // The sender becomes the peer: the answer needs no address.
@@ -383,13 +383,13 @@ TEST(DatagramSocket, SendReceiveAndAnswer) {
   EXPECT_EQ(LOOPBACK, address);
   EXPECT_EQ(aPort, port);
   EXPECT_EQ(4u, Write(b, "pong"));
-  ASSERT_EQ(4u, a.ReadBuffer(buffer, sizeof buffer, 2000)) << Context();
+  ASSERT_EQ(4u, a.ReadBuffer(buffer, sizeof buffer, EVENT_WAIT)) << Context();
   EXPECT_EQ("pong", std::string(reinterpret_cast<char*>(buffer), 4));
 
   // An empty datagram is read as 0 bytes without an error.
   EXPECT_EQ(0u, a.WriteBuffer(buffer, 0, 1000));
   E::SetWithContext(E::IO_READ_ERROR, "before");
-  EXPECT_EQ(0u, b.ReadBuffer(buffer, sizeof buffer, 2000));
+  EXPECT_EQ(0u, b.ReadBuffer(buffer, sizeof buffer, EVENT_WAIT));
   EXPECT_EQ(0u, Code());
 
   // A datagram longer than the buffer is refused, never handed over cut; its sender does not
@@ -398,13 +398,13 @@ TEST(DatagramSocket, SendReceiveAndAnswer) {
   ASSERT_TRUE(c.Open(0));
   c.SetRemoteAddress(LOOPBACK, bPort);
   EXPECT_EQ(10u, Write(c, "0123456789"));
-  EXPECT_EQ(0u, b.ReadBuffer(buffer, 3, 2000));
+  EXPECT_EQ(0u, b.ReadBuffer(buffer, 3, EVENT_WAIT));
   EXPECT_EQ(E::IO_READ_ERROR, Code());
   EXPECT_EQ("Message too long", Context());
   ASSERT_TRUE(b.GetRemoteAddress(address, port));
   EXPECT_EQ(aPort, port);
   EXPECT_EQ(3u, Write(a, "end"));
-  EXPECT_EQ(3u, b.ReadBuffer(buffer, 3, 2000)) << Context();
+  EXPECT_EQ(3u, b.ReadBuffer(buffer, 3, EVENT_WAIT)) << Context();
   EXPECT_EQ("end", std::string(reinterpret_cast<char*>(buffer), 3));
 }
 

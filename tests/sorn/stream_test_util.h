@@ -47,10 +47,14 @@ inline Sorn::Network::PORT BoundPort(int descriptor) {
   return ntohs(a.sin_port);
 }
 
+// The bound of a wait for something that comes (bytes already sent, a connection being made): long,
+// as it costs nothing when the thing comes, and a loaded emulator may be slow to deliver it.
+inline constexpr unsigned EVENT_WAIT = 60000;
+
 inline std::string Context() { return Sorn::Error::GetLastError().Context; }
 inline Sorn::Error::ErrNo Code() { return Sorn::Error::GetLastError().Error; }
 
-inline unsigned Write(Sorn::Driver::Generic& d, const std::string& s, unsigned timeout = 1000) {
+inline unsigned Write(Sorn::Driver::Generic& d, const std::string& s, unsigned timeout = EVENT_WAIT) {
   return d.WriteBuffer(reinterpret_cast<const Sorn::Byte*>(s.data()), static_cast<unsigned>(s.size()), timeout);
 }
 
@@ -78,8 +82,8 @@ struct Connection {
     ASSERT_TRUE(listener.Open(0));
     ASSERT_TRUE(listener.Listen());
     ASSERT_TRUE(client.Open(0));
-    ASSERT_TRUE(client.Connect(LOOPBACK, listener.GetLocalPort(), 2000)) << Context();
-    ASSERT_TRUE(listener.Accept(peer, peerPort, 2000, server)) << Context();
+    ASSERT_TRUE(client.Connect(LOOPBACK, listener.GetLocalPort(), EVENT_WAIT)) << Context();
+    ASSERT_TRUE(listener.Accept(peer, peerPort, EVENT_WAIT, server)) << Context();
   }
 };
 

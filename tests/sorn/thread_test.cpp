@@ -139,11 +139,8 @@ class Quick : public Sorn::Thread {
 
 TEST(Thread, DeletedRightAfterRunItsBodyStillRunsWholeFirst) {
   // Owners at once, each deleting its objects right after Run.
-#if defined(_WIN32)
-  constexpr int ROUNDS = 2000;  // a thread takes milliseconds to start and end under Wine
-#else
-  constexpr int ROUNDS = 20000;
-#endif
+  // A thread takes milliseconds to start and end under qemu or Wine.
+  constexpr int ROUNDS = sizeof VEXA_TEST_EMULATOR > 1 ? 2000 : 20000;
   constexpr int OWNERS = 4;
   std::atomic<int> ran{0};
   std::atomic<int> failed{0};

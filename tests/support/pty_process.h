@@ -38,8 +38,9 @@ namespace TestSupport {
 
 class PtyProcess {
  public:
-  // Bound of every wait; generous because some builds run under an emulator.
-  static constexpr int WAIT_MS = 60000;
+  // Bound of every wait: ten minutes, as one wait may cover a whole run of bulky answers under qemu
+  // on a busy machine (up to a minute); it costs nothing when the awaited thing comes.
+  static constexpr int WAIT_MS = 600000;
   // Whether the build runs its tests under an emulator (qemu-user), which delivers signals to a
   // process of several threads less faithfully than a kernel does.
   static constexpr bool EMULATED = sizeof VEXA_TEST_EMULATOR > 1;

@@ -19,7 +19,7 @@ import termios
 import time
 
 COLUMNS, ROWS = 80, 25  # the terminal's size unless a Child is given another
-BOUND = 60  # seconds for anything to appear
+BOUND = 600  # seconds for anything to appear: Wine on a busy machine may take many
 
 CSI = re.compile(rb"\x1b\[([0-9;?]*)([ -/]*)([@-~])")
 OSC = re.compile(rb"\x1b\][^\x07]*(\x07|\x1b\\)")

@@ -67,12 +67,16 @@ Script Join(std::initializer_list<Script> parts) {
   return all;
 }
 
+// How long the host waits for a printer that answers: the peer's own bound, as it costs nothing
+// when the answer comes, and a slow machine may hold the peer back for long.
+constexpr unsigned ANSWER_WAIT = EXPECT_WAIT;
+
 // A packet printer (busy-state variant) over a socket pair, with the interface on it.
 struct PacketPrinter {
   explicit PacketPrinter(Script script) : Protocol(true), Printer(Protocol) {
     const Endpoints ends = MakeSocketPair();
     Protocol.SetDriver(new FdDriver(ends.Host, "host"), true);
-    Protocol.Configure(1, 2000);
+    Protocol.Configure(1, ANSWER_WAIT);
     Peer = std::make_unique<PrinterPeer>(ends.Printer, std::move(script));
   }
   TrelkPacketProtocol Protocol;
@@ -227,22 +231,34 @@ TEST_F(PrinterInterface, AnswerFieldsAreKeptWholeWhateverTheyHold) {
 // ---------------------------------------------------------------------------------------------
 // Start-up and the waiting state
 
+// After a wait that ran out on purpose, the next ones wait as long as for a printer that answers.
+TrelkPacketProtocol* patientAfterRetry = nullptr;
+void WaitLongerAfterARetry(Vexa::CommunicationsProtocol::Events e) {
+  if (e == Vexa::CommunicationsProtocol::RETRYING && patientAfterRetry != nullptr)
+    patientAfterRetry->Configure(1, ANSWER_WAIT);
+}
+
 TEST_F(PrinterInterface, InicializarSkipsOneSequenceNumber) {
   struct Case {
     const char* name;
     Script script;
+    unsigned timeout;
   } cases[] = {
       {"both answered", Join({{ExpectFrame(32, STATUS)}, Answer(32, STATUS, 0, 0), {ExpectFrame(34, STATUS)},
-                              Answer(34, STATUS, 0, 0x0200)})},
+                              Answer(34, STATUS, 0, 0x0200)}), ANSWER_WAIT},
       // A first query that goes unanswered leaves the number where it was; one is still skipped.
+      // Its wait runs out on purpose, whatever its length; the second query's waits are long.
       {"first unanswered", Join({{ExpectFrame(32, STATUS), ExpectFrame(33, STATUS, {}, true)},
-                                 Answer(33, STATUS, 0, 0x0200)})},
+                                 Answer(33, STATUS, 0, 0x0200)}), 400},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     PacketPrinter p(c.script);
-    p.Protocol.Configure(1, 400);
+    p.Protocol.Configure(1, c.timeout);
+    patientAfterRetry = &p.Protocol;
+    p.Protocol.SetEventHandler(WaitLongerAfterARetry);
     EXPECT_TRUE(p.Printer.Inicializar()) << Sorn::Error::GetLastError().Context;
+    patientAfterRetry = nullptr;
     EXPECT_TRUE(p.Printer.ObtenerEstado().Fiscal.MemoriaFiscalInicializada);
     EXPECT_TRUE(p.Peer->Finish()) << p.Peer->Describe();
   }
@@ -309,7 +325,7 @@ TEST_F(PrinterInterface, HttpStatusComesFromTheNamedSets) {
                         Exchange(request2, HttpResponse(R"({"ConsultarEstado": {"Secuencia": 2, "Estado": )"
                                                         R"({"Impresora": []}}})"))});
   Vexa::TrelkHTTPProtocol protocol(Vexa::TrelkHTTPProtocol::JSON);
-  ASSERT_TRUE(protocol.Connect("127.0.0.1", peer.Port(), 3000));
+  ASSERT_TRUE(protocol.Connect("127.0.0.1", peer.Port(), ANSWER_WAIT));
   ImpresoraFiscalBasica printer(protocol);
   ASSERT_TRUE(printer.EnviarComando(Container(STATUS))) << Sorn::Error::GetLastError().Context;
   EXPECT_STREQ(printer.ObtenerEstado().Impresora.ToString(), "Tapa abierta");

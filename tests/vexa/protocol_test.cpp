@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -152,10 +153,14 @@ TEST_F(ProtocolBase, SilentTargetTimesOutInSlices) {
   TestSupport::FdDriver host(ends.Host, "pair");
   protocol.SetDriver(&host);
   Vexa::CommunicationsProtocol::Byte b;
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(protocol.Read(&b, 1, 1000), 0u);
+  // The whole time is waited (its whole milliseconds), however late each slice returns.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(999));
   EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::IO_TIMEOUT_ERROR);
-  // Every slice waits at most 200 ms; more than 1000 ms in all take at least five of them.
-  ASSERT_GE(host.ReadTimeouts.size(), 5u);
+  // In slices of at most 200 ms, the first a whole one: how many depends on how late each returns.
+  ASSERT_GE(host.ReadTimeouts.size(), 2u);
+  EXPECT_EQ(host.ReadTimeouts.front(), 200u);
   for (unsigned t : host.ReadTimeouts) EXPECT_LE(t, 200u);
   EXPECT_EQ(Count(CommunicationsProtocol::IDLE), host.ReadTimeouts.size() - 1);
   EXPECT_EQ(TraceCapture::Messages(), std::vector<std::string>{"Tiempo de espera agotado (1000ms)"});

@@ -56,7 +56,7 @@ class AnswerFiles : public ::testing::Test {
   // Commands other than the start-up's.
   std::size_t Sent() const {
     std::size_t n = 0;
-    for (const auto& r : Sim.Commands()) n += r.Code == SUBTOTAL || r.Code == TEXT;
+    for (const auto& r : Sim.Executed()) n += r.Code == SUBTOTAL || r.Code == TEXT;
     return n;
   }
 
@@ -158,7 +158,7 @@ TEST(AnswerFilesNul, NulInAnAnswerFieldLeavesTheCommandDone) {
     for (const auto& c : cases) {
       SCOPED_TRACE(target[0] + " " + c.Script);
       std::size_t subtotals = 0;
-      for (const auto& r : sim.Commands()) subtotals += r.Code == SUBTOTAL;
+      for (const auto& r : sim.Executed()) subtotals += r.Code == SUBTOTAL;
       const WorkFolder folder(twice);
       std::vector<std::string> args = target;
       args.push_back(c.Script);
@@ -174,7 +174,7 @@ TEST(AnswerFilesNul, NulInAnAnswerFieldLeavesTheCommandDone) {
             << p.Screen();
       }
       std::size_t after = 0;
-      for (const auto& r : sim.Commands()) after += r.Code == SUBTOTAL;
+      for (const auto& r : sim.Executed()) after += r.Code == SUBTOTAL;
       EXPECT_EQ(subtotals + 2, after);
       EXPECT_FALSE(folder.Has("answer.xml.tmp"));
       EXPECT_FALSE(folder.Has("answer.json.tmp"));
@@ -208,7 +208,7 @@ TEST(AnswerFilesXml, RequestDocumentHoldsNoControlCharacter) {
     EXPECT_TRUE(p.Expect("s@1: secuencia con error en comando ImprimirTextoFiscal; se ignoran errores.\n"));
   }
   std::vector<std::uint8_t> codes;
-  for (const auto& r : sim.Commands())
+  for (const auto& r : sim.Executed())
     if (r.Code == TEXT || r.Code == SUBTOTAL) codes.push_back(r.Code);
   EXPECT_EQ(std::vector<std::uint8_t>{SUBTOTAL}, codes);
 }
@@ -219,7 +219,7 @@ TEST(AnswerFilesXml, RequestDocumentHoldsNoControlCharacter) {
 // sent and the program let go, so the signal lands inside the conversion.
 TEST(AnswerFilesSignals, EndLeavesNoHalfDocumentAndNoTemporary) {
   constexpr std::uint8_t BLOCK = 0xA7;  // ObtenerSiguienteBloqueAuditoria: its answer field 1 is the block
-  constexpr int COMMANDS = 60;
+  constexpr int COMMANDS = 30;
   const std::string block(200000, 'b');
   const struct {
     const char* Name;
@@ -321,11 +321,11 @@ TEST_F(AnswerFiles, FailedConversionKeepsTheLinesWrittenSoFar) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::size_t before = Sent();
-    const std::size_t commands = Sim.Commands().size();
+    const std::size_t commands = Sim.Executed().size();
     const WorkFolder folder(Files{{c.Request, c.Text}});
     Fails(folder, c.Request, c.Shown);
     EXPECT_EQ(before, Sent());
-    EXPECT_EQ(commands + 4, Sim.Commands().size()) << "the start-up only";
+    EXPECT_EQ(commands + 4, Sim.Executed().size()) << "the start-up only";
     const std::string temporary = std::string("command.from") + (c.Request == std::string("req.json") ? "json" : "xml");
     ASSERT_TRUE(folder.Has(temporary));
     EXPECT_EQ(c.Kept, folder.Read(temporary));

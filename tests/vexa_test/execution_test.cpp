@@ -273,7 +273,7 @@ TEST_F(ExecutionTest, WaitingStatePolled) {
               last)
         << transport;
     std::vector<unsigned> codes;
-    for (const auto& r : sim.Commands()) codes.push_back(r.Code);
+    for (const auto& r : sim.Executed()) codes.push_back(r.Code);
     EXPECT_EQ((std::vector<unsigned>{0x2A, 0x2A, 0x7F, 0xAD, 0x59, 0xA1, 0xA1, 0xA1}), codes) << transport;
 
     // The last command is the one that waited, not the query; Escape at the prompt gives the wait
@@ -298,7 +298,7 @@ TEST_F(ExecutionTest, EscapeCancelsACommandInTransit) {
     Program p(transport == "xml" ? std::vector<std::string>{"xml", "127.0.0.1", port}
                                  : std::vector<std::string>{"ethernet", "127.0.0.1:" + port});
     ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
-    ASSERT_TRUE(sim.WaitCommands(5, 60000));
+    ASSERT_TRUE(sim.WaitCommands(5, TestSupport::PtyProcess::WAIT_MS));
     p.Type(ESC);
     ASSERT_TRUE(p.Expect("\n[Cancelación de usuario detectada]\n")) << transport;
     const std::string block = ResultBlock(p);

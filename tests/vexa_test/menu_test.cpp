@@ -303,7 +303,7 @@ TEST_F(MenuTest, OptionCodes) {
   ASSERT_TRUE(p.Answer("Opción: ", ESC));
   EXPECT_EQ(0, p.Wait());
   std::size_t queries = 0;
-  for (const auto& r : Sim.Commands()) queries += r.Code == 0x59;
+  for (const auto& r : Sim.Executed()) queries += r.Code == 0x59;
   EXPECT_EQ(7u, queries);
 }
 

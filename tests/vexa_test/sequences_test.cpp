@@ -61,7 +61,7 @@ class SequenceTest : public ::testing::Test {
   std::vector<std::string> Args(const std::string& script) const { return {"ethernet", "127.0.0.1:" + Port, script}; }
   std::size_t Sent() const {
     std::size_t n = 0;
-    for (const auto& r : Sim.Commands()) n += r.Code == SUBTOTAL;
+    for (const auto& r : Sim.Executed()) n += r.Code == SUBTOTAL;
     return n;
   }
 
@@ -862,7 +862,7 @@ TEST(SequenceLongFields, PassWholeOrFailVisibly) {
       }
     }
     std::vector<PrinterSim::Received> got;
-    for (const auto& r : sim.Commands())
+    for (const auto& r : sim.Executed())
       if (r.Code == TEXT || r.Code == BLOCK) got.push_back(r);
     if (c.Exit != 0) {
       EXPECT_TRUE(got.empty());

@@ -153,7 +153,7 @@ TEST(StartUp, ExchangeOverEveryTransport) {
     p.Type(ESC);
     EXPECT_EQ(0, p.Wait()) << transport;
 
-    const auto commands = sim.Commands();
+    const auto commands = sim.Executed();
     ASSERT_EQ(4u, commands.size()) << transport;
     if (transport == "ethernet" || transport == "serial") {
       // Sequence 33 is skipped between the two status queries.
@@ -183,7 +183,7 @@ TEST(StartUp, ChunkedAnswersOverHttp) {
     ASSERT_TRUE(p.Expect("Opción: ")) << format << "\n" << p.Screen();
     p.Type(ESC);
     EXPECT_EQ(0, p.Wait()) << format;
-    EXPECT_EQ(4u, sim.Commands().size()) << format;
+    EXPECT_EQ(4u, sim.Executed().size()) << format;
   }
 }
 
@@ -229,7 +229,7 @@ TEST(StartUp, OutcomesAndExitCodes) {
     EXPECT_EQ("", p.Errors()) << c.Name;
     // The status query of the second attempt and the last-error query count as well.
     std::size_t sent = 0;
-    for (const auto& r : sim.Commands())
+    for (const auto& r : sim.Executed())
       if (r.Code != 0x2C) ++sent;
     EXPECT_EQ(c.Commands, sent) << c.Name;
   }

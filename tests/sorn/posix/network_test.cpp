@@ -62,10 +62,10 @@ TEST(StreamSocket, ConnectedEndsSendSmallWritesAtOnce) {
   ASSERT_TRUE(listener.Open(0));
   ASSERT_TRUE(listener.Listen());
   ASSERT_TRUE(client.Open(0));
-  ASSERT_TRUE(client.Connect(LOOPBACK, listener.GetLocalPort(), 2000));
+  ASSERT_TRUE(client.Connect(LOOPBACK, listener.GetLocalPort(), EVENT_WAIT));
   N::INADDR peer = 0;
   N::PORT peerPort = 0;
-  ASSERT_TRUE(listener.Accept(peer, peerPort, 2000, server));
+  ASSERT_TRUE(listener.Accept(peer, peerPort, EVENT_WAIT, server));
   EXPECT_EQ(1, NoDelay(client.GetDescriptor()));
   EXPECT_EQ(1, NoDelay(server.GetDescriptor()));
 }

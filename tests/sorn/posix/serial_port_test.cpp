@@ -32,19 +32,19 @@ namespace {
 
 using namespace StreamTestUtil;
 
-std::string ReadSome(Sorn::Driver::Generic& d, unsigned timeout = 2000) {
+std::string ReadSome(Sorn::Driver::Generic& d, unsigned timeout = EVENT_WAIT) {
   Byte buffer[256];
   const unsigned n = d.ReadBuffer(buffer, sizeof buffer, timeout);
   return std::string(reinterpret_cast<char*>(buffer), n);
 }
 
-// Reads what the descriptor has, waiting up to 2 s for the first bytes and until n arrived.
+// Reads what the descriptor has, waiting within the bound for the first bytes and until n arrived.
 std::string ReadFd(int fd, std::size_t n) {
   std::string got;
   char buffer[65536];
   while (got.size() < n) {
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 2000) <= 0) break;
+    if (poll(&p, 1, EVENT_WAIT) <= 0) break;
     const ssize_t r = read(fd, buffer, std::min(sizeof buffer, n - got.size()));
     if (r <= 0) break;
     got.append(buffer, static_cast<std::size_t>(r));
@@ -226,7 +226,7 @@ TEST_F(SerialPortTest, ReadAndWrite) {
   EXPECT_EQ(binary, got);
 
   Byte b;
-  EXPECT_TRUE(port.WriteByte('!', 1000));
+  EXPECT_TRUE(port.WriteByte('!', EVENT_WAIT));
   EXPECT_EQ("!", ReadFd(master, 1));
   ASSERT_EQ(1, write(master, "?", 1));
   EXPECT_TRUE(port.ReadByte(b, WAIT_FOREVER));
@@ -245,7 +245,7 @@ TEST_F(SerialPortTest, ReadTimesOutAndPeekReportsWaitingBytes) {
 
   ASSERT_EQ(2, write(master, "hi", 2));
   pollfd p{slave, POLLIN, 0};
-  ASSERT_EQ(1, poll(&p, 1, 2000));
+  ASSERT_EQ(1, poll(&p, 1, EVENT_WAIT));
   EXPECT_EQ(1u, port.Peek());
   EXPECT_EQ("hi", ReadSome(port, 0));
 }

@@ -19,6 +19,10 @@ inline bool IsChild() { return std::getenv("VEXA_TEST_CHILD") != nullptr; }
 
 class ChildProcess {
  public:
+  // Bound of the waits for the child: long, as it costs nothing when the child gets there, and Wine
+  // on a busy machine may take many seconds to start a process.
+  static constexpr std::chrono::milliseconds WAIT{600000};
+
   // Starts this program with only the test `name` ("Suite.Test") run, its standard output on a pipe
   // and its standard error on the same one, or, with errorsApart, on one of its own (read into Err).
   explicit ChildProcess(const std::string& name, bool errorsApart = false) {
@@ -67,7 +71,7 @@ class ChildProcess {
   bool Started() const { return process != nullptr; }
 
   // Reads the child's output until it holds `text`; false at its end or after the bound.
-  bool WaitForOutput(const std::string& text, std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+  bool WaitForOutput(const std::string& text, std::chrono::milliseconds bound = WAIT) {
     const auto end = std::chrono::steady_clock::now() + bound;
     while (Out.find(text) == std::string::npos) {
       DWORD available = 0;
@@ -86,7 +90,7 @@ class ChildProcess {
   }
 
   // The exit code once the child ends, with all it wrote in Out (and Err); -1 after the bound.
-  long Wait(std::chrono::milliseconds bound = std::chrono::seconds(30)) {
+  long Wait(std::chrono::milliseconds bound = WAIT) {
     if (WaitForSingleObject(process, static_cast<DWORD>(bound.count())) != WAIT_OBJECT_0) return -1;
     char chunk[512];
     DWORD n = 0;

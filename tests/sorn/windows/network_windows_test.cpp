@@ -38,7 +38,7 @@ int IntOption(int descriptor, int level, int option) {
   return value;
 }
 
-std::string Read(Sorn::Driver::Generic& d, unsigned size, unsigned timeout = 2000) {
+std::string Read(Sorn::Driver::Generic& d, unsigned size, unsigned timeout = EVENT_WAIT) {
   std::vector<Byte> buffer(size);
   const unsigned n = d.ReadBuffer(buffer.data(), size, timeout);
   return std::string(reinterpret_cast<const char*>(buffer.data()), n);
@@ -136,14 +136,14 @@ TEST(StreamSocketOnWindows, MultipleAcceptWatchesAtMost64Listeners) {
   }
   StreamSocket client, accepted;
   ASSERT_TRUE(client.Open(0));
-  ASSERT_TRUE(client.Connect(LOOPBACK, listeners[63].GetLocalPort(), 2000)) << Context();
+  ASSERT_TRUE(client.Connect(LOOPBACK, listeners[63].GetLocalPort(), EVENT_WAIT)) << Context();
   N::INADDR peer = 0;
   N::PORT port = 0;
   unsigned count = 65;
-  EXPECT_FALSE(StreamSocket::MultipleAccept(sockets.data(), count, peer, port, 2000, accepted));
+  EXPECT_FALSE(StreamSocket::MultipleAccept(sockets.data(), count, peer, port, EVENT_WAIT, accepted));
   EXPECT_EQ(E::SOCK_SELECT_ERROR, Code());
   count = 64;
-  ASSERT_TRUE(StreamSocket::MultipleAccept(sockets.data(), count, peer, port, 2000, accepted)) << Context();
+  ASSERT_TRUE(StreamSocket::MultipleAccept(sockets.data(), count, peer, port, EVENT_WAIT, accepted)) << Context();
   EXPECT_EQ(63u, count);
 }
 

@@ -31,13 +31,13 @@ unsigned PortNumber(const char* variable) {
   return value != nullptr ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : 0;
 }
 
-// Reads until n bytes came or a read of up to 5 s found nothing.
+// Reads until n bytes came or a read found nothing within the bound.
 std::string ReadExactly(SerialPort& port, std::size_t n) {
   std::string got;
   std::vector<Byte> buffer(4096);
   while (got.size() < n) {
     const unsigned want = static_cast<unsigned>(std::min(buffer.size(), n - got.size()));
-    const unsigned r = port.ReadBuffer(buffer.data(), want, 5000);
+    const unsigned r = port.ReadBuffer(buffer.data(), want, EVENT_WAIT);
     if (r == 0) break;
     got.append(reinterpret_cast<const char*>(buffer.data()), r);
   }
@@ -98,7 +98,7 @@ TEST_F(ComPair, BytesCrossTheLineBothWays) {
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>('A' + i % 23);
   std::string got;
   std::thread reader([&] { got = ReadExactly(second, block.size()); });
-  EXPECT_EQ(block.size(), Write(first, block, 10000));
+  EXPECT_EQ(block.size(), Write(first, block, EVENT_WAIT));
   reader.join();
   EXPECT_TRUE(got == block) << got.size() << " bytes came";
 }
@@ -140,7 +140,7 @@ TEST_F(ComPair, ReadsWithNothingTimeOut) {
 TEST_F(ComPair, PeekCountsWhatArrived) {
   EXPECT_EQ(3u, Write(first, "xyz"));
   unsigned queued = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(EVENT_WAIT);
   while ((queued = second.Peek()) < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   EXPECT_EQ(3u, queued);
   EXPECT_EQ("xyz", ReadExactly(second, 3));

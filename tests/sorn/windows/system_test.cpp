@@ -35,12 +35,21 @@ TEST(Clock, AMarkMeasuresFromItsOwnMomentHoweverManyMarksFollow) {
 }
 
 TEST(Clock, CountsWholeMillisecondsOnTheCounter) {
+  // Never more than the standard clock saw around it, however long the test was held up: a count
+  // of counter ticks or microseconds would be far more.
+  const auto start = std::chrono::steady_clock::now();
   const S::TimeMark mark = S::MarkTime();
-  EXPECT_LT(S::ElapsedMilliSecs(mark), 5u);
+  const auto seen = [&start] {
+    return static_cast<std::uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() + 1);
+  };
+  const std::uint32_t first = S::ElapsedMilliSecs(mark);
+  EXPECT_LE(first, seen());
   const std::uint64_t before = S::GetTimestamp();
   S::Sleep(20);
   const std::uint32_t elapsed = S::ElapsedMilliSecs(mark);
   EXPECT_GE(elapsed, 20u);
+  EXPECT_LE(elapsed, seen());
   EXPECT_GT(S::GetTimestamp(), before);
   // A mark from the future (not one MarkTime gave) measures nothing rather than wrapping.
   EXPECT_EQ(0u, S::ElapsedMilliSecs(S::MarkTime() + 1000000000u));

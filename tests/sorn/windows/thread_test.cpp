@@ -110,7 +110,7 @@ TEST(Mutex, ANamedLockExcludesOtherProcesses) {
     std::printf("held\n");
     std::fflush(stdout);
     const HANDLE release = OpenEventA(SYNCHRONIZE, FALSE, (name + "-release").c_str());
-    WaitForSingleObject(release, 30000);
+    WaitForSingleObject(release, static_cast<DWORD>(WindowsTest::ChildProcess::WAIT.count()));
     m.Leave();
     return;
   }

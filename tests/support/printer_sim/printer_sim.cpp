@@ -282,6 +282,13 @@ std::vector<PrinterSim::Received> PrinterSim::Commands() const {
   return Log;
 }
 
+std::vector<PrinterSim::Received> PrinterSim::Executed() const {
+  std::vector<Received> ran;
+  for (const Received& r : Commands())
+    if (!r.Repeated) ran.push_back(r);
+  return ran;
+}
+
 bool PrinterSim::WaitCommands(std::size_t n, unsigned ms) const {
   std::unique_lock<std::mutex> guard(Lock);
   return Arrived.wait_for(guard, std::chrono::milliseconds(ms), [&] { return Log.size() >= n; });

@@ -72,8 +72,9 @@ class Simulator(Process):
 
     @staticmethod
     def received(lines):
-        """The commands in printer_sim's lines, each as its code and its fields ("<< 2A [32] f|g")."""
-        words = [line[3:].split(" ", 2) for line in lines if line.startswith("<< ")]
+        """The commands in printer_sim's lines, each as its code and its fields ("<< 2A [32] f|g"); a
+        frame sent again for a late answer ("<< 2A [32] again f|g") ran once and is left out."""
+        words = [line[3:].split(" ", 2) for line in lines if line.startswith("<< ") and "] again" not in line]
         return [(w[0], w[2] if len(w) > 2 else "") for w in words]
 
     def commands(self, count):

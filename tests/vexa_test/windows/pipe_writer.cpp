@@ -20,13 +20,13 @@ int main(int argc, char** argv) {
   }
   std::printf("ready\n");
   std::fflush(stdout);
-  // A reader is waited for a minute at most, as every wait of the tests.
+  // A reader is waited for as long as any wait of the tests: ten minutes at most.
   OVERLAPPED connecting{};
   connecting.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   bool connected = ConnectNamedPipe(pipe, &connecting) || GetLastError() == ERROR_PIPE_CONNECTED;
   if (!connected && GetLastError() == ERROR_IO_PENDING) {
     DWORD n = 0;
-    connected = WaitForSingleObject(connecting.hEvent, 60000) == WAIT_OBJECT_0 &&
+    connected = WaitForSingleObject(connecting.hEvent, 600000) == WAIT_OBJECT_0 &&
                 GetOverlappedResult(pipe, &connecting, &n, FALSE);
     if (!connected && CancelIo(pipe)) GetOverlappedResult(pipe, &connecting, &n, TRUE);
   }

@@ -29,8 +29,9 @@
 
 namespace ProgramTest {
 
-// Bound of every wait.
-inline constexpr unsigned WAIT_MS = 60000;
+// Bound of every wait: long, as it costs nothing when the awaited thing comes, and Wine on a busy
+// machine may take many seconds to start a process or pass its output on.
+inline constexpr unsigned WAIT_MS = 600000;
 
 // The Windows form of a path the build or the environment gives.
 inline std::string WindowsPath(std::string path) {
@@ -205,25 +206,36 @@ class Simulator {
     if (out.rfind(first, 0) == 0) Port = out.substr(first.size(), out.find('\n') - first.size());
     EXPECT_FALSE(Port.empty()) << out;
   }
-  ~Simulator() {
-    Sim->CloseInput();
-    EXPECT_EQ(0, Sim->Wait());
-  }
+  ~Simulator() { Stop(); }
 
-  // The command codes received, in order, as printer_sim reports them ("<< 2A [32] ...").
+  // The command codes run, in order, as printer_sim reports them ("<< 2A [32] ..."); a frame sent
+  // again for a late answer ("<< 2A [32] again ...") ran once and is left out.
   std::vector<std::string> Codes() {
     std::vector<std::string> codes;
-    std::istringstream lines(Sim->Out());
+    std::istringstream lines(Log());
     for (std::string l; std::getline(lines, l);)
-      if (l.rfind("<< ", 0) == 0) codes.push_back(l.substr(3, 2));
+      if (l.rfind("<< ", 0) == 0 && l.find("] again") == std::string::npos) codes.push_back(l.substr(3, 2));
     return codes;
   }
-  std::string Log() { return Sim->Out(); }
+  // Everything printer_sim printed, once it has stopped: a line it printed as it took the last
+  // command may still be on its way to the test when the program has its answer.
+  std::string Log() {
+    Stop();
+    return Sim->Out();
+  }
 
   std::string Port;
 
  private:
+  void Stop() {
+    if (Stopped) return;
+    Stopped = true;
+    Sim->CloseInput();
+    EXPECT_EQ(0, Sim->Wait());
+  }
+
   std::unique_ptr<Process> Sim;
+  bool Stopped = false;
 };
 
 }  // namespace ProgramTest
