@@ -56,17 +56,47 @@ CommunicationsProtocol* abortTarget = nullptr;
 int abortOn = -1;
 int abortArmedBy = -1;
 bool abortArmed = false;
+// A wait meant to run out is short, and only that one: the time-out becomes Timeout at the event,
+// in turn for each entry (the others wait long enough for any machine).
+struct TimeoutAt {
+  Events On;
+  unsigned Timeout;
+};
+CommunicationsProtocol* timeoutTarget = nullptr;
+std::vector<TimeoutAt> timeouts;
 
 void NoAbort() {
   abortTarget = nullptr;
   abortOn = abortArmedBy = -1;
   abortArmed = false;
+  timeoutTarget = nullptr;
+  timeouts.clear();
 }
 
 void Record(Events e) {
   if (e != CommunicationsProtocol::IDLE) events.push_back(e);
   if (static_cast<int>(e) == abortArmedBy) abortArmed = true;
   if (abortTarget != nullptr && abortArmed && static_cast<int>(e) == abortOn) abortTarget->Abort();
+  if (timeoutTarget != nullptr && !timeouts.empty() && timeouts.front().On == e) {
+    timeoutTarget->Configure(timeoutTarget->GetRetries(), timeouts.front().Timeout);
+    timeouts.erase(timeouts.begin());
+  }
+}
+
+// Waits that keep ten times their need on a slow machine, where a wait must not run out.
+constexpr unsigned LONG_WAIT = 10000;
+// A wait that is meant to run out.
+constexpr unsigned SHORT_WAIT = 400;
+// A try that Escape ends: Escape is heard at the end of the first empty read slice, and the try ends
+// only at its own end, which must come after that slice on any machine.
+constexpr unsigned ESCAPED_WAIT = 10 * CommunicationsProtocol::TIME_SLICE;
+
+// From the first event given on, the time-outs given, in turn.
+std::function<void(TrelkPacketProtocol&)> TimeoutsAt(std::vector<TimeoutAt> at) {
+  return [at](TrelkPacketProtocol& p) {
+    timeoutTarget = &p;
+    timeouts = at;
+  };
 }
 
 std::string Bytes(std::initializer_list<int> bytes) {
@@ -136,7 +166,7 @@ Stream OverStreamSocket() {
   EXPECT_GE(listener, 0);
   auto* socket = new Sorn::StreamSocket;
   EXPECT_TRUE(socket->Open(0));
-  EXPECT_TRUE(socket->Connect(0x7F000001u, port, 2000)) << Sorn::Error::GetLastError().Context;
+  EXPECT_TRUE(socket->Connect(0x7F000001u, port, LONG_WAIT)) << Sorn::Error::GetLastError().Context;
   const int printer = Io::Accept(listener);
   Io::Close(listener);
   return {socket, printer};
@@ -454,7 +484,7 @@ struct Scenario {
   std::vector<std::string> Traces = {};  // in this order, among others
   unsigned NextSequence = 33;
   unsigned Retries = 3;
-  unsigned Timeout = 2000;
+  unsigned Timeout = LONG_WAIT;
   TrelkDataContainer Command = Container(STATUS);
   std::string Waiting = {};  // in the host's input before the command
   bool LeftUnread = false;   // the printer's last bytes come after the command has given up
@@ -515,9 +545,11 @@ void AfterOneCommand(TrelkPacketProtocol& p) {
   TraceCapture::Clear();
 }
 
-// A noise byte every 100 ms for a second, after the given steps.
+// A noise byte every 100 ms for five seconds, after the given steps: more than ten times a short
+// wait, so that a wait that noise kept alive could not end before the noise does.
+constexpr unsigned TRICKLE = 50;
 Script Trickle(Script steps) {
-  for (int i = 0; i < 10; ++i) {
+  for (unsigned i = 0; i < TRICKLE; ++i) {
     steps.push_back(Send("n"));
     steps.push_back(Pause(100));
   }
@@ -547,7 +579,7 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
        .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 2 veces"_cp437,
        .Fired = {RETRYING, RETRYING},
        .Traces = {"Timeout (400ms), reintento 1/2", "Timeout (400ms), reintento 2/2"},
-       .NextSequence = 32, .Retries = 2, .Timeout = 400},
+       .NextSequence = 32, .Retries = 2, .Timeout = SHORT_WAIT},
       {.Name = "DC2 and DC4 keep the command waiting without resending or using tries",
        .Steps = {ExpectFrame(32, STATUS), SendDC2(), SendDC2(), SendDC4(), SendDC2(), SendAck(), Answer(32), ExpectAck()},
        .Ok = true, .Fired = {BUSY, BUSY, PAPER, BUSY, ACKNOWLEDGED},
@@ -647,22 +679,25 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
        .Fired = {BUSY, RETRYING},
        .Traces = {"4096 bytes descartados esperando ACK", "Ruido en la línea, reintento 1/1"_cp437},
        // Time enough to read the flood byte by byte on a slow machine.
-       .NextSequence = 32, .Retries = 1, .Timeout = 10000},
+       .NextSequence = 32, .Retries = 1, .Timeout = LONG_WAIT},
       {.Name = "a trickle of noise does not keep the wait for the ACK alive",
        .Steps = Trickle({ExpectFrame(32, STATUS), SendDC2()}),
        .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó enviar comando 1 veces"_cp437,
        .Fired = {BUSY, RETRYING}, .Traces = {"Timeout (400ms), reintento 1/1"}, .NextSequence = 32, .Retries = 1,
-       .Timeout = 400,
-       // The wait ends 400 ms after the frame, about when the fifth of the ten bytes comes.
-       .Check = [](const TrelkPacketProtocol&) { EXPECT_LE(NoiseDropped(), 5u); }},
+       .Setup = TimeoutsAt({{BUSY, SHORT_WAIT}}),
+       // The wait ends 400 ms after the DC2, while the noise goes on.
+       .Check = [](const TrelkPacketProtocol&) { EXPECT_LT(NoiseDropped(), TRICKLE); }},
       {.Name = "Escape while waiting for the ACK ends the command without announcing a retry",
        .Steps = {ExpectFrame(32, STATUS)},
        .Ok = false, .Code = Vexa::Error::PROTOCOL_ABORTED, .Context = "SendCommand", .Fired = {}, .NextSequence = 32,
-       .Timeout = 400, .Setup = AbortOn(CommunicationsProtocol::IDLE)},
+       .Timeout = ESCAPED_WAIT, .Setup = AbortOn(CommunicationsProtocol::IDLE)},
       {.Name = "Escape while waiting for the answer ends the command without announcing a retry",
        .Steps = {ExpectFrame(32, STATUS), SendAck()},
        .Ok = false, .Code = Vexa::Error::PROTOCOL_ABORTED, .Context = "WaitAnswer", .Fired = {ACKNOWLEDGED},
-       .NextSequence = 32, .Timeout = 400, .Setup = AbortWaitingAfter(ACKNOWLEDGED)},
+       .NextSequence = 32, .Setup = [](TrelkPacketProtocol& p) {
+         AbortWaitingAfter(ACKNOWLEDGED)(p);
+         TimeoutsAt({{ACKNOWLEDGED, ESCAPED_WAIT}})(p);
+       }},
       {.Name = "a stray byte before the command is dropped without waiting",
        .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32), ExpectAck()},
        .Ok = true, .Fired = {ACKNOWLEDGED}, .Traces = {"3 bytes descartados", "Write: [STX] [ESC]*[ETX]006a", "Comando OK"},
@@ -692,7 +727,10 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
        .Ok = true, .Fired = {ACKNOWLEDGED, RETRYING, ACKNOWLEDGED},
        .Traces = {"Timeout. Reintento 1/3", "Intentando arreglar anomalía de comunicaciones..."_cp437,
                   "Anomalía de comunicaciones: Número de secuencia 7f recibido"_cp437, "Comando OK"},
-       .Timeout = 400, .Setup = [](TrelkPacketProtocol& p) { p.CheckCommAnomalyBug(true); }},
+       .Setup = [](TrelkPacketProtocol& p) {
+         p.CheckCommAnomalyBug(true);
+         TimeoutsAt({{ACKNOWLEDGED, SHORT_WAIT}, {RETRYING, LONG_WAIT}})(p);
+       }},
   };
   for (const Scenario& s : scenarios) Play(s);
 }
@@ -724,7 +762,9 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
     ASSERT_GE(printer, 0) << Io::LastErrorText();
     TrelkPacketProtocol protocol(true);
     protocol.SetDriver(new FdDriver(e.Host, "socket pair"), true);
-    protocol.Configure(1, 400);
+    protocol.SetEventHandler(Record);
+    protocol.Configure(1, LONG_WAIT);
+    TimeoutsAt({{ACKNOWLEDGED, SHORT_WAIT}})(protocol);
     {
       PrinterPeer first(e.Printer, {ExpectFrame(32, STATUS), SendAck()});
       EXPECT_FALSE(protocol.SendCommand(Container(STATUS)));
@@ -732,6 +772,7 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
       EXPECT_TRUE(first.Finish()) << first.Describe();
     }
     EXPECT_EQ(protocol.GetNextSequence(), 32u);
+    protocol.Configure(1, LONG_WAIT);
     ASSERT_TRUE(Io::WriteAll(printer, c.Late));
     Script second;
     if (!c.Late.empty()) second.push_back(ExpectAck());
@@ -795,7 +836,7 @@ TEST_F(PacketProtocol, NothingWaitingBeforeTheFrameIsItsReply) {
                       SendAnswer(33, STATUS, {"0000", "0000", "new"}, c.Busy), ExpectAck()})
       steps.push_back(step);
     Link link(steps, OverSocketPair, waiting, c.Busy);
-    link.Protocol.Configure(c.Retries, 10000);
+    link.Protocol.Configure(c.Retries, LONG_WAIT);
     EXPECT_TRUE(link.Protocol.SendCommand(Container(STATUS))) << Sorn::Error::GetLastError().Context;
     EXPECT_STREQ(link.Protocol.GetAnswer().GetField(0), "new");
     EXPECT_EQ(link.Protocol.GetNextSequence(), 34u);
@@ -811,7 +852,7 @@ void OnSimulator(PrinterSim& printer, TrelkPacketProtocol& protocol) {
   auto* socket = new Sorn::StreamSocket;
   protocol.SetDriver(socket, true);
   ASSERT_TRUE(socket->Open(0));
-  ASSERT_TRUE(socket->Connect(0x7F000001u, port, 2000)) << Sorn::Error::GetLastError().Context;
+  ASSERT_TRUE(socket->Connect(0x7F000001u, port, LONG_WAIT)) << Sorn::Error::GetLastError().Context;
 }
 
 // A command fails once its frame is out: the printer may have run it and keeps its answer for a
@@ -842,7 +883,8 @@ TEST_F(PacketProtocol, ANumberLeftWithoutAnswerServesOnlyTheSameFrame) {
       {"NAKs until the command fails, then another command", nakedTwice, false, 33},
       {"NAKs until the command fails, then the same command", nakedTwice, true, 32},
       {"no ACK in time, then another command",
-       {ExpectFrame(32, PRINT, {"", "uno"}), ExpectFrame(32, PRINT, {"", "uno"})}, false, 33},
+       {ExpectFrame(32, PRINT, {"", "uno"}), ExpectFrame(32, PRINT, {"", "uno"})}, false, 33,
+       [](TrelkPacketProtocol& p) { p.Configure(2, SHORT_WAIT); }},
       {"answers of another number, then another command",
        {ExpectFrame(32, PRINT, {"", "uno"}), SendAck(), Answer(40, PRINT), ExpectAck(), ExpectFrame(32, PRINT, {"", "uno"}),
         SendAck(), Answer(40, PRINT), ExpectAck()},
@@ -870,10 +912,11 @@ TEST_F(PacketProtocol, ANumberLeftWithoutAnswerServesOnlyTheSameFrame) {
                       Answer(c.Number, PRINT, {"0000", "0000", index}), ExpectAck()})
       script.push_back(step);
     Link link(script);
-    link.Protocol.Configure(2, 400);
+    link.Protocol.Configure(2, LONG_WAIT);
     if (c.Setup) c.Setup(link.Protocol);
     EXPECT_FALSE(link.Protocol.SendCommand(c.Failing));
     NoAbort();
+    link.Protocol.Configure(2, LONG_WAIT);
     TraceCapture::Clear();
     EXPECT_TRUE(link.Protocol.SendCommand(second)) << Sorn::Error::GetLastError().Context;
     EXPECT_STREQ(link.Protocol.GetAnswer().GetField(0), index.c_str());
@@ -905,7 +948,7 @@ TEST_F(PacketProtocol, RandomlyDamagedAnswersNeverPassForAnotherCommand) {
   });
   TrelkPacketProtocol protocol(true);
   ASSERT_NO_FATAL_FAILURE(OnSimulator(printer, protocol));
-  protocol.Configure(3, 400);
+  protocol.Configure(3, SHORT_WAIT);
   std::vector<bool> done(COMMANDS);
   unsigned failed = 0;
   for (unsigned i = 0; i < COMMANDS; ++i) {
@@ -949,7 +992,7 @@ TEST_F(PacketProtocol, StrayBytesBeforeAnAckCostNoLaterCommand) {
     TrelkPacketProtocol protocol(true);
     ASSERT_NO_FATAL_FAILURE(OnSimulator(printer, protocol));
     // Time enough that no wait runs out on a slow machine: only what the printer sends can cost a try.
-    protocol.Configure(c.Retries, 10000);
+    protocol.Configure(c.Retries, LONG_WAIT);
     for (int i = 0; i <= 30; ++i) {
       if (!protocol.SendCommand(Container(STATUS))) {
         ADD_FAILURE() << "command " << i << ": " << Sorn::Error::GetLastError().Context;
@@ -986,7 +1029,7 @@ TEST_F(PacketProtocol, APrinterThatNeverStopsFailsWithinItsBound) {
     const Endpoints e = MakeSocketPair();
     TrelkPacketProtocol protocol(true);
     protocol.SetDriver(new FdDriver(e.Host, "socket pair"), true);
-    protocol.Configure(3, 10000);
+    protocol.Configure(3, LONG_WAIT);
     // The printer's end is read all along, so that the host's many small writes never fill the
     // stream; the flood starts once the frame is out.
     const std::string frame = CommandFrame(32, STATUS);
@@ -1046,7 +1089,8 @@ TEST_F(PacketProtocol, AnswerReception) {
        .Steps = {ExpectFrame(32, STATUS), SendAck()},
        .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES,
        .Context = "Se intentó esperar la respuesta 2 veces"_cp437, .Fired = {ACKNOWLEDGED, RETRYING, RETRYING},
-       .Traces = {"Timeout. Reintento 1/2", "Timeout. Reintento 2/2"}, .NextSequence = 32, .Retries = 2, .Timeout = 400},
+       .Traces = {"Timeout. Reintento 1/2", "Timeout. Reintento 2/2"}, .NextSequence = 32, .Retries = 2,
+       .Setup = TimeoutsAt({{ACKNOWLEDGED, SHORT_WAIT}})},
       {.Name = "an STX inside a packet starts a new one; an ETX outside is dropped; stray control bytes are traced",
        .Steps = {ExpectFrame(32, STATUS), SendAck(),
                  Send(Bytes({0x03, 0x02, 0x20, 0x1B}) + "junk" + Bytes({0x03, 0x06, 0x15}) + AnswerFrame(32, STATUS, OK_FIELDS)),
@@ -1065,7 +1109,7 @@ TEST_F(PacketProtocol, AnswerReception) {
        .Steps = Trickle({ExpectFrame(32, STATUS), SendAck()}),
        .Ok = false, .Code = Vexa::Error::PROTOCOL_MAX_RETRIES, .Context = "Se intentó esperar la respuesta 1 veces"_cp437,
        .Fired = {ACKNOWLEDGED, RETRYING}, .Traces = {"Timeout. Reintento 1/1"}, .NextSequence = 32, .Retries = 1,
-       .Timeout = 400, .LeftUnread = true},
+       .LeftUnread = true, .Setup = TimeoutsAt({{ACKNOWLEDGED, SHORT_WAIT}})},
       {.Name = "the longest answer is taken whole",
        .Steps = {ExpectFrame(32, STATUS), SendAck(), Answer(32, STATUS, {"0000", "0000", longField}), ExpectAck()},
        .Ok = true, .Fired = {ACKNOWLEDGED},
