@@ -22,6 +22,7 @@ using ProgramTest::ENTER;
 using ProgramTest::ESC;
 using ProgramTest::Hex;
 using ProgramTest::MenuCode;
+using ProgramTest::ObservedProgram;
 using ProgramTest::Program;
 using ProgramTest::TAB;
 using TestSupport::PrinterSim;
@@ -327,11 +328,13 @@ TEST_F(ExecutionTest, OutputNeverWaitsBehindThePrinter) {
   options.Dir = folder;
   for (const bool menu : {true, false}) {
     SCOPED_TRACE(menu ? "menu" : "sequence");
-    Program p(menu ? Args() : Args({"s"}), options);
+    // Observed from its start: a sequence sends its first frame at once.
+    ObservedProgram observed;
     unsigned arrived = 0;
     Sim.SetObserver([&](const PrinterSim::Received& r) {
-      if (r.Code == FECHA_HORA) p.Stamp("<frame " + std::to_string(++arrived) + ">");
+      if (r.Code == FECHA_HORA) observed->Stamp("<frame " + std::to_string(++arrived) + ">");
     });
+    Program& p = observed.Start(menu ? Args() : Args({"s"}), options);
     if (menu) {
       ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
       ASSERT_TRUE(p.Expect("<frame 1>"));

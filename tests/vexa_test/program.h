@@ -7,10 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,6 +169,34 @@ class Program {
   std::vector<char*> Argv;
   std::unique_ptr<TestSupport::PtyProcess> Process;
   std::size_t Mark = 0;
+};
+
+// A program that a printer's observer uses on the printer's thread. The observer is set before the
+// program starts, so that no frame of a program that goes at once is missed; Get waits until the
+// program stands, so that no frame can reach a program that is not there yet.
+class ObservedProgram {
+ public:
+  Program& Start(const std::vector<std::string>& args, Options options = {}) {
+    std::lock_guard<std::mutex> lock(Lock);
+    Slot.emplace(args, std::move(options));
+    Started.notify_all();
+    return *Slot;
+  }
+  // Start follows the observer's setting in the test's thread: the bound is never reached.
+  Program& Get() {
+    std::unique_lock<std::mutex> lock(Lock);
+    if (!Started.wait_for(lock, std::chrono::minutes(10), [this] { return Slot.has_value(); })) {
+      std::fprintf(stderr, "the observed program was never started\n");
+      std::abort();
+    }
+    return *Slot;
+  }
+  Program* operator->() { return &Get(); }
+
+ private:
+  std::mutex Lock;
+  std::condition_variable Started;
+  std::optional<Program> Slot;
 };
 
 // A fresh working folder for the program holding the files (names relative to it), removed with

@@ -16,7 +16,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +29,7 @@
 namespace {
 
 using ProgramTest::ESC;
+using ProgramTest::ObservedProgram;
 using ProgramTest::Program;
 using TestSupport::PrinterSim;
 
@@ -594,14 +594,14 @@ TEST_F(SequenceTest, EndlessSourcesStopAtTheBound) {
 TEST_F(SequenceTest, BytesThatAreNoKeyNeverHoldTheRun) {
   Sim.Busy(SUBTOTAL, 2);
   const WorkFolder folder(Files{{"s", CMD + "\n" + CMD + "\n"}});
-  std::optional<Program> p;
+  ObservedProgram p;
   bool typed = false;
   Sim.SetObserver([&](const PrinterSim::Received& r) {
     if (r.Code != SUBTOTAL || typed) return;
     typed = true;
     p->Type("\x04\x01\x1b[3x");
   });
-  p.emplace(Args("s"), folder.Options);
+  p.Start(Args("s"), folder.Options);
   EXPECT_EQ(0, p->Wait()) << p->Screen();
   Sim.SetObserver(nullptr);
   EXPECT_TRUE(typed);
@@ -628,7 +628,7 @@ TEST_F(SequenceTest, KeySequencesWithoutTheirRestNeverHoldTheRun) {
       // The sleep follows a status query, which the printer answers at once.
       const WorkFolder folder(Files{{"s", (sleep ? "*\n..sleep 300\n" : "") + CMD + "\n"}});
       const std::size_t before = Sent();
-      std::optional<Program> p;
+      ObservedProgram p;
       std::atomic<bool> typed = false;
       if (!sleep) {
         Sim.SetObserver([&](const PrinterSim::Received& r) {
@@ -637,7 +637,7 @@ TEST_F(SequenceTest, KeySequencesWithoutTheirRestNeverHoldTheRun) {
           EXPECT_TRUE(p->WaitTypedRead());
         });
       }
-      p.emplace(Args("s"), folder.Options);
+      p.Start(Args("s"), folder.Options);
       if (sleep) {
         // The query's answer shows as the sleep begins.
         ASSERT_TRUE(p->Expect("Resultado:")) << p->Screen();
@@ -723,7 +723,7 @@ TEST(SequenceKeys, WholeKeySequenceNeverStopsTheRun) {
       sim.SetAnswer(SUBTOTAL, {0, 0, {"7"}});
       const std::string sleepLine = sleep ? "..sleep 2000\n" : "";
       const WorkFolder folder(Files{{"s", CMD + "\n" + sleepLine + DRAWER + "\n" + DRAWER + "\n"}});
-      std::optional<Program> p;
+      ObservedProgram p;
       std::atomic<bool> typed = false;
       if (!sleep) {
         sim.SetObserver([&](const PrinterSim::Received& r) {
@@ -732,7 +732,7 @@ TEST(SequenceKeys, WholeKeySequenceNeverStopsTheRun) {
           EXPECT_TRUE(p->WaitTypedRead());
         });
       }
-      p.emplace(RunOn(sim, link), folder.Options);
+      p.Start(RunOn(sim, link), folder.Options);
       if (sleep) {
         ASSERT_TRUE(p->Expect("Resultado:")) << p->Screen();
         p->Type(home);
@@ -742,7 +742,6 @@ TEST(SequenceKeys, WholeKeySequenceNeverStopsTheRun) {
       sim.SetObserver(nullptr);
       EXPECT_TRUE(typed);
       EXPECT_TRUE(p->Expect("Secuencia en \"s\" ejecutada con éxito total.\n")) << p->Screen();
-      p.reset();
       EXPECT_EQ(1u, Received(sim, CMD));
       EXPECT_EQ(2u, Received(sim, DRAWER));
     }
