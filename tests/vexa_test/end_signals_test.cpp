@@ -61,7 +61,7 @@ TEST(EndSignals, RepeatedEndsLeaveNothingBehind) {
   using Micro = std::chrono::microseconds;
   // One run, during(p, start) called once the start-up is over: its exit status and length.
   const auto run = [&](const WorkFolder& folder, auto during) {
-    const std::size_t before = sim.Commands().size();
+    const std::size_t before = sim.Executed().size();
     Program p(args, folder.Options);
     EXPECT_TRUE(sim.WaitCommands(before + STARTUP, TestSupport::PtyProcess::WAIT_MS));
     const Clock::time_point start = Clock::now();

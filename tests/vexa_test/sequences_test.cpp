@@ -681,10 +681,10 @@ std::vector<std::string> RunOn(PrinterSim& sim, const Link& link) {
   return {"ethernet", "127.0.0.1:" + std::to_string(sim.ListenTcp()), "s"};
 }
 
-// The frames of a command that the printer received.
-std::size_t Received(const PrinterSim& sim, const std::string& command) {
+// The times the printer ran a command (a frame sent again runs nothing).
+std::size_t Ran(const PrinterSim& sim, const std::string& command) {
   std::size_t n = 0;
-  for (const auto& r : sim.Commands()) n += r.Code == static_cast<std::uint8_t>(command[0]);
+  for (const auto& r : sim.Executed()) n += r.Code == static_cast<std::uint8_t>(command[0]);
   return n;
 }
 
@@ -706,8 +706,8 @@ TEST(SequenceKeys, EscapeOInASleepStopsTheRunAtItsEnd) {
       EXPECT_NE(std::string::npos, rest.find("Secuencia cancelada por el usuario.\n")) << rest;
       EXPECT_EQ(std::string::npos, rest.find("AbrirCajonDinero")) << rest;
     }
-    EXPECT_EQ(1u, Received(sim, CMD));
-    EXPECT_EQ(0u, Received(sim, DRAWER));
+    EXPECT_EQ(1u, Ran(sim, CMD));
+    EXPECT_EQ(0u, Ran(sim, DRAWER));
   }
 }
 
@@ -742,8 +742,8 @@ TEST(SequenceKeys, WholeKeySequenceNeverStopsTheRun) {
       sim.SetObserver(nullptr);
       EXPECT_TRUE(typed);
       EXPECT_TRUE(p->Expect("Secuencia en \"s\" ejecutada con éxito total.\n")) << p->Screen();
-      EXPECT_EQ(1u, Received(sim, CMD));
-      EXPECT_EQ(2u, Received(sim, DRAWER));
+      EXPECT_EQ(1u, Ran(sim, CMD));
+      EXPECT_EQ(2u, Ran(sim, DRAWER));
     }
   }
 }
@@ -787,14 +787,14 @@ TEST_F(SequenceTest, HangUpSignalGivesTheTerminalBack) {
   const WorkFolder folder({{"s", CMD + "\nY\n" + CMD + "\n"}});
   for (const bool menu : {true, false}) {
     SCOPED_TRACE(menu ? "menu" : "sequence");
-    const std::size_t before = Sim.Commands().size();
+    const std::size_t before = Sim.Executed().size();
     Program p(menu ? std::vector<std::string>{"ethernet", "127.0.0.1:" + Port} : Args("s"), folder.Options);
     if (menu) {
       ASSERT_TRUE(p.Expect("Opción: "));
     } else {
       // The four start-up commands, the first line's and the one the printer never answers.
       ASSERT_TRUE(Sim.WaitCommands(before + 6, TestSupport::PtyProcess::WAIT_MS));
-      ASSERT_EQ(FECHA_HORA, Sim.Commands().back().Code);
+      ASSERT_EQ(FECHA_HORA, Sim.Executed().back().Code);
     }
     ASSERT_EQ(0u, p.Settings().c_lflag & ICANON) << "key by key";
     p.Signal(SIGHUP);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -291,7 +292,9 @@ std::vector<PrinterSim::Received> PrinterSim::Executed() const {
 
 bool PrinterSim::WaitCommands(std::size_t n, unsigned ms) const {
   std::unique_lock<std::mutex> guard(Lock);
-  return Arrived.wait_for(guard, std::chrono::milliseconds(ms), [&] { return Log.size() >= n; });
+  return Arrived.wait_for(guard, std::chrono::milliseconds(ms), [&] {
+    return static_cast<std::size_t>(std::count_if(Log.begin(), Log.end(), [](const Received& r) { return !r.Repeated; })) >= n;
+  });
 }
 
 void PrinterSim::Record(Received r) {

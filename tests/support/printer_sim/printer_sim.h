@@ -98,7 +98,7 @@ class PrinterSim {
   // The commands it ran: a frame the host sent again, its answer late or lost, is left out. A
   // host on a busy machine may send one again whenever the printer is slow to answer.
   std::vector<Received> Executed() const;
-  // Waits until at least n commands have arrived.
+  // Waits until it has run at least n commands (as Executed counts them).
   bool WaitCommands(std::size_t n, unsigned ms) const;
   // Called on the serving thread with each command as it arrives.
   void SetObserver(std::function<void(const Received&)> observer);
