@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <map>
@@ -842,6 +844,123 @@ TEST_F(PacketProtocol, NothingWaitingBeforeTheFrameIsItsReply) {
     EXPECT_EQ(link.Protocol.GetNextSequence(), 34u);
     EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
     EXPECT_EQ(Visible(link.Peer->Extra()), "");
+  }
+}
+
+// A printer's bytes from memory, each piece once the host has made so many writes, so that what
+// came before each write is exact. A read brings what has come, and is silent (a time-out) when
+// nothing has; the line tells of what has come, but of a Late piece, which comes as the line is
+// read, only its first byte.
+class PrinterBytes : public Sorn::Driver::Generic {
+ public:
+  struct Piece {
+    unsigned After;  // writes
+    std::string Bytes;
+    bool Late = false;
+  };
+  explicit PrinterBytes(std::vector<Piece> pieces) : Generic("printer bytes"), Pieces(std::move(pieces)) {}
+  bool OK() const override { return true; }
+  std::vector<std::string> Writes;
+
+ protected:
+  unsigned WriteBufferImplementation(const Sorn::Byte* data, unsigned count, unsigned) override {
+    Writes.emplace_back(reinterpret_cast<const char*>(data), count);
+    return count;
+  }
+  unsigned ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned) override {
+    unsigned n = 0;
+    for (Piece& p : Pieces) {
+      if (p.After > Writes.size() || n == count) break;
+      const unsigned k = std::min<unsigned>(count - n, static_cast<unsigned>(p.Bytes.size()));
+      std::memcpy(data + n, p.Bytes.data(), k);
+      p.Bytes.erase(0, k);
+      n += k;
+    }
+    if (n == 0) Sorn::Error::SetWithContext(Sorn::Error::IO_TIMEOUT_ERROR, "printer bytes");
+    return n;
+  }
+  unsigned PeekImplementation() override {
+    unsigned n = 0;
+    for (const Piece& p : Pieces)
+      if (p.After <= Writes.size()) n += p.Late ? std::min<unsigned>(1, static_cast<unsigned>(p.Bytes.size())) : static_cast<unsigned>(p.Bytes.size());
+    return n;
+  }
+
+ private:
+  std::vector<Piece> Pieces;
+};
+
+// The protocol with no floor under its time-out: at 0, a silent read is a time-out.
+class Polling : public TrelkPacketProtocol {
+ public:
+  using TrelkPacketProtocol::TrelkPacketProtocol;
+  unsigned GetMinTimeout() const override { return 0; }
+};
+
+// A frame about to go under a number it has not gone under yet takes nothing read before it went
+// out as its ACK or answer: what the read-ahead holds then is collected first, and an answer there
+// carrying that number uses it up. So after an answer to another command the frame goes again
+// under the next number only once the bytes read with that answer are collected; and once the
+// collecting can wait no more, a garbled answer it does not ask for again, or a packet it cuts
+// short, counts by the number it shows. Plain protocol.
+TEST_F(PacketProtocol, AFrameUnderANewNumberTakesNothingReadBeforeIt) {
+  constexpr Byte OTHER = 0x2B;
+  const std::string ack(1, ACK), nak(1, NAK);
+  const std::vector<std::string> old = {"0000", "0000", "old"}, fresh = {"0000", "0000", "new"};
+  const auto frame = [](unsigned number) { return CommandFrame(static_cast<std::uint8_t>(number), STATUS, {}, false); };
+  const auto answer = [](unsigned number, Byte command, const std::vector<std::string>& fields) {
+    return AnswerFrame(static_cast<std::uint8_t>(number), command, fields, false);
+  };
+  const std::string stale = answer(32, STATUS, old);
+  const std::string garbled = BadChecksum(answer(31, STATUS, old));
+  struct Case {
+    const char* Name;
+    unsigned Retries;
+    std::vector<PrinterBytes::Piece> Pieces;
+    std::vector<std::string> Writes;  // what the host writes, in order
+    unsigned Next;                    // the number of the next frame afterwards
+  };
+  const Case cases[] = {
+      {"an answer to another command, then an ACK and a stale answer under the next number, read with it", 2,
+       {{2, ack + answer(32, OTHER, old) + ack + answer(33, STATUS, old)}, {5, ack + answer(34, STATUS, fresh)}},
+       {frame(32), frame(32), ack, ack, frame(34), ack}, 35},
+      // Taken for the frame's, the NAK would spend the last try, and the next command would take the
+      // stale answer for its frame's late answer.
+      {"the same with a NAK before the stale answer", 2,
+       {{2, ack + answer(32, OTHER, old) + nak + ack + answer(33, STATUS, old)}, {5, ack + answer(34, STATUS, fresh)}},
+       {frame(32), frame(32), ack, ack, frame(34), ack}, 35},
+      {"an answer to another command, alone: the frame goes under the next number at once", 2,
+       {{1, ack + answer(32, OTHER, old)}, {3, ack + answer(33, STATUS, fresh)}}, {frame(32), ack, frame(33), ack}, 34},
+      // Its repeat, asked for with NAK, comes only after the frame.
+      {"a garbled answer under the number about to be sent, the tries spent", 1,
+       {{0, BadChecksum(stale)}, {2, stale + ack + answer(33, STATUS, fresh)}}, {nak, frame(33), ack, ack}, 34},
+      {"a garbled answer under another number, the tries spent: the number stays", 1,
+       {{0, garbled}, {2, ack + answer(32, STATUS, fresh)}}, {nak, frame(32), ack}, 33},
+      {"a packet under the number about to be sent, cut where the collecting ends", 1,
+       {{0, garbled + stale.substr(0, 5)}, {2, stale.substr(5) + ack + answer(33, STATUS, fresh)}},
+       {nak, frame(33), ack}, 34},
+      {"a packet cut before its number", 1,
+       {{0, garbled + stale.substr(0, 1)}, {2, stale.substr(1) + ack + answer(33, STATUS, fresh)}},
+       {nak, frame(33), ack}, 34},
+      {"a packet under another number, cut where the collecting ends: the number stays", 1,
+       {{0, garbled + garbled.substr(0, 5)}, {2, garbled.substr(5) + ack + answer(32, STATUS, fresh)}},
+       {nak, frame(32), ack}, 33},
+      {"bytes that come while the collecting reads what the line held", 1,
+       {{0, garbled}, {1, stale + ack, true}, {3, ack + answer(33, STATUS, fresh)}}, {nak, ack, frame(33), ack}, 34},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PrinterBytes printer(c.Pieces);
+    Polling protocol(false);
+    protocol.SetDriver(&printer, false);
+    protocol.Configure(c.Retries, 0);
+    EXPECT_TRUE(protocol.SendCommand(Container(STATUS))) << Sorn::Error::GetLastError().Context;
+    EXPECT_STREQ(protocol.GetAnswer().GetField(0), "new");
+    EXPECT_EQ(protocol.GetNextSequence(), c.Next);
+    std::string writes, expected;
+    for (const std::string& w : printer.Writes) writes += Visible(w) + "\n";
+    for (const std::string& w : c.Writes) expected += Visible(w) + "\n";
+    EXPECT_EQ(writes, expected);
   }
 }
 

@@ -372,16 +372,20 @@ bool TrelkPacketProtocol::ResendsUnanswered() const {
 // gives their meaning (Handle). The policy in one place:
 // - A frame written and left without an answer keeps its number for itself alone: the next
 //   command takes the following number unless it is that same frame (NumberAfterFailure).
-// - Before the frame goes out, answers already waiting (lost answers of earlier commands) are
-//   collected and acknowledged; one that carries the number about to be sent uses that number up,
-//   unless the frame is the one left without an answer and the answer is to its command: then it
-//   is the command's answer, and the frame does not go out. The collecting goes on past a refused
-//   answer; once its tries or its noise budget are spent, the bytes waiting then are still read by
-//   the same rule (without NAK or wait), so nothing that came before the frame is its ACK or answer.
+// - Before the frame goes out under a number not sent yet for the command (its first frame, and the
+//   frame after an answer to another command), answers already read ahead or waiting (lost answers
+//   of earlier commands) are collected and acknowledged; one that carries the number about to be
+//   sent uses that number up, unless the frame is the one left without an answer and the answer is
+//   to its command: then it is the command's answer, and the frame does not go out. The collecting
+//   goes on past a refused answer; once its tries or its noise budget are spent, it still reads,
+//   by the same rule and without NAK or wait, what has been read ahead and what the line held then.
+//   A garbled answer it does not see again, or a packet it cuts short, counts by the number it
+//   shows (any number, before it shows one).
 // - The frame is written at the start, and again after a time-out or a NAK while it waits for its
 //   ACK, after an answer with another sequence number (each uses one of Retries tries), after an
-//   answer to another command (with the next number; Retries such mismatches at most), after an
-//   answer numbered 127 (the printer's anomaly; no try), and when the stray bytes use a try.
+//   answer to another command (with the next number, once the collecting is over; Retries such
+//   mismatches at most), after an answer numbered 127 (the printer's anomaly; no try), and when the
+//   stray bytes use a try.
 // - After the ACK the answer has tries of its own: a time-out, a wrong checksum (answered with NAK)
 //   or a body that overflows uses one.
 // - A try waits Timeout ms from the last write, the last try used, or the last byte that did
@@ -400,7 +404,7 @@ bool TrelkPacketProtocol::Exchange(Transit& t) {
   Sorn::System::TimeMark mark = Sorn::System::MarkTime();
   bool progressed = false;
   for (;;) {
-    if (t.Phase == Transit::DRAINING && DrainOver(t)) EndDrain(t);
+    if (t.Phase == Transit::DRAINING && DrainOver(t) && !EndDrain(t)) return false;
     const bool answer = t.Phase == Transit::AWAITING_ANSWER;
     if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, answer ? "WaitAnswer" : "SendCommand");
     if ((answer ? t.AnswerTries : t.Tries) == 0) {
@@ -430,7 +434,7 @@ bool TrelkPacketProtocol::Exchange(Transit& t) {
         if (e.Error == Sorn::Error::IO_TIMEOUT_ERROR) {
           TimedOut(t);
         } else if (t.Phase == Transit::DRAINING) {
-          EndDrain(t);
+          if (!EndDrain(t)) return false;
         } else {
           if (answer)
             Debugger.Print("Error de lectura esperando respuesta: %s (%s)", e.Description, e.Context);
@@ -469,6 +473,12 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Handle(Transit& t, const PacketFr
   using F = PacketFramer;
   if (e.Kind == F::NONE) return Step::PROGRESS;  // a byte of a packet on its way
   const bool packet = e.Kind == F::FRAME || e.Kind == F::BAD_CHECKSUM || e.Kind == F::OVERFLOW;
+  // Setting bytes aside, the collecting asks for no garbled answer again: the number it shows counts.
+  if (t.Phase == Transit::DRAINING && t.SettingAside && e.Kind == F::BAD_CHECKSUM) {
+    t.Dropped += e.Bytes;
+    Unseen(Framer.BodySize() > 0 ? Framer.Body()[0] : -1);
+    return Step::NOTHING;
+  }
   // Before the frame goes out, only answers count; once the collecting is setting bytes aside,
   // only answers with a right checksum.
   if (e.Kind == F::STRAY || (t.Phase == Transit::DRAINING && (!packet || (t.SettingAside && e.Kind != F::FRAME)))) {
@@ -513,6 +523,7 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Handle(Transit& t, const PacketFr
       Retrying();
       // Before the frame goes out, the printer's repeat is awaited: it may use up the number.
       t.RepeatAwaited = t.Phase == Transit::DRAINING;
+      t.GarbledNumber = Framer.BodySize() > 0 ? Framer.Body()[0] : -1;
       return Step::PROGRESS;
     default: return Answered(t, e);
   }
@@ -549,7 +560,7 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Answered(Transit& t, const Packet
     TakeNumber();
     Debugger.Print("La respuesta perdida lleva la secuencia %u; se pasa a %u", static_cast<unsigned>(e.Number),
                    static_cast<unsigned>(CommandPacketNumber));
-    return FrameCommand(t.Command) ? Step::NOTHING : Step::FAILED;
+    return Step::NOTHING;
   }
   if (t.Phase == Transit::AWAITING_ACK) {
     // An earlier frame's answer, collected while this frame still waits for its ACK.
@@ -603,7 +614,7 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Taken(Transit& t) {
 }
 
 // The answer, numbered as the frame, is another command's: the command goes again with the next
-// number.
+// number, once what was read with that answer or is waiting has been collected.
 TrelkPacketProtocol::Step TrelkPacketProtocol::OtherCommand(Transit& t, Byte answered) {
   --t.Mismatches;
   Debugger.Print("Comando recibido %02xh no coincide con comando enviado %02xh, reintento %u/%u",
@@ -615,8 +626,7 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::OtherCommand(Transit& t, Byte ans
                                 "Se intentó destrabar desaveniencia de comandos %u veces"_cp437, Retries);
     return Step::FAILED;
   }
-  if (!FrameCommand(t.Command)) return Step::FAILED;
-  t.Resend = true;
+  Collect(t);
   Retrying();
   return Step::PROGRESS;
 }
@@ -663,11 +673,21 @@ void TrelkPacketProtocol::NoisyLine(Transit& t) {
   Retrying();
 }
 
+// The frame is about to go under a number it has not gone under yet: lost answers are collected
+// first, with tries of their own.
+void TrelkPacketProtocol::Collect(Transit& t) {
+  t.Phase = Transit::DRAINING;
+  t.AnswerTries = Retries;
+  t.RepeatAwaited = t.SettingAside = false;
+  t.Aside = 0;
+}
+
 // Whether the collecting of lost answers is over: nothing more is waiting, no packet is half read
-// and no repeat is awaited. Once its tries are spent, it reads only the bytes waiting then.
+// and no repeat is awaited. Once its tries are spent, it reads only what has been read ahead and
+// what the line held then.
 bool TrelkPacketProtocol::DrainOver(Transit& t) {
   if (t.AnswerTries == 0) SetAside(t);
-  if (t.SettingAside) return t.Aside == 0 || !BytesAhead();
+  if (t.SettingAside) return ReadAhead() == 0 && (t.Aside == 0 || !BytesAhead());
   return !Framer.InPacket() && !t.RepeatAwaited && !BytesAhead();
 }
 
@@ -676,25 +696,45 @@ bool TrelkPacketProtocol::DrainOver(Transit& t) {
 void TrelkPacketProtocol::SetAside(Transit& t) {
   if (t.SettingAside) return;
   t.SettingAside = true;
-  t.RepeatAwaited = false;
   t.Aside = WaitingBytes();
+  if (t.RepeatAwaited) Unseen(t.GarbledNumber);
+  t.RepeatAwaited = false;
 }
+
+// A garbled answer that is not asked for again, or a packet cut short, may be the printer's answer
+// to a frame with the number about to be sent, which the printer would then take for a repeat: the
+// number it shows (any, when it shows none) counts as used, unless the frame is the one left
+// without an answer going again, whose late answer it may be.
+void TrelkPacketProtocol::Unseen(int number) {
+  if ((number >= 0 && number != CommandPacketNumber) || ResendsUnanswered()) return;
+  const unsigned shown = CommandPacketNumber;
+  TakeNumber();
+  Debugger.Print("Una respuesta ilegible puede llevar la secuencia %u; se pasa a %u", shown,
+                 static_cast<unsigned>(CommandPacketNumber));
+}
+
+bool TrelkPacketProtocol::ThroughReadAhead() const {
+  return Driver != nullptr && BufferedDriver != nullptr && &Driver->GetTarget() == BufferedDriver;
+}
+
+unsigned TrelkPacketProtocol::ReadAhead() const { return ThroughReadAhead() ? BufferedDriver->Buffered() : 0; }
 
 // Bytes readable now without waiting: the read-ahead's and the line's.
 unsigned TrelkPacketProtocol::WaitingBytes() {
   if (Driver == nullptr) return 0;
-  if (BufferedDriver == nullptr || &Driver->GetTarget() != BufferedDriver) return Driver->Peek();
-  return BufferedDriver->Buffered() + BufferedDriver->GetSource().Peek();
+  return ThroughReadAhead() ? ReadAhead() + BufferedDriver->GetSource().Peek() : Driver->Peek();
 }
 
-// No lost answer is waiting any more: the frame goes out.
-void TrelkPacketProtocol::EndDrain(Transit& t) {
+// No lost answer is waiting any more: the frame goes out, framed again if its number has changed.
+bool TrelkPacketProtocol::EndDrain(Transit& t) {
   TraceDropped(t);
+  if (t.SettingAside && Framer.InPacket()) Unseen(Framer.Number());
   Framer.Reset();
   DataEncoding = t.Command.GetEncoding();
   t.Phase = Transit::AWAITING_ACK;
   t.Resend = true;
   t.Stray = 0;
+  return BufferOut[1] == CommandPacketNumber || FrameCommand(t.Command);
 }
 
 void TrelkPacketProtocol::TraceDropped(Transit& t) {
@@ -737,8 +777,7 @@ void TrelkPacketProtocol::FixAnomaly() {
 // What a one-byte read through the event driver gives at once when the read-ahead holds a byte:
 // that byte, with no wait (so no event) and no trace.
 bool TrelkPacketProtocol::TakeReadAhead(Byte& b) {
-  return Driver != nullptr && BufferedDriver != nullptr && &Driver->GetTarget() == BufferedDriver &&
-         Driver->IsEnabled() && !Driver->IsAborting() && BufferedDriver->TakeBuffered(b);
+  return ThroughReadAhead() && Driver->IsEnabled() && !Driver->IsAborting() && BufferedDriver->TakeBuffered(b);
 }
 
 bool TrelkPacketProtocol::Accept() {

@@ -49,6 +49,8 @@ class PacketFramer {
   bool InPacket() const { return State != WAITING; }
   // Bytes held in the packet in progress, accounted for by no event yet.
   unsigned Held() const { return HeldBytes; }
+  // The sequence number of the packet in progress, its first body byte; -1 before that byte.
+  int Number() const { return State != WAITING && Stored > 0 ? Buffer[0] : -1; }
   // The body of the last packet that reached its ETX, and its length.
   const Byte* Body() const { return Buffer; }
   unsigned BodySize() const { return BodyLength; }

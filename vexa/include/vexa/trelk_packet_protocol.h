@@ -92,6 +92,7 @@ class TrelkPacketProtocol : public TrelkProtocol {
     unsigned Dropped = 0;     // stray bytes not traced yet
     bool Resend = false;      // the frame goes out at the next turn
     bool RepeatAwaited = false;  // DRAINING: a lost answer was answered with NAK
+    int GarbledNumber = -1;      // DRAINING, RepeatAwaited: the number that answer showed (-1: none)
     bool SettingAside = false;   // DRAINING: its tries or its noise budget are spent
     unsigned Aside = 0;          // DRAINING, SettingAside: bytes still to read of those waiting then
   };
@@ -110,10 +111,15 @@ class TrelkPacketProtocol : public TrelkProtocol {
   unsigned UseTry(Transit& t);
   void TimedOut(Transit& t);
   void NoisyLine(Transit& t);
+  void Collect(Transit& t);
   bool DrainOver(Transit& t);
   void SetAside(Transit& t);
+  void Unseen(int number);
+  bool ThroughReadAhead() const;
+  // Bytes already read from the line into the read-ahead, not taken yet.
+  unsigned ReadAhead() const;
   unsigned WaitingBytes();
-  void EndDrain(Transit& t);
+  bool EndDrain(Transit& t);
   void TraceDropped(Transit& t);
   void FlowControl(bool busy);
   void Retrying();
