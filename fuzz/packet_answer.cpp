@@ -1,8 +1,8 @@
 // The packet protocol's receive side: what a printer sends after a command (acknowledgements,
 // busy and paper signals, answer frames, noise, silences), served from memory. The framer alone
 // accounts for every byte once and gives only frames that frame again alike; through the send
-// loop, the result of a command does not depend on how those bytes are cut into reads, and bytes
-// already waiting before its frame never complete it.
+// loop, the result of a command does not depend on how those bytes are cut into reads, and no
+// command is done on an answer that began before its frame first went out under its number.
 //
 // Input: one byte of options, the command byte, the event on which the operator aborts, then
 // the printer's bytes, where 0xFF 0xFF stands for 0xFF and 0xFF before any other byte for a
@@ -127,6 +127,58 @@ void OneFramePerNumber(const std::vector<std::string>& writes) {
   }
 }
 
+// The printer's stretches, each cut into reads or whole, with a silent read between two. Once a
+// read has brought bytes of a stretch, the rest of it has come too (the line tells of it), however
+// it is cut into reads. It keeps what it delivered, and how much of it before each write.
+class Printer : public TestSupport::ScriptedSource {
+ public:
+  using ScriptedSource::ScriptedSource;
+  std::string Delivered;
+  std::vector<std::size_t> DeliveredAtWrite;
+
+ protected:
+  unsigned ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned timeout) override {
+    const unsigned n = ScriptedSource::ReadBufferImplementation(data, count, timeout);
+    Delivered.append(reinterpret_cast<const char*>(data), n);
+    Begun = n != 0;
+    return n;
+  }
+  unsigned WriteBufferImplementation(const Sorn::Byte* data, unsigned count, unsigned timeout) override {
+    DeliveredAtWrite.push_back(Delivered.size());
+    return ScriptedSource::WriteBufferImplementation(data, count, timeout);
+  }
+  unsigned PeekImplementation() override {
+    unsigned n = 0;
+    for (std::size_t i = 0; Begun && i < Pieces.size() && !Pieces[i].empty(); ++i)
+      n += static_cast<unsigned>(Pieces[i].size());
+    return n;
+  }
+
+ private:
+  bool Begun = false;  // the last read brought bytes of the stretch now read
+};
+
+// A command done took an answer that began after its frame first went out under the answer's
+// number: nothing that came before is its answer, whatever the number it carries.
+void AnsweredAfterItsFrame(const Printer& printer, unsigned number, bool busy) {
+  const std::vector<std::string>& writes = printer.Writes;
+  std::size_t last = writes.size();
+  for (std::size_t i = 0; i < writes.size(); ++i)
+    if (writes[i].size() > 2 && static_cast<unsigned char>(writes[i][1]) == number) last = i;
+  Fuzz::Expect(last != writes.size(), "a command done with no frame under its answer's number", printer.Written);
+  std::size_t first = last;
+  for (std::size_t i = 0; i < last; ++i)
+    if (writes[i] == writes[last]) first = std::min(first, i);
+  constexpr unsigned ROOM = Vexa::CommunicationsProtocol::MAX_BUFFER;
+  std::vector<PacketFramer::Byte> body(ROOM);
+  PacketFramer framer(body.data(), ROOM, busy);
+  for (std::size_t i = 0; i < printer.Delivered.size(); ++i) {
+    const PacketFramer::Event e = framer.Feed(static_cast<PacketFramer::Byte>(printer.Delivered[i]));
+    if (e.Kind == PacketFramer::FRAME && e.Number == number && i + 1 - e.Bytes >= printer.DeliveredAtWrite[first]) return;
+  }
+  Fuzz::Fail("a command done on an answer that came before its frame", printer.Delivered, printer.Written);
+}
+
 // One command against the printer's bytes, each stretch cut or whole; then the printer falls
 // silent for longer than every try can wait. The outcome of the first command, and what the
 // protocol wrote during it.
@@ -137,7 +189,7 @@ std::string Run(const Options& o, const std::vector<std::string>& stretches, boo
     for (std::string& p : Fuzz::Split(stretches[i], cut)) pieces.push_back(std::move(p));
   }
   for (unsigned i = 0; i < 2 * o.Retries + 2; ++i) pieces.emplace_back();
-  TestSupport::ScriptedSource printer(std::move(pieces));
+  Printer printer(std::move(pieces));
 
   Protocol protocol(o.Busy);
   protocol.SetDriver(&printer, false);
@@ -153,22 +205,27 @@ std::string Run(const Options& o, const std::vector<std::string>& stretches, boo
   command.AddField("%s", "1");
   const bool ok = protocol.SendCommand(command);
   const std::string error = Fuzz::LastError();
+  if (ok) AnsweredAfterItsFrame(printer, protocol.GetReceivedSequence(), o.Busy);
   unsigned length = 0;
   const unsigned char* fields = protocol.GetAnswer().GetData().GetBinary(length);
   std::string outcome =
-      std::to_string(ok) + " " + error + "\nanswer " + std::to_string(protocol.GetAnswer().Command) + " [" +
+      std::to_string(ok) + " " + (ok ? "" : error) + "\nanswer " + std::to_string(protocol.GetAnswer().Command) + " [" +
       std::string(reinterpret_cast<const char*>(fields), fields != nullptr ? length : 0) + "] status " +
       std::to_string(protocol.GetPrinterStatusWord()) + " " + std::to_string(protocol.GetFiscalStatusWord()) +
       " sequence " + std::to_string(protocol.GetReceivedSequence()) + " " + std::to_string(protocol.GetNextSequence()) +
       " busy " + std::to_string(protocol.IsBusy()) + " DC2 " + std::to_string(protocol.GetDC2Count()) + "\nevents " +
       Events + "\nwritten " + printer.Written;
 
-  // A second command, another frame, meets what is left: a late answer, or the end of a waiting
-  // state.
+  // A second command meets what is left: a late answer, or the end of a waiting state. After a
+  // failure it is the same command again, whose frame's late answer may be its answer; otherwise
+  // another frame.
   if (o.Again) {
-    const Vexa::TrelkDataContainer next(protocol.IsBusy() ? Vexa::TrelkPacketProtocol::CMD_QUERY_BUSY_STATE
-                                                          : o.Command);
-    protocol.SendCommand(next);
+    Vexa::TrelkDataContainer next(protocol.IsBusy() ? Vexa::TrelkPacketProtocol::CMD_QUERY_BUSY_STATE : o.Command);
+    if (!ok && !protocol.IsBusy()) {
+      next.SetEncoding(o.Charset);
+      next.AddField("%s", "1");
+    }
+    if (protocol.SendCommand(next)) AnsweredAfterItsFrame(printer, protocol.GetReceivedSequence(), o.Busy);
     OneFramePerNumber(printer.Writes);
   }
   Current = nullptr;

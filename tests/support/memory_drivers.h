@@ -59,7 +59,6 @@ class ScriptedSource : public Sorn::Driver::Generic {
     return n;
   }
 
- private:
   std::deque<std::string> Pieces;
 };
 
