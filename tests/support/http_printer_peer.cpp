@@ -65,6 +65,12 @@ HttpExchange Drip(std::string request, std::string response, std::size_t from, u
   return e;
 }
 
+HttpExchange Bursts(std::string request, std::string response, std::vector<Burst> bursts) {
+  HttpExchange e = Exchange(std::move(request), std::move(response));
+  e.Bursts = std::move(bursts);
+  return e;
+}
+
 HttpExchange Probe() {
   HttpExchange e;
   e.What = HttpExchange::PROBE;
@@ -172,7 +178,9 @@ void HttpPrinterPeer::RunScript() {
         break;
       }
       bool closed = false;
-      if (e.DripMs == 0 && e.PauseMs == 0)
+      if (!e.Bursts.empty())
+        closed = BurstResponse(c, e, extra);
+      else if (e.DripMs == 0 && e.PauseMs == 0)
         c.WriteAll(e.Response);
       else
         closed = DripResponse(c, e, extra);
@@ -196,6 +204,21 @@ bool HttpPrinterPeer::DripResponse(Channel& c, const HttpExchange& e, std::strin
   if (!c.WriteAll(e.Response.substr(0, from))) return true;
   for (std::size_t at = from; at < e.Response.size() && !Stop.load(); at += e.DripBytes) {
     if (WaitForClose(c, e.DripMs, Stop, extra) || !c.WriteAll(e.Response.substr(at, e.DripBytes))) return true;
+  }
+  return false;
+}
+
+bool HttpPrinterPeer::BurstResponse(Channel& c, const HttpExchange& e, std::string& extra) {
+  // Each time counts from the first burst, so that a late write does not make the later ones late.
+  const auto start = std::chrono::steady_clock::now();
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < e.Bursts.size() && at < e.Response.size() && !Stop.load(); ++i) {
+    const auto left = start + std::chrono::milliseconds(e.Bursts[i].AtMs) - std::chrono::steady_clock::now();
+    const long long ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    if (ms > 0 && WaitForClose(c, static_cast<unsigned>(ms), Stop, extra)) return true;
+    const std::string piece = e.Response.substr(at, i + 1 == e.Bursts.size() ? std::string::npos : e.Bursts[i].Bytes);
+    if (!c.WriteAll(piece)) return true;
+    at += piece.size();
   }
   return false;
 }

@@ -16,6 +16,12 @@
 
 namespace TestSupport {
 
+// A piece of a response: Bytes of it, AtMs after the first piece went.
+struct Burst {
+  unsigned AtMs;
+  std::size_t Bytes;
+};
+
 // One connection of the printer.
 struct HttpExchange {
   enum Kind { REQUEST, PROBE };
@@ -31,6 +37,9 @@ struct HttpExchange {
   std::size_t DripBytes = 1;
   // A pause before the response, while the client keeps the connection.
   unsigned PauseMs = 0;
+  // Not empty: the response goes in these pieces instead (the last one takes the rest), until it
+  // is all written or the client closes.
+  std::vector<Burst> Bursts;
 };
 
 // The request must match; the response follows and the connection is closed.
@@ -41,6 +50,8 @@ HttpExchange Stall(std::string request, std::string response);
 // milliseconds, after a pause of pause milliseconds.
 HttpExchange Drip(std::string request, std::string response, std::size_t from, unsigned ms, std::size_t bytes = 1,
                   unsigned pause = 0);
+// Like Exchange, but the response goes in bursts, each at its time from the first.
+HttpExchange Bursts(std::string request, std::string response, std::vector<Burst> bursts);
 // A connection opened and closed by the client without a byte (the trial connection).
 HttpExchange Probe();
 
@@ -83,6 +94,8 @@ class HttpPrinterPeer {
   void Record(const std::string& request);
   // Writes a paused or dripping response; true when the client closed meanwhile.
   bool DripResponse(Channel& c, const HttpExchange& e, std::string& extra);
+  // Writes a response in bursts; true when the client closed meanwhile.
+  bool BurstResponse(Channel& c, const HttpExchange& e, std::string& extra);
 
   int Listener = -1;
   std::uint16_t ListenPort = 0;

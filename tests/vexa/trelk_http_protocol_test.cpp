@@ -732,22 +732,34 @@ void AbortAtIdle(Vexa::CommunicationsProtocol::Events e) {
   if (e == Vexa::CommunicationsProtocol::IDLE && ++IdleEvents == AbortAt && Aborting != nullptr) Aborting->Abort();
 }
 
-// An answer has the time-out to begin and between two bytes, and from its first byte on every
-// time-out must bring MIN_ANSWER_BYTES: a long answer that comes steadily is read however long it
-// takes in all (here one and a half time-outs), and so is one that comes after a pause. A drip
-// fails once a window closes short, naming the slow answer; a silence fails naming the silence.
+// An answer has the time-out to begin and between two bytes, and from its first byte on each
+// window of a time-out, one after the other, must bring MIN_ANSWER_BYTES: a long answer that comes
+// steadily is read however long it takes in all (here one and a half time-outs), and so is one
+// that comes after a pause, or in bursts at any phase against the windows. A drip fails at the end
+// of the window that closes short, naming the slow answer; a silence fails naming the silence.
 // Escape ends a drip too, though no read slice is ever empty. The rule counts bytes as they come,
 // chunk framing too. The cases take seconds each, so they run side by side, each with its own
 // protocol and printer on a thread of its own, and are checked once all have ended.
 TEST_F(HttpProtocol, AnAnswerIsBoundedByItsPaceNotItsLength) {
   constexpr unsigned T = 6000;  // the answer time-out
   constexpr std::size_t BLOCK = 2 * Protocol::MIN_ANSWER_BYTES;
-  enum Pace { STEADY, PAUSED, DRIP, DRIP_AFTER_A_BLOCK, SILENT, STALLED_AFTER_A_BLOCK, ESCAPE };
+  enum Pace { STEADY, PAUSED, DRIP, DRIP_AFTER_A_BLOCK, SILENT, STALLED_AFTER_A_BLOCK, ESCAPE, BURSTS };
+  // BURSTS: a first piece at once, then two bursts in each window of the time-out from it, the
+  // first at a phase of the window (later by drift in each window after), the second half a
+  // window after it; the first window brings opening bytes in all, every later one each. The
+  // bursts keep well off the windows' ends, so that no delay under load moves one across.
+  struct Windows {
+    std::size_t first, opening, each;
+    unsigned count;
+    double phase, drift;
+    unsigned fails;  // the window at whose end the answer fails, from 1; 0: it is read whole
+  };
   struct Case {
     const char* name;
     Protocol::Formats format;
     bool chunked;
     Pace pace;
+    Windows windows = {};
   } const cases[] = {
       {"steady json", Protocol::JSON, false, STEADY},
       {"steady xml", Protocol::XML, false, STEADY},
@@ -762,9 +774,25 @@ TEST_F(HttpProtocol, AnAnswerIsBoundedByItsPaceNotItsLength) {
       {"silent", Protocol::JSON, false, SILENT},
       {"stalled after a block", Protocol::JSON, false, STALLED_AFTER_A_BLOCK},
       {"Escape in a drip", Protocol::JSON, false, ESCAPE},
+      {"1200 bytes a window, phase 0.15", Protocol::JSON, false, BURSTS, {200, 1200, 1200, 3, 0.15, 0, 0}},
+      {"1200 bytes a window, phase 0.25", Protocol::JSON, false, BURSTS, {200, 1200, 1200, 3, 0.25, 0, 0}},
+      {"1200 bytes a window, phase 0.35", Protocol::JSON, false, BURSTS, {200, 1200, 1200, 3, 0.35, 0, 0}},
+      {"1200 bytes a window, phase moving", Protocol::JSON, false, BURSTS, {200, 1200, 1200, 3, 0.15, 0.1, 0}},
+      // A short window fails an answer that would go on ten times as long.
+      {"1000 bytes a window", Protocol::JSON, false, BURSTS, {200, 1000, 1000, 11, 0.25, 0, 1}},
+      {"2 KiB at once, then a drip", Protocol::JSON, false, BURSTS, {2048, 2248, 200, 21, 0.25, 0, 2}},
   };
   const std::string root = "ObtenerSiguienteBloqueAuditoria";
-  const std::string value(450 * 1024, 'a');
+  const auto schedule = [&](const Windows& w) {
+    std::vector<TestSupport::Burst> bursts = {{0, w.first}};
+    for (unsigned k = 0; k < w.count; ++k) {
+      const unsigned at = static_cast<unsigned>((k + w.phase + k * w.drift) * T);
+      const std::size_t half = (k == 0 ? w.opening - w.first : w.each) / 2;
+      bursts.push_back({at, half});
+      bursts.push_back({at + T / 2, half});
+    }
+    return bursts;
+  };
   struct Outcome {
     bool ok = false;
     Sorn::Error::ErrInfo error;
@@ -776,6 +804,12 @@ TEST_F(HttpProtocol, AnAnswerIsBoundedByItsPaceNotItsLength) {
   const auto run = [&](const Case& c, Outcome& out) {
     const bool xml = c.format == Protocol::XML;
     const std::string type = xml ? "text/xml" : "application/json";
+    std::size_t length = 450 * 1024;
+    // Bursts: an answer about as long as its windows bring in all (the last burst takes the rest).
+    if (c.pace == BURSTS)
+      length = c.windows.opening + (c.windows.count - 1) * c.windows.each -
+               HttpResponse(AnswerBody(xml, root, 1, "Informacion", ""), type).size();
+    const std::string value(length, 'a');
     const std::string document = AnswerBody(xml, root, 1, "Informacion", value);
     std::vector<std::string> pieces;
     for (std::size_t at = 0; at < document.size(); at += 4000) pieces.push_back(document.substr(at, 4000));
@@ -792,6 +826,7 @@ TEST_F(HttpProtocol, AnAnswerIsBoundedByItsPaceNotItsLength) {
       case SILENT: exchange = Stall(request, ""); break;
       case STALLED_AFTER_A_BLOCK: exchange = Stall(request, response.substr(0, BLOCK)); break;
       case ESCAPE: exchange = Drip(request, response, 0, 50); break;
+      case BURSTS: exchange = TestSupport::Bursts(request, response, schedule(c.windows)); break;
     }
     Protocol p(c.format);
     auto peer = Play(p, {exchange}, c.pace == ESCAPE ? 60000 : T);
@@ -819,12 +854,12 @@ TEST_F(HttpProtocol, AnAnswerIsBoundedByItsPaceNotItsLength) {
 
   const std::string slow = "Respuesta HTTP demasiado lenta: menos de 1024 bytes en 6s";
   const char* const contexts[] = {"", "", slow.c_str(), slow.c_str(), "Sin respuesta HTTP en el plazo de 6s",
-                                  "Respuesta HTTP detenida: sin datos durante 6s"};
+                                  "Respuesta HTTP detenida: sin datos durante 6s", "", slow.c_str()};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     const Outcome& out = outcomes[i];
     SCOPED_TRACE(c.name);
-    if (c.pace == STEADY || c.pace == PAUSED) {
+    if (c.pace == STEADY || c.pace == PAUSED || (c.pace == BURSTS && c.windows.fails == 0)) {
       EXPECT_TRUE(out.ok) << out.error.Description << ": " << out.error.Context;
       EXPECT_TRUE(out.whole);
       // Longer in all than one time-out.
@@ -837,10 +872,11 @@ TEST_F(HttpProtocol, AnAnswerIsBoundedByItsPaceNotItsLength) {
       EXPECT_EQ(out.error.Error, Sorn::Error::IO_TIMEOUT_ERROR) << out.error.Context;
       EXPECT_STREQ(out.error.Context, contexts[c.pace]);
       // Not before the windows have closed (give or take the rounding of two clocks): one, or two
-      // when the first brought enough; and within ten times that and one more.
-      const long long windows = c.pace == DRIP_AFTER_A_BLOCK ? 2 : 1;
+      // when the first brought enough; and within ten times that and one more, or before the
+      // bursts would have ended.
+      const long long windows = c.pace == BURSTS ? c.windows.fails : c.pace == DRIP_AFTER_A_BLOCK ? 2 : 1;
       EXPECT_GE(out.elapsed + 5, windows * T);
-      EXPECT_LT(out.elapsed, 10 * (windows + 1) * T);
+      EXPECT_LT(out.elapsed, c.pace == BURSTS ? schedule(c.windows).back().AtMs : 10 * (windows + 1) * T);
     }
     EXPECT_TRUE(out.peerPassed) << out.peer;
   }

@@ -586,46 +586,50 @@ unsigned TrelkHTTPProtocol::AnswerRoom(unsigned count) {
 
 bool TrelkHTTPProtocol::ReadBuf() {
   if (SizeInBuf != 0) return true;
-  // The answer has Timeout ms to begin and between two bytes; a window that has not brought
-  // MIN_ANSWER_BYTES yet ends the wait at its own end, so that a drip fails however steady.
+  // The answer has Timeout ms to begin and between two bytes. Once begun, it is judged in windows
+  // of Timeout ms that follow each other from its first byte: while the current window has not
+  // brought MIN_ANSWER_BYTES, the wait ends with it, so that a drip fails however steady.
   const bool scant = AnswerBegun && WindowBytes < MIN_ANSWER_BYTES;
   unsigned wait = Timeout;
   if (scant) {
-    const unsigned elapsed = Sorn::System::ElapsedMilliSecs(WindowStart);
-    wait = elapsed < Timeout ? Timeout - elapsed : 0;
+    const std::uint64_t end = (Window + std::uint64_t{1}) * Timeout;  // ms from the first byte
+    const unsigned elapsed = Sorn::System::ElapsedMilliSecs(AnswerStart);
+    wait = elapsed < end ? static_cast<unsigned>(end - elapsed) : 0;
   }
+  const auto timedOut = [&](bool slow) {
+    const Sorn::Error::ErrNo timeout = Sorn::Error::IO_TIMEOUT_ERROR;
+    const char* time = Sorn::ASCII::Milliseconds(Timeout).ToString();
+    if (slow)
+      return Sorn::Error::SetWithContext(timeout, "Respuesta HTTP demasiado lenta: menos de %u bytes en %s",
+                                         MIN_ANSWER_BYTES, time);
+    if (AnswerBegun) return Sorn::Error::SetWithContext(timeout, "Respuesta HTTP detenida: sin datos durante %s", time);
+    return Sorn::Error::SetWithContext(timeout, "Sin respuesta HTTP en el plazo de %s", time);
+  };
   unsigned n = 0;
   if (wait != 0) {
     Silence quiet(Debugger, HideBody);
     n = Read(reinterpret_cast<Byte*>(InBuf), MAX_BUFFER, wait);
   }
   if (n == 0) {
-    if (wait == 0 || Sorn::Error::GetLastError().Error == Sorn::Error::IO_TIMEOUT_ERROR) {
-      const Sorn::Error::ErrNo timeout = Sorn::Error::IO_TIMEOUT_ERROR;
-      const char* time = Sorn::ASCII::Milliseconds(Timeout).ToString();
-      if (scant)
-        Sorn::Error::SetWithContext(timeout, "Respuesta HTTP demasiado lenta: menos de %u bytes en %s", MIN_ANSWER_BYTES,
-                                    time);
-      else if (AnswerBegun)
-        Sorn::Error::SetWithContext(timeout, "Respuesta HTTP detenida: sin datos durante %s", time);
-      else
-        Sorn::Error::SetWithContext(timeout, "Sin respuesta HTTP en el plazo de %s", time);
-    }
+    if (wait == 0 || Sorn::Error::GetLastError().Error == Sorn::Error::IO_TIMEOUT_ERROR) return timedOut(scant);
     return false;
   }
-  pInBuf = InBuf;
-  SizeInBuf = n;
-  // Bytes count in the window that is open when they come (the framing of chunks too); a window
-  // that has brought enough gives way to the next once its time is up.
+  // Bytes count in the window they come in (the framing of chunks too).
   if (!AnswerBegun) {
     AnswerBegun = true;
-    WindowStart = Sorn::System::MarkTime();
-  }
-  WindowBytes += n;
-  if (WindowBytes >= MIN_ANSWER_BYTES && Sorn::System::ElapsedMilliSecs(WindowStart) >= Timeout) {
-    WindowStart = Sorn::System::MarkTime();
+    AnswerStart = Sorn::System::MarkTime();
+    Window = 0;
+    WindowBytes = 0;
+  } else if (const unsigned window = Sorn::System::ElapsedMilliSecs(AnswerStart) / Timeout; window != Window) {
+    // The current window has closed, and any between it and this one brought nothing. A short one
+    // ended the wait at its end: only bytes that come as it ends get this far.
+    if (scant || window > Window + 1) return timedOut(true);
+    Window = window;
     WindowBytes = 0;
   }
+  WindowBytes += n;
+  pInBuf = InBuf;
+  SizeInBuf = n;
   // A printer that keeps sending, however slowly, leaves no read slice empty, and only an empty
   // one fires IDLE: the caller still gets an event every TIME_SLICE ms, to hear Escape.
   if (Sorn::System::ElapsedMilliSecs(LastEvent) >= TIME_SLICE) {
@@ -831,7 +835,6 @@ bool TrelkHTTPProtocol::ReadHeaders() {
   const char* extension = Format == XML ? "xml" : "json";
   if (HideBody) Debugger.Print("Answer not traced: it may carry a password");
   AnswerBegun = false;
-  WindowBytes = 0;
   LastEvent = Sorn::System::MarkTime();
   bool ok = false;
   for (;;) {

@@ -7,7 +7,8 @@
 // "ControladorOcupado" for the waiting state, or "Error"), with "Secuencia", the named status
 // sets under "Estado" and the answer fields by name. The answer may come whole or in chunks
 // (Transfer-Encoding: chunked). It has Timeout ms to begin and between two of its bytes, and once
-// begun it must bring MIN_ANSWER_BYTES in every Timeout ms, however long it is in all.
+// begun it must bring MIN_ANSWER_BYTES in each window of Timeout ms, the windows following each
+// other from its first byte, however long it is in all.
 //
 // FormatToPacket and FormatFromPacket translate between such documents and containers, for
 // request files and answers files.
@@ -47,9 +48,10 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   // up to this many bytes; a longer one fails the command, so that a printer that never stops
   // sending cannot fill the memory.
   static constexpr unsigned MAX_ANSWER = 16u << 20;
-  // An answer that has begun fails when Timeout ms (counted from its first byte, then window after
-  // window) bring fewer bytes than this, so that a printer that drips its answer for ever cannot
-  // hold the command, while a long answer that comes steadily, however slowly, is read whole.
+  // An answer that has begun fails at the end of a window of Timeout ms (the windows following each
+  // other from its first byte) that brought fewer bytes than this, so that a printer that drips its
+  // answer for ever cannot hold the command, while a long answer that comes steadily, however
+  // slowly, is read whole.
   static constexpr unsigned MIN_ANSWER_BYTES = 1024;
 
   // An owned copy of a text, ordered without regard to ASCII case (status-set and bit names in
@@ -133,8 +135,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
 
  protected:
   // Fills InBuf from the connection when it is empty, waiting Timeout ms for the answer to begin
-  // or go on, and no longer than the current window allows when it has brought fewer than
-  // MIN_ANSWER_BYTES; false when nothing came, with IO_TIMEOUT_ERROR saying which limit ran out.
+  // or go on, and no longer than the current window lasts when it has brought fewer than
+  // MIN_ANSWER_BYTES; false when nothing came in time, with IO_TIMEOUT_ERROR saying which limit
+  // ran out.
   bool ReadBuf();
   // One response line, read through InBuf, without its line end (a CR before the LF is dropped);
   // a line longer than MAX_LINE is cut and the rest of it up to its LF discarded. Null when the
@@ -233,10 +236,12 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   Byte FailedNumber = 0;
   bool NumberUsed = false;
   std::string FailedRequest;
-  // The answer's first byte has come; since WindowStart (that byte, or the end of the window
-  // before) WindowBytes have come. When an event last went to the caller.
+  // The answer's first byte has come, at AnswerStart; the current window, the one of the last read,
+  // is number Window (from 0, Timeout ms each from that byte) and has brought WindowBytes. When an
+  // event last went to the caller.
   bool AnswerBegun = false;
-  Sorn::System::TimeMark WindowStart = 0;
+  Sorn::System::TimeMark AnswerStart = 0;
+  unsigned Window = 0;
   unsigned WindowBytes = 0;
   Sorn::System::TimeMark LastEvent = 0;
 };
