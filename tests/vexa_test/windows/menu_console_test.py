@@ -203,8 +203,7 @@ def recording_and_log(child, folder):
 
 def names(child, folder):
     """A name with accents typed at the "Archivo:" prompt, and one completed with TAB, each run the
-    file of that name (as every tool names it) and are shown as typed. Needs a console code page
-    that holds the letters typed (Wine's for an English or Spanish locale)."""
+    file of that name (as every tool names it) and are shown as typed."""
     os.mkdir(os.path.join(folder, "lst"))
     for name in ("año.seq", os.path.join("lst", "café ñ.seq")):
         with open(os.path.join(folder, name), "wb") as f:
