@@ -260,6 +260,13 @@ unsigned Decode(const char* src, char* dst, unsigned size, Entities entities, So
 const Byte* const ToLatin1Table = Latin1ByCP437.data();
 const Byte* const FromLatin1Table = CP437ByLatin1.data();
 
+// Whether a name of needed characters fits in size (its NUL too); errno ERANGE when it does not.
+bool Room(std::size_t needed, std::size_t size) {
+  if (needed < size) return true;
+  errno = ERANGE;
+  return false;
+}
+
 // The code point of the UTF-8 character that text begins with, and its length; false for bytes
 // that begin none: a stray continuation byte, a lead byte without its continuation, an overlong
 // form, a surrogate, anything past U+10FFFF.
@@ -448,17 +455,11 @@ bool NameToUTF8(const char* name, char* out, std::size_t size) {
       }
       bytes[length++] = static_cast<Byte>(0x80 | (c & 0x3F));
     }
-    if (n + length >= size) {
-      errno = ERANGE;
-      return false;
-    }
+    if (!Room(n + length, size)) return false;
     std::memcpy(out + n, bytes, length);
     n += length;
   }
-  if (size == 0) {
-    errno = ERANGE;
-    return false;
-  }
+  if (!Room(n, size)) return false;
   out[n] = '\0';
   return true;
 }
@@ -473,17 +474,11 @@ bool NameFromUTF8(const char* text, char* out, std::size_t size, char missing) {
       errno = EILSEQ;
       return false;
     }
-    if (n + 1 >= size) {
-      errno = ERANGE;
-      return false;
-    }
+    if (!Room(n + 1, size)) return false;
     out[n++] = c;
     p += length;
   }
-  if (size == 0) {
-    errno = ERANGE;
-    return false;
-  }
+  if (!Room(n, size)) return false;
   out[n] = '\0';
   return true;
 }
