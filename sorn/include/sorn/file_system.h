@@ -68,6 +68,7 @@ class SystemName {
 // missing is given: it then stands for each; false, with errno ERANGE, when it does not fit in
 // size characters.
 bool FromSystemName(const SystemChar* name, char* out, std::size_t size, char missing = '\0');
+
 // Directory listings one thread may have open at once.
 constexpr unsigned MAX_OPEN_LISTINGS = 15;
 
