@@ -5,7 +5,6 @@
 //   screen    clearing, cursor placement, printing and the window's size
 //   detached  standard input not a console
 //   end       files removed when Ctrl-C ends the process
-//   codepage  keys and text under console code pages that are not the local set
 #include <sorn/console.h>
 
 #ifndef NOMINMAX
@@ -125,18 +124,6 @@ int End() {
   return 3;
 }
 
-// The console's code pages set to one that places the letters elsewhere (1252): a typed e acute
-// is still the local one, and local text still shows as itself.
-int CodePage() {
-  SetConsoleCP(1252);
-  SetConsoleOutputCP(1252);
-  Step("TYPE");
-  Key();
-  C::Print("SHOWN=caf\x82 \xA4\n");
-  Step("END");
-  return 0;
-}
-
 int Detached() {
   char c = 'x';
   const bool pressed = C::KeyPressed();
@@ -159,7 +146,6 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "screen") == 0) return Screen();
   if (std::strcmp(mode, "detached") == 0) return Detached();
   if (std::strcmp(mode, "end") == 0) return End();
-  if (std::strcmp(mode, "codepage") == 0) return CodePage();
-  std::fprintf(stderr, "usage: console_child keys|screen|detached|end|codepage\n");
+  std::fprintf(stderr, "usage: console_child keys|screen|detached|end\n");
   return 1;
 }

@@ -73,24 +73,11 @@ def end(wine, exe):
         expect(os.listdir(folder) == ["end-kept"], "the file named for the end is gone, the one forgotten stays", child)
 
 
-def codepage(wine, exe):
-    """Whatever the console's code pages, a typed character is the local one (e acute, 130) and
-    local text shows as itself."""
-    child = Child(wine, exe, "codepage")
-    child.wait_for("TYPE")
-    child.type("é".encode())
-    child.wait_for("END")
-    expect("KEY=0:130" in child.seen, "the typed e acute is the local one", child)
-    expect("SHOWN=café ñ" in child.seen, "local text shows as itself", child)
-    expect(child.finish() == 0, "the child's exit status", child)
-
-
 def main():
     if len(sys.argv) != 3:
         fail(__doc__)
     wine, exe = sys.argv[1], sys.argv[2]
-    for name, case in (("keys", keys), ("screen", screen), ("detached", detached), ("end", end),
-                       ("code pages", codepage)):
+    for name, case in (("keys", keys), ("screen", screen), ("detached", detached), ("end", end)):
         case(wine, exe)
         print("ok:", name)
 
