@@ -20,6 +20,7 @@
 #include <sorn/network.h>
 #include <sorn/serial_port.h>
 #include <sorn/ssplit.h>
+#include <sorn/system.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
 #include <vexa/argentina/enums_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/impresora_fiscal.h>
@@ -57,11 +58,11 @@ bool IsNumber(const char* word) { return Sorn::ASCII::IsNumeric(word, false); }
 // The words of the command line after the program's name, taken in order.
 class Words {
  public:
-  Words(int argc, char** argv) : Count(argc), Values(argv) {}
-  const char* Program() const { return Count > 0 ? Values[0] : "vexa_test"; }
-  bool More() const { return Next < Count; }
-  const char* Peek() const { return Values[Next]; }
-  const char* Take() { return Values[Next++]; }
+  explicit Words(const std::vector<std::string>& values) : Values(values) {}
+  const char* Program() const { return Values.empty() ? "vexa_test" : Values[0].c_str(); }
+  bool More() const { return Next < Values.size(); }
+  const char* Peek() const { return Values[Next].c_str(); }
+  const char* Take() { return Values[Next++].c_str(); }
   // Takes the next word when it is that word, in any case.
   bool TakeWord(const char* word) {
     if (!More() || !EqualIgnoringCase(Peek(), word)) return false;
@@ -72,9 +73,8 @@ class Words {
   const char* TakeNumber() { return More() && IsNumber(Peek()) ? Take() : nullptr; }
 
  private:
-  int Count;
-  char** Values;
-  int Next = 1;
+  const std::vector<std::string>& Values;
+  std::size_t Next = 1;
 };
 
 // Connection failures: the target on standard error, the reason on standard output.
@@ -336,9 +336,12 @@ int Main(int argc, char** argv) {
   Vexa::Debug::Init();
   Sorn::Debug::Control::Init();
 
+  // The words in the local set, as every name and text inside the program: a file name given here
+  // then reaches the file the system shows under it, and the messages show it as given.
+  const std::vector<std::string> arguments = Sorn::System::GetArguments(argc, argv);
   // Information queries: one word.
-  if (argc == 2) {
-    const char query = UpperCase(argv[1][0]);
+  if (arguments.size() == 2) {
+    const char query = UpperCase(arguments[1][0]);
     if (query == 'V') {
       Sorn::Console::Print("Versión de protocolo: %u\n"_cp437, static_cast<unsigned>(GetTestVersion()));
       return 0;
@@ -351,13 +354,13 @@ int Main(int argc, char** argv) {
   // The command line first, so that its faults are told whatever standard input is; then the
   // terminal, since Escape must be heard from the first command on, in an unattended run too;
   // then the connection.
-  Words words(argc, argv);
-  if (argc < 3) Usage(words.Program());
+  Words words(arguments);
+  if (arguments.size() < 3) Usage(words.Program());
   const TargetWords target = ReadTarget(words);
   if (!Sorn::Console::InitKeyboard()) return 1;
 
-  for (int i = 1; i < argc; ++i) {
-    if (EqualIgnoringCase(argv[i], "verbose")) {
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    if (EqualIgnoringCase(arguments[i].c_str(), "verbose")) {
       StartTracing();
       break;
     }

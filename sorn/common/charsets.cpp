@@ -5,6 +5,7 @@
 #include <sorn/ascii.h>
 #include <sorn/ascii_case.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -259,6 +260,42 @@ unsigned Decode(const char* src, char* dst, unsigned size, Entities entities, So
 const Byte* const ToLatin1Table = Latin1ByCP437.data();
 const Byte* const FromLatin1Table = CP437ByLatin1.data();
 
+// Whether a name of needed characters fits in size (its NUL too); errno ERANGE when it does not.
+bool Room(std::size_t needed, std::size_t size) {
+  if (needed < size) return true;
+  errno = ERANGE;
+  return false;
+}
+
+// The code point of the UTF-8 character that text begins with, and its length; false for bytes
+// that begin none: a stray continuation byte, a lead byte without its continuation, an overlong
+// form, a surrogate, anything past U+10FFFF.
+bool DecodeUTF8(const Byte* text, char32_t& code, unsigned& length) {
+  const Byte lead = text[0];
+  unsigned more;
+  char32_t least;
+  if (lead < 0x80) {
+    code = lead;
+    length = 1;
+    return true;
+  }
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1, least = 0x80, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2, least = 0x800, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3, least = 0x10000, code = lead & 0x07;
+  } else {
+    return false;
+  }
+  for (unsigned i = 1; i <= more; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return false;  // the NUL that ends the text too
+    code = (code << 6) | (text[i] & 0x3F);
+  }
+  length = more + 1;
+  return code >= least && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+}
+
 }  // namespace
 
 const char* ToString(Charsets charset) {
@@ -380,6 +417,78 @@ unsigned ToUTF8(char c, char& first, char& second) {
   first = static_cast<char>(0xC0 + (l >> 6));
   second = static_cast<char>(0x80 + (l & 0x3F));
   return 2;
+}
+
+char32_t CodePoint(char c) {
+  const Byte b = static_cast<Byte>(c);
+  return b < 0x80 ? b : LocalUpperHalf[b - 0x80];
+}
+
+bool FromCodePoint(char32_t code, char& c) {
+  if (code < 0x80) {
+    c = static_cast<char>(code);
+    return true;
+  }
+  for (unsigned i = 0; i < 128; ++i) {
+    if (LocalUpperHalf[i] != code) continue;
+    c = static_cast<char>(0x80 + i);
+    return true;
+  }
+  return false;
+}
+
+// One local character at most three UTF-8 bytes: every code point of the set lies below U+10000.
+bool NameToUTF8(const char* name, char* out, std::size_t size) {
+  std::size_t n = 0;
+  for (const char* p = name; *p != '\0'; ++p) {
+    const char32_t c = CodePoint(*p);
+    Byte bytes[3];
+    unsigned length = 0;
+    if (c < 0x80) {
+      bytes[length++] = static_cast<Byte>(c);
+    } else {
+      if (c < 0x800) {
+        bytes[length++] = static_cast<Byte>(0xC0 | (c >> 6));
+      } else {
+        bytes[length++] = static_cast<Byte>(0xE0 | (c >> 12));
+        bytes[length++] = static_cast<Byte>(0x80 | ((c >> 6) & 0x3F));
+      }
+      bytes[length++] = static_cast<Byte>(0x80 | (c & 0x3F));
+    }
+    if (!Room(n + length, size)) return false;
+    std::memcpy(out + n, bytes, length);
+    n += length;
+  }
+  if (!Room(n, size)) return false;
+  out[n] = '\0';
+  return true;
+}
+
+bool NameFromUTF8(const char* text, char* out, std::size_t size, char missing) {
+  std::size_t n = 0;
+  for (const Byte* p = reinterpret_cast<const Byte*>(text); *p != 0;) {
+    char32_t code;
+    unsigned length;
+    char c = missing;
+    if (!DecodeUTF8(p, code, length) || (!FromCodePoint(code, c) && missing == '\0')) {
+      errno = EILSEQ;
+      return false;
+    }
+    if (!Room(n + 1, size)) return false;
+    out[n++] = c;
+    p += length;
+  }
+  if (!Room(n, size)) return false;
+  out[n] = '\0';
+  return true;
+}
+
+std::string NameAsWritten(const std::string& text) {
+  // A local name is never longer than its UTF-8 form.
+  std::string name(text.size() + 1, '\0');
+  if (!NameFromUTF8(text.c_str(), name.data(), name.size(), '?')) return text;
+  name.resize(std::strlen(name.c_str()));
+  return name;
 }
 
 bool FromEntity(const char* name, char& out, Entities entities) {

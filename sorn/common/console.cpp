@@ -41,8 +41,8 @@ void HoldEnds(bool hold);
 // start of the next row already, with the console's own wrap.
 bool WrappedAfter(std::size_t length);
 
-// Removes the file; safe in the handler of an end.
-void RemoveForEnd(const char* path);
+// Removes the file, named in the system's form; safe in the handler of an end.
+void RemoveForEnd(const FileSystem::SystemChar* path);
 
 // The files that an end removes, read by its handler without a lock or an allocation: fixed
 // slots, each published by its state. A slot is written only while it is WRITING, and the handler
@@ -66,7 +66,7 @@ bool FirstEnd() { return !Ending.exchange(true); }
 void RemoveEndFiles() {
   for (EndFile& f : EndFiles) {
     int set = END_FILE_SET;
-    if (f.State.compare_exchange_strong(set, END_FILE_REMOVING)) RemoveForEnd(f.Path);
+    if (f.State.compare_exchange_strong(set, END_FILE_REMOVING)) RemoveForEnd(FileSystem::SystemName(f.Path).c_str());
   }
 }
 

@@ -1,5 +1,5 @@
-// The console, file and TCP transports of the debug channel. Opening the log file is the
-// operating system's (posix/debug_transports.inc, windows/debug_transports.inc).
+// The console, file and TCP transports of the debug channel. Opening and moving the log file are
+// the operating system's (posix/debug_transports.inc, windows/debug_transports.inc).
 #include <sorn/debug_transports.h>
 
 #include <sorn/console.h>
@@ -10,7 +10,6 @@
 #include <sorn/types.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,9 +17,11 @@ namespace Sorn::Debug {
 
 namespace {
 
-// Operating-system part: opens the log's path as given, whatever data directory the file system
-// has (the file system serves no names unchanged on Windows), to append; -1 when it cannot.
-int OpenLog(const char* path);
+// Operating-system part, on paths in the system's form: opens the log's path as given, whatever
+// data directory the file system has (the file system serves no names unchanged on Windows), to
+// append, -1 when it cannot; moves it to another name, replacing a file there.
+int OpenLog(const FileSystem::SystemChar* path);
+void MoveLog(const FileSystem::SystemChar* from, const FileSystem::SystemChar* to);
 
 }  // namespace
 
@@ -65,19 +66,19 @@ void TransportFile::BackupName(const char* path, char* backup, unsigned size) {
 }
 
 bool TransportFile::Open() {
-  const char* env = EnvName[0] != '\0' ? std::getenv(EnvName) : nullptr;
+  const char* env = EnvName[0] != '\0' ? FileSystem::getenv(EnvName) : nullptr;
   const char* path = env != nullptr ? env : FileName;
-  Descriptor = OpenLog(path);
+  const FileSystem::SystemName system(path);
+  Descriptor = system.ok() ? OpenLog(system.c_str()) : -1;
   if (Descriptor < 0) return false;
   if (FileSystem::lseek(Descriptor, 0, SEEK_END) <= MAX_SIZE) return true;
 
   FileSystem::close(Descriptor);
   char backup[MAX_FILENAME + 2];
   BackupName(path, backup, sizeof backup);
-  std::remove(backup);
-  std::rename(path, backup);
+  MoveLog(system.c_str(), FileSystem::SystemName(backup).c_str());
   // When the file could not be moved it is kept and appended to: a log is never emptied here.
-  Descriptor = OpenLog(path);
+  Descriptor = OpenLog(system.c_str());
   return Descriptor >= 0;
 }
 

@@ -1,7 +1,7 @@
-// File-system functions: names under the data directory, the checks and error contexts, the
-// directory listings and the walk of mkdir, the part that is the same on every platform. The
-// system calls are the operating system's (posix/file_system.inc, windows/file_system.inc); a
-// directory is listed alike on both, as MinGW's C runtime has opendir and readdir too.
+// File-system functions: names under the data directory, their conversion to the system's form and
+// back, the checks and error contexts, the directory listings and the walk of mkdir, the part that
+// is the same on every platform. The system calls and the system's form of a name are the
+// operating system's (posix/file_system.inc, windows/file_system.inc).
 #include <sorn/file_system.h>
 
 #include <sorn/debug.h>
@@ -20,27 +20,44 @@ namespace Sorn::FileSystem {
 
 namespace {
 
-// Operating-system part: the system's calls, answering as the C library does (errno set on
-// failure), without setting the current error.
-int SysOpen(const char* path, int flags, int mode);
+// A folder's listing as the system keeps it: MinGW's C runtime lists folders as POSIX does, its
+// wide-character form giving the system's own names.
+#if defined(_WIN32)
+using Directory = _WDIR;
+#else
+using Directory = DIR;
+#endif
+
+// Operating-system part: the system's calls on names in its own form, answering as the C library
+// does (errno set on failure), without setting the current error.
+int SysOpen(const SystemChar* path, int flags, int mode);
 long SysRead(int fd, void* buffer, unsigned count);
 long SysWrite(int fd, const void* buffer, unsigned count);
 long SysSeek(int fd, long offset, int whence);
 int SysTruncate(int fd, long length);
 int SysClose(int fd);
-int SysUnlink(const char* path);
+int SysUnlink(const SystemChar* path);
 // Replaces an existing file of the new name.
-int SysRename(const char* from, const char* to);
-int SysAccess(const char* path, int mode);
-int SysChdir(const char* path);
-char* SysGetcwd(char* buffer, unsigned size);
-int MakeDirectory(const char* path);
-bool ModificationTime(const char* path, std::time_t& time);
-bool IsDirectory(const char* path);
+int SysRename(const SystemChar* from, const SystemChar* to);
+int SysAccess(const SystemChar* path, int mode);
+int SysChdir(const SystemChar* path);
+SystemChar* SysGetcwd(SystemChar* buffer, unsigned size);
+int MakeDirectory(const SystemChar* path);
+bool ModificationTime(const SystemChar* path, std::time_t& time);
+bool IsDirectory(const SystemChar* path);
 // The path reaches an existing file that is not a regular one.
-bool IsSpecial(const char* path);
+bool IsSpecial(const SystemChar* path);
 // Both paths reach one existing file.
-bool SameFile(const char* a, const char* b);
+bool SameFile(const SystemChar* a, const SystemChar* b);
+Directory* OpenDirectory(const SystemChar* path);
+// The next entry's name; null at the end (errno untouched) or on a failure (errno set).
+const SystemChar* ReadDirectory(Directory* directory);
+void CloseDirectory(Directory* directory);
+// The variable's value as the system gives it, in buffer or the system's own storage; value null
+// when it is not set. False when it cannot be read whole.
+bool SysGetenv(const char* variable, SystemChar (&buffer)[MAX_PATH_LENGTH], const SystemChar*& value);
+// The system's form of a local name, NUL-terminated; false when it does not fit in size.
+bool ToSystemName(const char* name, SystemChar* out, std::size_t size);
 // A character that separates the parts of a path, and the length of the part that names where a
 // path starts (its root): 0 for a path relative to the working directory.
 bool IsSeparator(char c);
@@ -74,14 +91,21 @@ const Debug::Debugger& FsDebugger() {
   return d;
 }
 
+// One open listing and the local name of the entry it gave last. Both systems name an entry with at
+// most 255 characters.
+struct Listing {
+  Directory* Entries = nullptr;
+  char Name[256] = {};
+};
+
 struct PerThreadData {
-  DIR* Listings[MAX_OPEN_LISTINGS] = {};
+  Listing Listings[MAX_OPEN_LISTINGS];
   unsigned Depth = 0;
   char Resolved[MAX_PATH_LENGTH] = {};
   char DirName[MAX_PATH_LENGTH] = {};
 
   ~PerThreadData() {
-    while (Depth > 0) ::closedir(Listings[--Depth]);
+    while (Depth > 0) CloseDirectory(Listings[--Depth].Entries);
   }
 };
 
@@ -112,6 +136,11 @@ const char* GetFilename(const char* name, FileSystems fs) {
   return buffer;
 }
 
+// The path in the system's form; false, with IO_FS_ERROR set, when that is too long.
+bool ForSystem(const char* path, SystemName& system) {
+  return system.Set(path) || Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s", path);
+}
+
 // Resolves a name for an operation; refuses a file system the platform does not serve.
 const char* Resolve(const char* name, FileSystems fs, Operation operation) {
   if (name == nullptr) {
@@ -123,6 +152,33 @@ const char* Resolve(const char* name, FileSystems fs, Operation operation) {
     return nullptr;
   }
   return GetFilename(name, fs);
+}
+
+// Resolves a name for an operation and converts it; the resolved path (for the messages), or null
+// with the current error set.
+const char* Resolve(const char* name, FileSystems fs, Operation operation, SystemName& system) {
+  const char* path = Resolve(name, fs, operation);
+  return path != nullptr && ForSystem(path, system) ? path : nullptr;
+}
+
+// The working directory in the local set; false, with errno set, when it cannot be had or named.
+bool CurrentDirectory(char* buffer, std::size_t size) {
+  SystemChar path[MAX_PATH_LENGTH];
+  return SysGetcwd(path, MAX_PATH_LENGTH) != nullptr && FromSystemName(path, buffer, size);
+}
+
+// A variable's value in the local set, in the thread's directory text; value null when it is not
+// set. False, with IO_FS_ERROR set, when it cannot be read or named.
+bool Environment(const char* variable, const char*& value) {
+  SystemChar buffer[MAX_PATH_LENGTH];
+  const SystemChar* system = nullptr;
+  value = nullptr;
+  char* local = LocalData.GetPointer()->DirName;
+  if (SysGetenv(variable, buffer, system) && (system == nullptr || FromSystemName(system, local, MAX_PATH_LENGTH))) {
+    if (system != nullptr) value = local;
+    return true;
+  }
+  return Error::SetWithContext(Error::IO_FS_ERROR, "%s: %s", variable, SystemText());
 }
 
 // The last separator of a path, or null.
@@ -159,7 +215,8 @@ bool Init(bool use, const char* text) {
     return true;
   }
   char dataPath[MAX_PATH_LENGTH];
-  const char* env = std::getenv("DATAFILES");
+  const char* env;
+  if (!Environment("DATAFILES", env)) return false;
   bool fits;
   if (text != nullptr) {
     fits = env != nullptr ? FormatPath(dataPath, "%s%c%s", env, slash(), text) : FormatPath(dataPath, "%s", text);
@@ -172,7 +229,7 @@ bool Init(bool use, const char* text) {
   if (!fits) return Error::SetWithContext(Error::IO_FS_ERROR, "Data path too long: %s", text != nullptr ? text : env);
 
   char startingPath[MAX_PATH_LENGTH];
-  if (SysGetcwd(startingPath, sizeof startingPath) == nullptr)
+  if (!CurrentDirectory(startingPath, sizeof startingPath))
     return Error::SetWithContext(Error::IO_FS_ERROR, "getcwd: %s", SystemText());
 
   // The base path is fixed by the first configuration for the life of the process.
@@ -186,16 +243,19 @@ bool Init(bool use, const char* text) {
   }
   std::memcpy(s.DataPath, dataPath, sizeof dataPath);
   std::memcpy(s.StartingPath, startingPath, sizeof startingPath);
-  if (SysAccess(s.BasePath, 0 /* existence */) != 0) MakeDirectory(s.BasePath);
+  SystemName base;
+  if (!ForSystem(s.BasePath, base)) return false;
+  if (SysAccess(base.c_str(), 0 /* existence */) != 0) MakeDirectory(base.c_str());
   debugger.Print("Base: %s", s.BasePath);
   s.WithDataDir = true;
   return true;
 }
 
 int open(const char* name, int flags, int mode, FileSystems fs) {
-  const char* path = Resolve(name, fs, OPEN);
+  SystemName system;
+  const char* path = Resolve(name, fs, OPEN, system);
   if (path == nullptr) return -1;
-  const int fd = SysOpen(path, flags, mode);
+  const int fd = SysOpen(system.c_str(), flags, mode);
   if (fd < 0) {
     const int e = errno;
     FsDebugger().Print("Error abriendo %s, errno %s", path, std::strerror(e));
@@ -237,50 +297,55 @@ int close(int fd) {
 }
 
 int remove(const char* name, FileSystems fs) {
-  const char* path = Resolve(name, fs, REMOVE);
+  SystemName system;
+  const char* path = Resolve(name, fs, REMOVE, system);
   if (path == nullptr) return -1;
-  if (SysUnlink(path) == 0) return 0;
+  if (SysUnlink(system.c_str()) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "unlink %s: %s", path, SystemText());
   return -1;
 }
 
 int rename(const char* oldName, const char* newName, FileSystems fs) {
-  const char* resolvedOld = Resolve(oldName, fs, RENAME);
+  SystemName systemFrom, systemTo;
+  const char* resolvedOld = Resolve(oldName, fs, RENAME, systemFrom);
   if (resolvedOld == nullptr) return -1;
   // Both names resolve into the same per-thread buffer: keep the old one apart.
   char from[MAX_PATH_LENGTH];
   std::memcpy(from, resolvedOld, std::strlen(resolvedOld) + 1);
-  const char* to = Resolve(newName, fs, RENAME);
+  const char* to = Resolve(newName, fs, RENAME, systemTo);
   if (to == nullptr) return -1;
-  if (SysRename(from, to) == 0) return 0;
+  if (SysRename(systemFrom.c_str(), systemTo.c_str()) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "rename %s to %s: %s", from, to, SystemText());
   return -1;
 }
 
 int access(const char* name, int mode, FileSystems fs) {
-  const char* path = Resolve(name, fs, ACCESS);
+  SystemName system;
+  const char* path = Resolve(name, fs, ACCESS, system);
   if (path == nullptr) return -1;
-  const int r = SysAccess(path, mode);
+  const int r = SysAccess(system.c_str(), mode);
   if (r != 0) Error::SetWithContext(Error::IO_FS_ERROR, "Access %s: %s", path, SystemText());
   return r;
 }
 
 int chdir(const char* name, FileSystems fs) {
-  const char* path = Resolve(name, fs, CHDIR);
+  SystemName system;
+  const char* path = Resolve(name, fs, CHDIR, system);
   if (path == nullptr) return -1;
-  if (SysChdir(path) == 0) return 0;
+  if (SysChdir(system.c_str()) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "chdir %s: %s", path, SystemText());
   return -1;
 }
 
 int mkdir(const char* name, FileSystems fs) {
-  const char* path = Resolve(name, fs, MKDIR);
+  SystemName system;
+  const char* path = Resolve(name, fs, MKDIR, system);
   if (path == nullptr) return -1;
   if (name[0] == '\0') {
     Error::SetWithContext(Error::IO_FS_ERROR, "mkdir: empty name");
     return -1;
   }
-  if (MakeDirectory(path) == 0) return 0;
+  if (MakeDirectory(system.c_str()) == 0) return 0;
   if (errno != ENOENT) {
     Error::SetWithContext(Error::IO_FS_ERROR, "mkdir %s: %s", path, SystemText());
     return -1;
@@ -301,9 +366,9 @@ int mkdir(const char* name, FileSystems fs) {
     std::memcpy(prefix, name, i);
     prefix[i] = '\0';
     const char* parent = GetFilename(prefix, fs);
-    if (parent == nullptr) return -1;
+    if (parent == nullptr || !ForSystem(parent, system)) return -1;
     debugger.Print("Create %s", parent);
-    result = MakeDirectory(parent);
+    result = MakeDirectory(system.c_str());
     if (result != 0) {
       if (errno != EEXIST) {
         Error::SetWithContext(Error::IO_FS_ERROR, "multiple mkdir %s: %s", parent, SystemText());
@@ -314,46 +379,43 @@ int mkdir(const char* name, FileSystems fs) {
   }
   // "a/b/." asks for the parents only.
   if (name[length - 1] == '.') return result;
-  path = GetFilename(name, fs);
+  path = Resolve(name, fs, MKDIR, system);
   if (path == nullptr) return -1;
   debugger.Print("After creating parent paths, create %s", path);
-  if (MakeDirectory(path) == 0) return 0;
+  if (MakeDirectory(system.c_str()) == 0) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "after multiple mkdir %s: %s", path, SystemText());
   return -1;
 }
 
 char* getcwd(char* buffer, unsigned size) {
-  char* r = SysGetcwd(buffer, size);
-  if (r == nullptr) Error::SetWithContext(Error::IO_FS_ERROR, "getcwd: %s", SystemText());
-  return r;
+  if (CurrentDirectory(buffer, size)) return buffer;
+  Error::SetWithContext(Error::IO_FS_ERROR, "getcwd: %s", SystemText());
+  return nullptr;
 }
 
 int getmodtime(const char* name, std::time_t& time, FileSystems fs) {
-  const char* path = Resolve(name, fs, GETMODTIME);
+  SystemName system;
+  const char* path = Resolve(name, fs, GETMODTIME, system);
   if (path == nullptr) return -1;
-  if (ModificationTime(path, time)) return 0;
+  if (ModificationTime(system.c_str(), time)) return 0;
   Error::SetWithContext(Error::IO_FS_ERROR, "stat(%s): %s", path, SystemText());
   return -1;
 }
 
 bool isdir(const char* name, FileSystems fs) {
-  const char* path = Resolve(name, fs, ISDIR);
-  return path != nullptr && IsDirectory(path);
+  SystemName system;
+  return Resolve(name, fs, ISDIR, system) != nullptr && IsDirectory(system.c_str());
 }
 
 bool isspecial(const char* name, FileSystems fs) {
-  const char* path = Resolve(name, fs, ISSPECIAL);
-  return path != nullptr && IsSpecial(path);
+  SystemName system;
+  return Resolve(name, fs, ISSPECIAL, system) != nullptr && IsSpecial(system.c_str());
 }
 
 bool same_file(const char* a, const char* b, FileSystems fs) {
-  const char* first = Resolve(a, fs, COMPARE);
-  if (first == nullptr) return false;
-  // Both names resolve into the same per-thread buffer: keep the first apart.
-  char path[MAX_PATH_LENGTH];
-  std::memcpy(path, first, std::strlen(first) + 1);
-  const char* second = Resolve(b, fs, COMPARE);
-  return second != nullptr && SameFile(path, second);
+  SystemName first, second;
+  return Resolve(a, fs, COMPARE, first) != nullptr && Resolve(b, fs, COMPARE, second) != nullptr &&
+         SameFile(first.c_str(), second.c_str());
 }
 
 bool mounted(FileSystems fs) { return fs != SECONDARY; }
@@ -368,19 +430,20 @@ const char* get_actual_filename(const char* name, FileSystems fs) {
 }
 
 const char* get_first_file(const char* directory, FileSystems fs) {
-  const char* path = Resolve(directory, fs, OPENDIR);
+  SystemName system;
+  const char* path = Resolve(directory, fs, OPENDIR, system);
   if (path == nullptr) return nullptr;
   PerThreadData* d = LocalData.GetPointer();
   if (d->Depth >= MAX_OPEN_LISTINGS) {
     Error::SetWithContext(Error::IO_FS_ERROR, "opendir(%s): %u listings already open", path, d->Depth);
     return nullptr;
   }
-  DIR* listing = ::opendir(path);
-  if (listing == nullptr) {
+  Directory* entries = OpenDirectory(system.c_str());
+  if (entries == nullptr) {
     Error::SetWithContext(Error::IO_FS_ERROR, "opendir(%s): %s", path, SystemText());
     return nullptr;
   }
-  d->Listings[d->Depth++] = listing;
+  d->Listings[d->Depth++].Entries = entries;
   return get_next_file();
 }
 
@@ -390,14 +453,31 @@ const char* get_next_file() {
     Error::SetWithContext(Error::IO_FS_ERROR, "readdir: no listing open");
     return nullptr;
   }
-  DIR* listing = d->Listings[d->Depth - 1];
+  Listing& listing = d->Listings[d->Depth - 1];
+  // An entry whose name the local set cannot hold is passed over: no local name would reach it.
   // The end of the listing leaves errno 0, a failure sets it.
-  errno = 0;
-  if (const dirent* e = ::readdir(listing)) return e->d_name;
+  for (;;) {
+    errno = 0;
+    const SystemChar* name = ReadDirectory(listing.Entries);
+    if (name == nullptr) break;
+    if (FromSystemName(name, listing.Name, sizeof listing.Name)) return listing.Name;
+  }
   Error::SetWithContext(Error::IO_FS_ERROR, "readdir: %s", SystemText());
-  ::closedir(listing);
-  d->Listings[--d->Depth] = nullptr;
+  CloseDirectory(listing.Entries);
+  listing.Entries = nullptr;
+  --d->Depth;
   return nullptr;
+}
+
+const char* getenv(const char* variable) {
+  const char* value = nullptr;
+  return Environment(variable, value) ? value : nullptr;
+}
+
+bool SystemName::Set(const char* name) {
+  Fits = ToSystemName(name, Text, MAX_PATH_LENGTH);
+  if (!Fits) Text[0] = 0;
+  return Fits;
 }
 
 const char* basename(const char* path) {

@@ -84,7 +84,7 @@ FileInfo Measure(State& s, unsigned number) {
   info.Size = f.filesize();
   if (const char* path = FileSystem::get_actual_filename(name, FileSystem::PRIMARY)) {
     std::error_code failed;
-    const auto modified = std::filesystem::last_write_time(path, failed);
+    const auto modified = std::filesystem::last_write_time(FileSystem::SystemName(path).c_str(), failed);
     if (!failed) info.Modified = modified;
   }
   return info;

@@ -8,6 +8,7 @@
 #include <sorn/thread.h>
 
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 
 namespace Sorn::System {
@@ -23,9 +24,11 @@ Params& CurrentParams() {
   return *p;
 }
 
-// Operating-system part: sleeps the whole count; the local date and time of day now.
+// Operating-system part: sleeps the whole count; the local date and time of day now; the running
+// program's path as the system names it, false when it cannot be read.
 void SleepFor(std::uint64_t microseconds);
 std::tm LocalNow();
+bool ProgramPath(FileSystem::SystemChar (&path)[FileSystem::MAX_PATH_LENGTH]);
 
 // The start-up before main: marks the program started and initialises the library with default
 // parameters, without a data directory.
@@ -52,6 +55,16 @@ bool Init(const Params& params) {
 }
 
 Params* GetParams() { return &CurrentParams(); }
+
+char* GetCurrentProcessPath(char* buffer, std::uint32_t capacity) {
+  FileSystem::SystemChar path[FileSystem::MAX_PATH_LENGTH];
+  if (buffer == nullptr || capacity == 0 || !ProgramPath(path)) return buffer;
+  // Never longer than the system's form: it always fits.
+  char local[FileSystem::MAX_PATH_LENGTH];
+  FileSystem::FromSystemName(path, local, sizeof local, '?');
+  std::snprintf(buffer, capacity, "%s", local);
+  return buffer;
+}
 
 bool MainAlreadyStarted() { return Started.load(); }
 

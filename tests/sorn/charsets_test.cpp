@@ -5,6 +5,7 @@
 #include <iconv.h>
 #endif
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -439,6 +440,78 @@ TEST(SingleCharacters, EscapeDelimiters) {
     EXPECT_EQ(c.begin, GetEntityBeginChar(c.entities)) << c.entities;
     EXPECT_EQ(c.end, GetEntityEndChar(c.entities)) << c.entities;
   }
+}
+
+// A name keeps every local character as its own code point, box drawing too (code page 850's,
+// which the local set's upper half is), both ways: no two local names reach one file.
+TEST(Names, EveryLocalCharacterIsItsOwnCodePoint) {
+  for (unsigned b = 1; b < 256; ++b) {
+    char utf8[8];
+    ASSERT_TRUE(NameToUTF8(Byte(b).c_str(), utf8, sizeof utf8)) << std::hex << b;
+    if (HaveReference) {
+      EXPECT_EQ(*Iconv("CP850", "UTF-8", Byte(b)), utf8) << std::hex << b;
+    }
+    char local[4];
+    ASSERT_TRUE(NameFromUTF8(utf8, local, sizeof local)) << std::hex << b;
+    EXPECT_EQ(Byte(b), local) << std::hex << b;
+    char c = 0;
+    ASSERT_TRUE(FromCodePoint(CodePoint(static_cast<char>(b)), c));
+    EXPECT_EQ(static_cast<char>(b), c);
+  }
+}
+
+// What cannot be a local name: bytes that are no UTF-8 always, characters the local set lacks
+// unless a stand-in is given, and a result that does not fit.
+TEST(Names, WhatNoLocalNameHolds) {
+  struct Case {
+    const char* what;
+    const char* utf8;
+    char missing;
+    std::size_t size;
+    const char* local;  // null: refused
+    int error;
+  } const cases[] = {
+      {"accented letters", "a\xC3\xB1o \xC3\xA9", '\0', 16, "a\xA4o \x82", 0},
+      {"euro sign", "\xE2\x82\xAC.seq", '\0', 16, nullptr, EILSEQ},
+      {"euro sign with a stand-in", "\xE2\x82\xAC.seq", '?', 16, "?.seq", 0},
+      {"beyond the basic plane", "a\xF0\x9F\x98\x80", '?', 16, "a?", 0},
+      {"Latin-1 byte", "a\xF1o", '?', 16, nullptr, EILSEQ},
+      {"overlong slash", "\xC0\xAF", '?', 16, nullptr, EILSEQ},
+      {"surrogate", "\xED\xA0\x80", '?', 16, nullptr, EILSEQ},
+      {"stray continuation", "\x80", '?', 16, nullptr, EILSEQ},
+      {"lead byte at the end", "a\xC3", '?', 16, nullptr, EILSEQ},
+      {"just fits", "\xC3\xB1\xC3\xB1", '\0', 3, "\xA4\xA4", 0},
+      {"one too long", "\xC3\xB1\xC3\xB1", '\0', 2, nullptr, ERANGE},
+  };
+  for (const Case& c : cases) {
+    char out[16];
+    errno = 0;
+    EXPECT_EQ(c.local != nullptr, NameFromUTF8(c.utf8, out, c.size, c.missing)) << c.what;
+    if (c.local != nullptr) {
+      EXPECT_STREQ(c.local, out) << c.what;
+    }
+    EXPECT_EQ(c.error, errno) << c.what;
+  }
+  char utf8[8];
+  EXPECT_TRUE(NameToUTF8("\xA4\xA4", utf8, 5));  // two bytes each, and the NUL
+  EXPECT_STREQ("\xC3\xB1\xC3\xB1", utf8);
+  EXPECT_FALSE(NameToUTF8("\xA4\xA4", utf8, 4));
+  EXPECT_EQ(ERANGE, errno);
+  EXPECT_FALSE(NameToUTF8("\xB3", utf8, 3));  // box drawing: three bytes
+}
+
+// A name written by a person: UTF-8 when it reads as UTF-8, local text already otherwise.
+TEST(Names, AsWritten) {
+  const struct {
+    std::string written, local;
+  } cases[] = {
+      {"a\xC3\xB1o.seq", "a\xA4o.seq"},
+      {"a\xA4o.seq", "a\xA4o.seq"},
+      {"\xE2\x82\xAC.seq", "?.seq"},
+      {"plain", "plain"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.local, NameAsWritten(c.written)) << c.written;
 }
 
 }  // namespace

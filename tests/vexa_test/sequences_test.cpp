@@ -1,5 +1,7 @@
 // Sequence files run from the command line against the printer simulator: command lines, comments,
-// includes, loops, sleeps, pauses, the error policy, the answers file and the exit code.
+// includes, loops, sleeps, pauses, the error policy, the answers file and the exit code; recorded
+// and played from the menu; and named on a UTF-8 terminal as every other tool names them, typed,
+// completed, given on the command line or included, and shown as given.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -55,6 +57,8 @@ using ProgramTest::WriteFile;
 class SequenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The terminal speaks UTF-8, as the console takes it (the program itself reads no locale).
+    setenv("LC_ALL", "C.UTF-8", 1);
     Port = std::to_string(Sim.ListenTcp());
     Sim.SetAnswer(SUBTOTAL, {0, 0, {"7"}});
   }
@@ -129,6 +133,17 @@ TEST_F(SequenceTest, RunsFromTheCommandLine) {
        ""},
       {"missing include", {{"s", "..include nada\n"}}, "s", false, 1, 0,
        {"Archivo de secuencia \"nada\" no encontrado.\n"}, ""},
+      // Named as every other tool names the file (UTF-8 on the disk), and shown as given.
+      {"a name with accents", {{"café ñ.seq", CMD + "\n"}}, "café ñ.seq", false, 0, 1,
+       {"Secuencia en \"café ñ.seq\" ejecutada con éxito total.\n"}, ANSWER_LINE},
+      {"an include named with accents", {{"incluye ñ", "..include año.seq\n"}, {"año.seq", CMD + "\n"}}, "incluye ñ",
+       false, 0, 1,
+       {"*** Ejecución de archivo incluido \"año.seq\" ***\n",
+        "*** Inclusión de archivo \"año.seq\" finalizada con éxito ***\n",
+        "Secuencia en \"incluye ñ\" ejecutada con éxito total.\n"},
+       ANSWER_LINE},
+      {"a character the local set lacks names no file", {{"€.seq", CMD + "\n"}}, "€.seq", false, 1, 0,
+       {"Archivo de secuencia \"?.seq\" no encontrado.\n"}, ""},
       {"sleep", {{"s", "..sleep 20\n" + CMD + "\n"}}, "s", false, 0, 1, {}, ANSWER_LINE},
       {"sleep reads the leading digits", {{"s", "..sleep abc\n..sleep 25ms\n" + CMD + "\n"}}, "s", false, 0, 1, {},
        ANSWER_LINE},
@@ -1123,6 +1138,82 @@ TEST_F(SequenceTest, LogKeepsTheMailPasswordSecret) {
   EXPECT_FALSE(log.empty());
   EXPECT_EQ(std::string::npos, log.find("s3cr3tPW")) << log;
   EXPECT_EQ(line, folder.Read("mail"));
+}
+
+// Typed whole or completed with TAB at the "Archivo:" prompt of option S: the file runs, the
+// completion shows the name as every tool does, and so do the messages. An included name runs its
+// file whether an editor wrote it (UTF-8) or it is in the local set (as the program's own files
+// hold text).
+TEST_F(SequenceTest, TypedOrCompletedAtThePromptRunsTheFileShownAsGiven) {
+  using ProgramTest::ENTER;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  const WorkFolder folder(Files{{"café ñ.seq", CMD + "\n"},
+                                {"lst/café ñ.seq", CMD + "\n"},
+                                {"lst/año.seq", CMD + "\n"},
+                                {"lst/incluye", "..include año.seq\n..include a\xA4o.seq\n"}});
+  const struct {
+    const char* what;
+    std::string keys;        // typed at "Archivo: "
+    std::string completion;  // what TAB adds on the prompt's line
+    std::string shown;       // the name in the run's messages
+    std::size_t sent;
+  } cases[] = {
+      {"typed", "café ñ.seq", "", "café ñ.seq", 1},
+      {"completed", "caf\t", "é ñ.seq", "café ñ.seq", 1},
+      {"completed in a folder", "lst/caf\t", "é ñ.seq", "lst/café ñ.seq", 1},
+      {"included", "lst/incluye", "", "lst/incluye", 2},
+  };
+  Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = Sent();
+    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", c.keys));
+    if (!c.completion.empty()) {
+      ASSERT_TRUE(p.Expect(c.completion)) << p.Since();
+    }
+    p.Type(ENTER);
+    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(p.Answer("Secuencia en \"" + c.shown + "\" ejecutada con éxito total.\n" + BACK, "x")) << p.Since();
+    EXPECT_EQ(c.sent, Sent() - before);
+  }
+  ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
+  EXPECT_EQ(0, p.Wait());
+}
+
+// A recording and the operations log made under typed names get those names on the disk in UTF-8,
+// never the local bytes that every other tool would show garbled; the recording plays back under
+// its typed name, and the log takes what it sends.
+TEST_F(SequenceTest, FilesMadeUnderATypedNameHaveItOnTheDisk) {
+  using ProgramTest::ENTER;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  const WorkFolder folder;
+  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
+  Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
+  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "registro ñ.log" + ENTER));
+  ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"registro ñ.log\".\n" + BACK, "x"));
+  ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
+  ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
+  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
+  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "ImprimeSubtotal" + ENTER));
+  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", "DisplaySi" + ENTER));
+  ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "grabación ñ.seq" + ENTER));
+  ASSERT_TRUE(p.Answer("Secuencia grabada en \"grabación ñ.seq\".\n" + BACK, "x"));
+  EXPECT_EQ(CMD + FS + "ImprimeSubtotal" + FS + "DisplaySi\n", folder.Read("grabación ñ.seq"));
+  ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "grabación ñ.seq" + ENTER));
+  ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+  ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+  ASSERT_TRUE(p.Answer("Secuencia en \"grabación ñ.seq\" ejecutada con éxito total.\n" + BACK, "x"));
+  ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_EQ(1u, Sent());
+  EXPECT_FALSE(folder.Read("registro ñ.log").empty());
+  EXPECT_FALSE(folder.Has("grabaci\xA2n \xA4.seq"));
+  EXPECT_FALSE(folder.Has("registro \xA4.log"));
 }
 
 }  // namespace

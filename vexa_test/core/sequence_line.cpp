@@ -27,7 +27,7 @@ bool Directive(std::string_view text, SequenceParser& state, SequenceLine& parse
   if (word == "include") {
     if (words.size() != 2) return Fail(parsed, "Inclusión en archivo de secuencia sin nombre de archivo."_cp437);
     parsed.Kind = SequenceLine::INCLUDE;
-    parsed.Text = words[1];
+    parsed.Text = Sorn::ASCII::NameAsWritten(words[1]);
   } else if (word == "abort") {
     parsed.Kind = SequenceLine::ABORT;
   } else if (word == "sleep") {

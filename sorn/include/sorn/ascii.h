@@ -8,6 +8,9 @@
 
 #include <sorn/cp437.h>
 
+#include <cstddef>
+#include <string>
+
 namespace Sorn::ASCII {
 
 // ---------------------------------------------------------------------------------------------
@@ -75,6 +78,23 @@ unsigned ToUTF8(char c, char& first, char& second);
 bool FromEntity(const char* name, char& out, Entities entities);
 char GetEntityBeginChar(Entities entities);  // NUL for none
 char GetEntityEndChar(Entities entities);    // NUL for none
+
+// Names (of files, the words of a command line) take each local character as its own code point
+// (cp437.h), box-drawing characters included, so that a local name and its Unicode form reach one
+// file both ways.
+char32_t CodePoint(char c);
+// False, c untouched, for a code point that the local set lacks.
+bool FromCodePoint(char32_t code, char& c);
+// The UTF-8 form of a local name in out, NUL-terminated; false (errno ERANGE) when it does not fit
+// in size bytes.
+bool NameToUTF8(const char* name, char* out, std::size_t size);
+// The local form of a UTF-8 name in out, NUL-terminated. False (errno EILSEQ) for bytes that are
+// no UTF-8 and for a character that the local set lacks, unless missing is given: it then stands
+// for each such character; false (errno ERANGE) when the name does not fit in size bytes.
+bool NameFromUTF8(const char* text, char* out, std::size_t size, char missing = '\0');
+// A name as a person writes it (in a sequence file, on a command line): UTF-8 read as such, each
+// character that the local set lacks as "?"; bytes that are no UTF-8 are local text already.
+std::string NameAsWritten(const std::string& text);
 
 // ---------------------------------------------------------------------------------------------
 // Per-thread ring and number and text conversions

@@ -110,8 +110,8 @@ std::string Visible(std::string_view text, bool keepTabs = false);
 void FlushOutput();
 
 // Files that an end from outside (the signals and events above) removes before the process ends,
-// so that it leaves no temporary file behind: at most END_FILES at once, each path as the system
-// is to see it and shorter than FileSystem::MAX_PATH_LENGTH. The process then ends as the signal
+// so that it leaves no temporary file behind: at most END_FILES at once, each path as
+// FileSystem::get_actual_filename gives it, shorter than FileSystem::MAX_PATH_LENGTH. The process then ends as the signal
 // would end it (on Windows with the status 0xC000013A, STATUS_CONTROL_C_EXIT); a further end that
 // comes meanwhile, on any thread, waits for that. RemoveAtEnd is false, with nothing
 // kept, when there is no room; ForgetAtEnd drops one naming of the path and leaves the file. One

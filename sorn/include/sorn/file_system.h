@@ -2,6 +2,7 @@
 // is configured, the system's operation, and a failure turned into the thread's current error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 
@@ -31,8 +32,43 @@ enum FileSystems {
 };
 
 // Longest path, terminating NUL included, that a resolved name, a directory part or a stored file
-// name can hold. Longer paths fail with IO_FS_ERROR; they are never cut.
+// name can hold, and that the system is given in its own form (a name with letters beyond ASCII
+// takes more there). Longer paths fail with IO_FS_ERROR; they are never cut.
 constexpr unsigned MAX_PATH_LENGTH = 4096;
+
+// Names are local text here, and UTF-8 (POSIX) or UTF-16 (Windows) where they meet the system,
+// each local character as its own code point (Sorn::ASCII::CodePoint): every operation below
+// converts the names it is given and the names the system gives back, so that a name means the
+// file that the system's own tools show under it. A name the system gives that holds a character
+// the local set lacks cannot be named here.
+#if defined(_WIN32)
+using SystemChar = wchar_t;
+#else
+using SystemChar = char;
+#endif
+
+// A local name in the system's form, for the few system calls made elsewhere (the log file, the
+// files removed at an end). Nothing here allocates: a signal handler may use it.
+class SystemName {
+ public:
+  SystemName() { Text[0] = 0; }
+  explicit SystemName(const char* name) { Set(name); }
+  // False, and empty, when the system's form does not fit MAX_PATH_LENGTH.
+  bool Set(const char* name);
+  bool ok() const { return Fits; }
+  const SystemChar* c_str() const { return Text; }
+
+ private:
+  SystemChar Text[MAX_PATH_LENGTH];
+  bool Fits = false;
+};
+
+// A name the system gives in the local set, NUL-terminated in out. False, with errno EILSEQ, when
+// it holds a character that the local set lacks (on POSIX also bytes that are no UTF-8), unless
+// missing is given: it then stands for each; false, with errno ERANGE, when it does not fit in
+// size characters.
+bool FromSystemName(const SystemChar* name, char* out, std::size_t size, char missing = '\0');
+
 // Directory listings one thread may have open at once.
 constexpr unsigned MAX_OPEN_LISTINGS = 15;
 
@@ -41,7 +77,7 @@ char ToLetter(FileSystems fs);
 
 // Configures the data directory. With use true, PRIMARY names go under dataDirectory (below
 // $DATAFILES when set; "data" when null), which is created when missing. False when the path
-// does not fit.
+// does not fit or $DATAFILES cannot be named.
 bool Init(bool use, const char* dataDirectory);
 
 int open(const char* name, int flags, int mode, FileSystems fs);
@@ -92,7 +128,12 @@ const char* basename(const char* path);
 // without one; null when the path is too long.
 const char* dirname(const char* path);
 // POSIX: $TMPDIR, $TMP, $TEMP, $TEMPDIR, else "/tmp". Windows: the system's temporary folder, with
-// its closing backslash, in the same per-thread text as dirname; null when it cannot be had.
+// its closing backslash. In the same per-thread text as dirname; null, with the error set, when it
+// cannot be had or named.
 const char* get_temporary_directory();
+// The value of an environment variable that names a file or a folder, in the local set, in the
+// same per-thread text as dirname; null when it is not set, and, with the error set, when it
+// cannot be named.
+const char* getenv(const char* variable);
 
 }  // namespace Sorn::FileSystem

@@ -7,6 +7,8 @@
 #include <sorn/thread.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Start-up of the library: marks the program started and initialises it with default parameters
 // (no data directory). Runs once by itself before main; calling it again does nothing.
@@ -76,9 +78,16 @@ void RestartScheduler();
 std::uint64_t GetAvailableMemory();
 std::uint32_t GetUsedMemory();
 int GetCurrentProcessID();
-// Full path of the running program, cut to capacity - 1 characters; the buffer is left as it was
-// when the path cannot be read. Returns the buffer.
+// Full path of the running program in the local set (a character the set lacks as "?"), cut to
+// capacity - 1 characters; the buffer is left as it was when the path cannot be read. Returns the
+// buffer.
 char* GetCurrentProcessPath(char* buffer, std::uint32_t capacity);
+// The words of the command line in the local set, the program's name first, so that a name given
+// there means the file the system's tools show under it: on POSIX argv read as UTF-8 (a word that
+// is no UTF-8 taken as local text already), on Windows the system's own UTF-16 command line, whose
+// characters the C runtime's argv (in the ANSI code page) may not hold. A character that the local
+// set lacks becomes "?".
+std::vector<std::string> GetArguments(int argc, char** argv);
 
 // The frequency that asks for the default tone (2000 Hz; on Windows the system's simple beep).
 constexpr std::uint32_t BEEP = 0;

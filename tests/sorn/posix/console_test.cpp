@@ -461,15 +461,17 @@ TEST(ConsoleOutput, WaitingTextReachesTheScreen) {
 }
 
 // The files named for the end go when one of the end signals ends the process; a file forgotten
-// again stays, and a name past the room is refused (its slot taken again once one is free).
+// again stays, and a name past the room is refused (its slot taken again once one is free). The
+// names are local (an n with tilde), the files' names on the disk UTF-8.
 TEST(ConsoleExit, EndSignalsRemoveTheFilesNamedForThem) {
   char pattern[] = "/tmp/sorn-end-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(pattern));
   const std::string dir = pattern;
-  const auto path = [&dir](unsigned i) { return dir + "/f" + std::to_string(i); };
+  const auto path = [&dir](unsigned i) { return dir + "/f\xA4" + std::to_string(i); };
+  const auto onDisk = [&dir](unsigned i) { return dir + "/f\xC3\xB1" + std::to_string(i); };
   for (const int signal : {SIGTERM, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(signal);
-    for (unsigned i = 0; i <= C::END_FILES; ++i) std::fclose(std::fopen(path(i).c_str(), "w"));
+    for (unsigned i = 0; i <= C::END_FILES; ++i) std::fclose(std::fopen(onDisk(i).c_str(), "w"));
     PtyProcess p([&](PtyProcess& self) {
       const rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
@@ -485,8 +487,8 @@ TEST(ConsoleExit, EndSignalsRemoveTheFilesNamedForThem) {
     EXPECT_EQ(128 + signal, p.Wait());
     EXPECT_EQ("refused", p.Reports()[C::END_FILES]);
     EXPECT_EQ("named", p.Reports()[C::END_FILES + 1]);
-    EXPECT_EQ(0, access(path(0).c_str(), F_OK)) << "forgotten";
-    for (unsigned i = 1; i <= C::END_FILES; ++i) EXPECT_NE(0, access(path(i).c_str(), F_OK)) << i;
+    EXPECT_EQ(0, access(onDisk(0).c_str(), F_OK)) << "forgotten";
+    for (unsigned i = 1; i <= C::END_FILES; ++i) EXPECT_NE(0, access(onDisk(i).c_str(), F_OK)) << i;
   }
   std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -191,6 +191,26 @@ TEST_F(FileTransport, AnEnvironmentVariableMayNameTheFile) {
   EXPECT_EQ(head + "two\n" + head + "three\n", Read(named));
 }
 
+// The log's name is local text, the file's name on the disk UTF-8, as everywhere else: so are the
+// file it is moved aside to and the name an environment variable gives.
+TEST_F(FileTransport, LocalNamesAreTheFilesUTF8Names) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  const std::string onDisk = dir + "/reg\xC3\xADstro.log";
+  std::ofstream(onDisk) << "x";
+  ASSERT_EQ(0, ::truncate(onDisk.c_str(), D::TransportFile::MAX_SIZE + 1));
+  D::TransportFile file((dir + "/reg\xA1stro.log").c_str());
+  SendOne(file, "one");
+  EXPECT_EQ(head + "one\n", Read(onDisk));
+  EXPECT_EQ(D::TransportFile::MAX_SIZE + 1, Size(dir + "/reg\xC3\xADstro.l_g"));
+
+  const char* variable = "SORN_TEST_TRACE_FILE";
+  D::TransportFile named(variable, (dir + "/named.log").c_str());
+  ::setenv(variable, (dir + "/\xC3\xB1.log").c_str(), 1);
+  SendOne(named, "two");
+  ::unsetenv(variable);
+  EXPECT_EQ(head + "two\n", Read(dir + "/\xC3\xB1.log"));
+}
+
 // A debugging client on loopback.
 class Client {
  public:

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <set>
 #include <string>
@@ -247,6 +249,110 @@ TEST_F(FileSystemTest, TemporaryDirectoryFromTheEnvironment) {
     else
       unsetenv(names[i]);
   }
+}
+
+// Names are local text here and UTF-8 on the system, as every other tool names the files: a file
+// named in UTF-8 is reached by its local name, a file made here gets its UTF-8 name, and what the
+// system gives back (listings, the working directory, the environment) comes back local.
+constexpr const char* CAFE_UTF8 = "caf\xC3\xA9 \xC3\xB1.seq";
+constexpr const char* CAFE_LOCAL = "caf\x82 \xA4.seq";
+
+TEST_F(FileSystemTest, UTF8NamesAreReachedByTheirLocalNames) {
+  ASSERT_EQ(0, ::mkdir("d\xC3\xADr", 0777));
+  Touch(std::string("d\xC3\xADr/") + CAFE_UTF8);
+  const std::string local = std::string("d\xA1r/") + CAFE_LOCAL;
+  std::time_t t = 0;
+  struct Case {
+    const char* what;
+    bool done;
+  } const cases[] = {
+      {"access", FS::access(local.c_str(), F_OK, FS::ROOT) == 0},
+      {"getmodtime", FS::getmodtime(local.c_str(), t, FS::ROOT) == 0},
+      {"isdir", FS::isdir("d\xA1r", FS::ROOT)},
+      {"not special", !FS::isspecial(local.c_str(), FS::ROOT)},
+      {"same file", FS::same_file(local.c_str(), ("./d\xA1r/../" + local).c_str(), FS::ROOT)},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.done) << c.what << ": " << Context();
+  int fd = FS::open(local.c_str(), O_RDONLY, 0, FS::ROOT);
+  EXPECT_GE(fd, 0) << Context();
+  FS::close(fd);
+
+  // Made here: UTF-8 on the disk, never the local bytes.
+  fd = FS::open("a\xA4o", O_CREAT | O_WRONLY, 0644, FS::ROOT);
+  ASSERT_GE(fd, 0) << Context();
+  FS::close(fd);
+  EXPECT_EQ(0, FS::mkdir("\x90/x", FS::ROOT));  // É, and a parent made on the way
+  EXPECT_EQ(0, FS::rename("a\xA4o", "\x90/x/\xA5", FS::ROOT));
+  EXPECT_TRUE(IsDirectory("\xC3\x89/x"));
+  EXPECT_EQ(0, ::access("\xC3\x89/x/\xC3\x91", F_OK));
+  EXPECT_NE(0, ::access("a\xA4o", F_OK));
+  EXPECT_EQ(0, FS::remove("\x90/x/\xA5", FS::ROOT));
+  EXPECT_NE(0, ::access("\xC3\x89/x/\xC3\x91", F_OK));
+
+  // The working directory comes back local.
+  char cwd[FS::MAX_PATH_LENGTH];
+  ASSERT_EQ(0, FS::chdir("d\xA1r", FS::ROOT)) << Context();
+  ASSERT_NE(nullptr, FS::getcwd(cwd, sizeof cwd)) << Context();
+  EXPECT_EQ(dir + "/d\xA1r", cwd);
+  EXPECT_EQ(nullptr, FS::getcwd(cwd, static_cast<unsigned>(dir.size() + 4)));  // the NUL has no room
+  EXPECT_EQ("getcwd: " + std::string(std::strerror(ERANGE)), Context());
+}
+
+// A name that the local set cannot hold cannot be named: a listing passes over it (what it would
+// show could not reach it), the working directory and the environment cannot give it.
+TEST_F(FileSystemTest, NamesTheLocalSetLacksCannotBeNamed) {
+  Touch(CAFE_UTF8);
+  Touch("\xE2\x82\xAC.seq");         // the euro sign
+  Touch("\xE6\xBC\xA2\xE5\xAD\x97");  // CJK
+  Touch("latin\xF1");                 // no UTF-8 at all
+  std::set<std::string> names;
+  for (const char* n = FS::get_first_file(".", FS::ROOT); n != nullptr; n = FS::get_next_file()) names.insert(n);
+  EXPECT_EQ((std::set<std::string>{".", "..", CAFE_LOCAL}), names);
+  EXPECT_EQ(0u, Context().find("readdir: ")) << "a listing ends as ever";
+
+  ASSERT_EQ(0, ::mkdir("\xE2\x82\xAC", 0777));
+  ASSERT_EQ(0, ::chdir("\xE2\x82\xAC"));
+  char cwd[FS::MAX_PATH_LENGTH];
+  EXPECT_EQ(nullptr, FS::getcwd(cwd, sizeof cwd));
+  EXPECT_EQ("getcwd: " + std::string(std::strerror(EILSEQ)), Context());
+
+  const char* saved = std::getenv("TMPDIR");
+  const std::string kept = saved != nullptr ? saved : "";
+  setenv("TMPDIR", "/t\xC3\xB1", 1);
+  EXPECT_STREQ("/t\xA4", FS::get_temporary_directory());
+  EXPECT_STREQ("/t\xA4", FS::getenv("TMPDIR"));
+  setenv("TMPDIR", "/t\xE2\x82\xAC", 1);
+  EXPECT_EQ(nullptr, FS::get_temporary_directory());
+  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+  EXPECT_EQ(nullptr, FS::getenv("TMPDIR"));
+  if (saved != nullptr)
+    setenv("TMPDIR", kept.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_EQ(nullptr, FS::getenv("SORN_TEST_NEVER_SET"));
+}
+
+// The bound is the system's: a name that fits the local buffers but not in UTF-8 fails, uncut.
+TEST_F(FileSystemTest, TheBoundHoldsForTheSystemsForm) {
+  const std::string fits(FS::MAX_PATH_LENGTH / 2 - 1, '\xA4');  // 4094 bytes and the NUL in UTF-8
+  const std::string over = fits + "\xA4";
+  struct Case {
+    const std::string& name;
+    const char* context;
+  } const cases[] = {
+      {fits, "Error opening "},  // too long for the system's own name bound, not for ours
+      {over, "Path too long: "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(-1, FS::open(c.name.c_str(), O_CREAT | O_WRONLY, 0644, FS::ROOT));
+    EXPECT_EQ(0u, Context().find(c.context)) << Context().substr(0, 20);
+    EXPECT_EQ(-1, FS::mkdir(c.name.c_str(), FS::ROOT));
+  }
+  EXPECT_FALSE(FS::SystemName(over.c_str()).ok());
+  EXPECT_STREQ("", FS::SystemName(over.c_str()).c_str());
+  std::set<std::string> names;
+  for (const char* n = FS::get_first_file(".", FS::ROOT); n != nullptr; n = FS::get_next_file()) names.insert(n);
+  EXPECT_EQ((std::set<std::string>{".", ".."}), names) << "nothing made under a cut name";
 }
 
 // The data directory is configured once per process: this test is the only one that does it.

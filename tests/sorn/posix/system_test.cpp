@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -120,6 +121,19 @@ TEST(Process, IdentityAndPath) {
   EXPECT_STREQ("abc", S::GetCurrentProcessPath(untouched, 0));
 }
 
+// The command line's words in the local set: UTF-8 read as such, words that are no UTF-8 taken as
+// local text already, a character the local set lacks as "?".
+TEST(Process, ArgumentsAreLocalText) {
+  char program[] = "/bin/t\xC3\xA9st";
+  char utf8[] = "caf\xC3\xA9 \xC3\xB1.seq";
+  char local[] = "a\xA4o";
+  char euro[] = "\xE2\x82\xAC.seq";
+  char empty[] = "";
+  char* argv[] = {program, utf8, local, euro, empty, nullptr};
+  EXPECT_EQ((std::vector<std::string>{"/bin/t\x82st", "caf\x82 \xA4.seq", "a\xA4o", "?.seq", ""}),
+            S::GetArguments(5, argv));
+}
+
 // A stand-in for the desktop's opener, first on PATH: it records its arguments and exits with
 // the status named in the environment.
 class ShowDocumentTest : public ::testing::Test {
@@ -168,6 +182,12 @@ TEST_F(ShowDocumentTest, ThePathIsOneArgumentAndNeverACommand) {
     EXPECT_EQ("1\n" + name + "\n", Recorded());
     EXPECT_NE(0, access(planted.c_str(), F_OK)) << "the name ran a command";
   }
+}
+
+// A local name reaches the opener as the system names the file, in UTF-8.
+TEST_F(ShowDocumentTest, TheOpenerGetsTheSystemsName) {
+  EXPECT_TRUE(S::ShowDocument((dir + "/informe \xA4.pdf").c_str(), Sorn::FileSystem::ROOT));
+  EXPECT_EQ("1\n" + dir + "/informe \xC3\xB1.pdf\n", Recorded());
 }
 
 TEST_F(ShowDocumentTest, FailureOfTheOpenerIsReported) {

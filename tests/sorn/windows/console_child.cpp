@@ -112,10 +112,11 @@ int Screen() {
   return 0;
 }
 
-// Two files named for the end, one forgotten again; then the child waits for Ctrl-C, which ends it.
+// Two files named for the end, one forgotten again, one with a local name (its Unicode name on the
+// disk); then the child waits for Ctrl-C, which ends it.
 int End() {
-  for (const char* name : {"end-removed", "end-kept"}) std::fclose(std::fopen(name, "w"));
-  C::RemoveAtEnd("end-removed");
+  for (const wchar_t* name : {L"end-removed\u00F1", L"end-kept"}) std::fclose(_wfopen(name, L"w"));
+  C::RemoveAtEnd("end-removed\xA4");
   C::RemoveAtEnd("end-kept");
   C::ForgetAtEnd("end-kept");
   Step("READY");

@@ -70,8 +70,7 @@ def end(wine, exe):
         child.type(b"\x03")  # Ctrl-C
         status = child.finish()
         expect(status not in (0, 3), f"Ctrl-C ends the child with a status other than 0, not {status}", child)
-        expect(not os.path.exists(os.path.join(folder, "end-removed")), "the file named for the end is gone", child)
-        expect(os.path.exists(os.path.join(folder, "end-kept")), "the file forgotten again stays", child)
+        expect(os.listdir(folder) == ["end-kept"], "the file named for the end is gone, the one forgotten stays", child)
 
 
 def main():

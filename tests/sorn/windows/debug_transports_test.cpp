@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "../file_test_util.h"
@@ -44,6 +45,13 @@ TEST_F(WindowsFileTransport, AppendsLinesEndingInCarriageReturnAndLineFeed) {
   Send(file, "two\nthree");
   Send(file, "");
   EXPECT_EQ("before\r\n" + head + "one\r\n" + head + "two\r\nthree\r\n" + head + "\r\n", Read("ops.log"));
+}
+
+// The log's name is local text, the file's name the system's Unicode one.
+TEST_F(WindowsFileTransport, ALocalNameIsTheFilesUnicodeName) {
+  D::TransportFile file("ops\xA4.log");
+  Send(file, "one");
+  EXPECT_TRUE(std::filesystem::exists(L"ops\u00F1.log"));
 }
 
 }  // namespace

@@ -219,6 +219,80 @@ TEST_F(WindowsFileSystem, FilesKeepTheirBytesAndTheirTimes) {
   EXPECT_EQ("get_osfhandle fail", Context());
 }
 
+// Names are local text here and UTF-16 on the system, through its wide-character calls, whatever
+// the ANSI code page: a file named in Unicode is reached by its local name, a file made here gets
+// its Unicode name, and what the system gives back (listings, the working and temporary folders,
+// the environment) comes back local.
+void Touch(const fs::path& name) { CloseHandle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr)); }
+
+constexpr const char* CAFE_LOCAL = "caf\x82 \xA4.seq";
+const fs::path CAFE = L"caf\u00E9 \u00F1.seq";
+
+TEST_F(WindowsFileSystem, UnicodeNamesAreReachedByTheirLocalNames) {
+  ASSERT_TRUE(fs::create_directory(L"d\u00EDr"));
+  Touch(fs::path(L"d\u00EDr") / CAFE);
+  const std::string local = std::string("d\xA1r\\") + CAFE_LOCAL;
+  std::time_t t = 0;
+  struct Case {
+    const char* what;
+    bool done;
+  } const cases[] = {
+      {"access", FS::access(local.c_str(), 0, FS::PRIMARY) == 0},
+      {"getmodtime", FS::getmodtime(local.c_str(), t, FS::PRIMARY) == 0},
+      {"isdir", FS::isdir("d\xA1r", FS::PRIMARY)},
+      {"not special", !FS::isspecial(local.c_str(), FS::PRIMARY)},
+      {"same file", FS::same_file(local.c_str(), (".\\D\xA1R\\..\\" + local).c_str(), FS::PRIMARY)},
+      {"matches", FS::match_filename(CAFE_LOCAL, "*.SEQ", true)},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(c.done) << c.what << ": " << Context();
+  {
+    Sorn::File f;
+    EXPECT_TRUE(f.open(FS::PRIMARY, local.c_str(), O_RDONLY)) << Context();
+  }
+
+  // Made here: the Unicode name.
+  {
+    Sorn::File f;
+    ASSERT_TRUE(f.open(FS::PRIMARY, "a\xA4o", O_CREAT | O_WRONLY)) << Context();
+  }
+  EXPECT_TRUE(fs::exists(L"a\u00F1o"));
+  EXPECT_EQ(0, FS::mkdir("\x90\\x", FS::PRIMARY));  // É, and a parent made on the way
+  EXPECT_EQ(0, FS::rename("a\xA4o", "\x90\\x\\\xA5", FS::PRIMARY)) << Context();
+  EXPECT_TRUE(fs::exists(L"\u00C9\\x\\\u00D1"));
+  EXPECT_EQ(0, FS::remove("\x90\\x\\\xA5", FS::PRIMARY)) << Context();
+  EXPECT_FALSE(fs::exists(L"\u00C9\\x\\\u00D1"));
+
+  // The working folder comes back local.
+  char before[FS::MAX_PATH_LENGTH], cwd[FS::MAX_PATH_LENGTH];
+  ASSERT_NE(nullptr, FS::getcwd(before, sizeof before)) << Context();
+  ASSERT_EQ(0, FS::chdir("d\xA1r", FS::PRIMARY)) << Context();
+  ASSERT_NE(nullptr, FS::getcwd(cwd, sizeof cwd)) << Context();
+  EXPECT_EQ(std::string(before) + "\\d\xA1r", cwd);
+  ASSERT_EQ(0, FS::chdir("..", FS::PRIMARY));
+}
+
+// A name that the local set cannot hold cannot be named: a listing passes over it (what it would
+// show could not reach it), and neither the environment nor the temporary folder can give it.
+TEST_F(WindowsFileSystem, NamesTheLocalSetLacksCannotBeNamed) {
+  for (const fs::path& name : {CAFE, fs::path(L"\u20AC.seq"), fs::path(L"\u6F22\u5B57"), fs::path(L"\U0001F600")})
+    Touch(name);
+  std::set<std::string> names;
+  for (const char* n = FS::get_first_file(".", FS::PRIMARY); n != nullptr; n = FS::get_next_file()) names.insert(n);
+  EXPECT_EQ((std::set<std::string>{".", "..", CAFE_LOCAL}), names);
+
+  wchar_t saved[FS::MAX_PATH_LENGTH];
+  const bool had = GetEnvironmentVariableW(L"TMP", saved, FS::MAX_PATH_LENGTH) != 0;
+  SetEnvironmentVariableW(L"TMP", L"C:\\t\u00F1");
+  EXPECT_STREQ("C:\\t\xA4\\", FS::get_temporary_directory());
+  EXPECT_STREQ("C:\\t\xA4", FS::getenv("TMP"));
+  SetEnvironmentVariableW(L"TMP", L"C:\\t\u20AC");
+  EXPECT_EQ(nullptr, FS::get_temporary_directory());
+  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+  EXPECT_EQ(nullptr, FS::getenv("TMP"));
+  SetEnvironmentVariableW(L"TMP", had ? saved : nullptr);
+  EXPECT_EQ(nullptr, FS::getenv("SORN_TEST_NEVER_SET"));
+}
+
 // PRIMARY alone is served: every other file system, ROOT included, is refused.
 TEST_F(WindowsFileSystem, OnlyPrimaryIsServed) {
   Write("n", "present");

@@ -201,6 +201,26 @@ def recording_and_log(child, folder):
     return [("2A", "81")]  # the recording played
 
 
+def names(child, folder):
+    """A name with accents typed at the "Archivo:" prompt, and one completed with TAB, each run the
+    file of that name (as every tool names it) and are shown as typed."""
+    os.mkdir(os.path.join(folder, "lst"))
+    for name in ("año.seq", os.path.join("lst", "café ñ.seq")):
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(b"*\x1c81\n")
+    for n, (keys, shown) in enumerate((("año.seq", "año.seq"), ("lst/caf\t", "lst/café ñ.seq"))):
+        if n > 0:
+            child.wait_for(MENU)
+        child.type(b"S" + ENTER)
+        answer(child, "Archivo: ", keys.encode())
+        child.wait_for(shown)
+        child.type(ENTER)
+        answer(child, "Repeticiones: ", ENTER)
+        answer(child, "Ignorar errores: ", ENTER)
+        answer(child, f'Secuencia en "{shown}" ejecutada con', b"x")
+    return [("2A", "81")] * 2
+
+
 def held_pipe(wine, vexa_test, printer_sim, pipe_writer):
     """A named pipe as the sequence file, opened once: while its writer holds it without writing,
     Escape ends the run (status 1) before anything is sent after the start-up."""
@@ -232,7 +252,8 @@ def main():
     wine, vexa_test, printer_sim, pipe_writer = sys.argv[1:]
     started = time.time()
     for name, case, size in (("pages at 80x25", pages, (80, 25)), ("pages at 95x30", pages, (95, 30)),
-                             ("command", command, (80, 25)), ("recording and log", recording_and_log, (80, 25))):
+                             ("command", command, (80, 25)), ("recording and log", recording_and_log, (80, 25)),
+                             ("names with accents", names, (80, 25))):
         run(wine, vexa_test, printer_sim, case, size)
         print(f"ok: {name} ({time.time() - started:.1f} s)")
     held_pipe(wine, vexa_test, printer_sim, pipe_writer)

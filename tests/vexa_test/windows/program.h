@@ -89,17 +89,22 @@ class Process {
     // The test's ends stay here.
     for (HANDLE h : {Input, Output, Errors}) SetHandleInformation(h, HANDLE_FLAG_INHERIT, 0);
 
+    // The words are UTF-8, as this source is: the child gets them in UTF-16, as the system keeps
+    // a command line.
     std::string line = Quote(WindowsPath(program));
     for (const std::string& a : args) line += " " + Quote(a);
-    STARTUPINFOA start{};
+    std::wstring wide(line.size() + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, wide.data(), static_cast<int>(wide.size()))));
+    STARTUPINFOW start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
     start.hStdInput = childInput;
     start.hStdOutput = childOutput;
     start.hStdError = childErrors;
     PROCESS_INFORMATION info{};
-    const std::string folder = dir.string();
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+    const std::wstring folder = dir.wstring();
+    if (!CreateProcessW(nullptr, wide.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &start, &info))
       ADD_FAILURE() << "CreateProcess failed (" << GetLastError() << "): " << line;
     CloseHandle(childInput);

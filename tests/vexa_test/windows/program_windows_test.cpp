@@ -151,6 +151,36 @@ TEST(ProgramOnWindows, IncludesByDrivePathAndBesideTheIncludingFile) {
   EXPECT_EQ(codes, sim.Codes()) << sim.Log();
 }
 
+// A name with accents on the command line, as the system keeps it (UTF-16, whatever the ANSI code
+// page), runs the file of that name, also one it includes, and the messages show it as given.
+TEST(ProgramOnWindows, NamesWithAccentsOnTheCommandLine) {
+  const struct {
+    std::string script;  // UTF-8, as given
+    std::vector<std::string> shown;
+    std::size_t sent;
+  } cases[] = {
+      {"café ñ.seq", {"Secuencia en \"café ñ.seq\" ejecutada con éxito total.\n"_cp437}, 1},
+      {"incluye ñ",
+       {"*** Inclusión de archivo \"año.seq\" finalizada con éxito ***\n"_cp437,
+        "Secuencia en \"incluye ñ\" ejecutada con éxito total.\n"_cp437},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Simulator sim("tcp");
+    WorkDir dir;
+    ProgramTest::WriteFile(dir.Path / L"caf\u00E9 \u00F1.seq", SUBTOTAL + "\n");
+    ProgramTest::WriteFile(dir.Path / L"a\u00F1o.seq", SUBTOTAL + "\n");
+    ProgramTest::WriteFile(dir.Path / L"incluye \u00F1", "..include año.seq\n");
+    Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, c.script}, dir.Path);
+    EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
+    for (const std::string& text : c.shown) EXPECT_NE(std::string::npos, p.Out().find(text)) << p.Out();
+    std::vector<std::string> codes = STARTUP;
+    codes.insert(codes.end(), c.sent, "43");
+    EXPECT_EQ(codes, sim.Codes()) << sim.Log();
+  }
+}
+
 // A named pipe served by the test as a sequence file or a request (told by its name's suffix): one
 // instance, so that any open of it but the program's own would take the only connection there is.
 class SequencePipe {
