@@ -476,7 +476,7 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Handle(Transit& t, const PacketFr
   // Setting bytes aside, the collecting asks for no garbled answer again: the number it shows counts.
   if (t.Phase == Transit::DRAINING && t.SettingAside && e.Kind == F::BAD_CHECKSUM) {
     t.Dropped += e.Bytes;
-    Unseen(Framer.BodySize() > 0 ? Framer.Body()[0] : -1);
+    Unseen(Framer.BodyNumber());
     return Step::NOTHING;
   }
   // Before the frame goes out, only answers count; once the collecting is setting bytes aside,
@@ -523,7 +523,7 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Handle(Transit& t, const PacketFr
       Retrying();
       // Before the frame goes out, the printer's repeat is awaited: it may use up the number.
       t.RepeatAwaited = t.Phase == Transit::DRAINING;
-      t.GarbledNumber = Framer.BodySize() > 0 ? Framer.Body()[0] : -1;
+      t.GarbledNumber = Framer.BodyNumber();
       return Step::PROGRESS;
     default: return Answered(t, e);
   }

@@ -54,6 +54,8 @@ class PacketFramer {
   // The body of the last packet that reached its ETX, and its length.
   const Byte* Body() const { return Buffer; }
   unsigned BodySize() const { return BodyLength; }
+  // The sequence number of the last packet that reached its ETX; -1 for an empty body.
+  int BodyNumber() const { return BodyLength > 0 ? Buffer[0] : -1; }
 
   // Whether digits (four hexadecimal digits, either case) give the 16-bit sum of STX, the
   // length bytes of body and ETX.
