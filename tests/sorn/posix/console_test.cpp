@@ -219,6 +219,68 @@ TEST(ConsoleKeys, LookReadsASequenceWholeWithinItsGrace) {
   }
 }
 
+// A letter typed as several UTF-8 bytes is read whole as a sequence is (a serial console or a slow
+// link may split it): a rest that comes within KEY_SEQUENCE_GRACE of its first byte belongs to it,
+// at the line editor and for a look alike; a first byte whose rest has not come by then is dropped,
+// and what comes later is keys of its own. Each piece is typed once the child has read the pieces
+// before it, its pause after the piece before it was typed: the input's own shape.
+TEST(ConsoleKeys, LetterSplitAcrossWritesIsReadWholeWithinItsGrace) {
+  // Well after the grace: ten times it.
+  constexpr int LATE_MS = 10 * static_cast<int>(C::KEY_SEQUENCE_GRACE);
+  struct Piece {
+    int pause_ms;
+    std::string bytes;
+  };
+  struct Case {
+    const char* what;
+    bool look;  // a KeyPressed first, then the line editor
+    std::vector<Piece> pieces;
+    const char* pressed;  // what KeyPressed says
+    std::string line;     // what the line editor reads, in local bytes
+  } const cases[] = {
+      {"n tilde, its second byte 1 ms later", false, {{0, "a\xc3"}, {1, "\xb1o.seq\r"}}, "", "a\xA4o.seq"},
+      {"n tilde, its second byte 20 ms later", false, {{0, "a\xc3"}, {20, "\xb1o.seq\r"}}, "", "a\xA4o.seq"},
+      {"n tilde, its second byte 40 ms later", false, {{0, "a\xc3"}, {40, "\xb1o.seq\r"}}, "", "a\xA4o.seq"},
+      {"euro sign byte by byte", false, {{0, "a\xe2"}, {15, "\x82"}, {15, "\xac" "o.seq\r"}}, "", "a?o.seq"},
+      {"euro sign, its rest 30 ms later", false, {{0, "a\xe2"}, {30, "\x82\xac" "o.seq\r"}}, "", "a?o.seq"},
+      {"a look waits for the letter begun", true, {{0, "\xc3"}, {20, "\xb1"}, {0, "o.seq\r"}}, "waiting", "\xA4o.seq"},
+      {"a lead byte, then a plain key well after", false, {{0, "a\xc3"}, {LATE_MS, "o.seq\r"}}, "", "ao.seq"},
+      {"a lead byte, its continuation well after", false, {{0, "a\xc3"}, {LATE_MS, "\xb1o.seq\r"}}, "", "ao.seq"},
+  };
+  for (const Case& c : cases) {
+    const bool look = c.look;
+    PtyProcess p([look](PtyProcess& self) {
+      Ready(self);
+      pollfd in{STDIN_FILENO, POLLIN, 0};
+      poll(&in, 1, PtyProcess::WAIT_MS);
+      self.Report("input");
+      if (look) self.Report(C::KeyPressed() ? "waiting" : "none");
+      std::string line;
+      self.Report(C::ReadLine(line, "P: ") ? line : "abandoned");
+      return 0;
+    });
+    ASSERT_TRUE(p.WaitReports(1)) << c.what;
+    auto typed = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      if (i == 1) {
+        // The first piece is there once the child has seen input; then it is read.
+        ASSERT_TRUE(p.WaitReports(2)) << c.what;
+      }
+      if (i > 0) {
+        ASSERT_TRUE(p.WaitTypedRead()) << c.what;
+        std::this_thread::sleep_until(typed + std::chrono::milliseconds(c.pieces[i].pause_ms));
+      }
+      typed = std::chrono::steady_clock::now();
+      p.Type(c.pieces[i].bytes);
+    }
+    std::vector<std::string> expected{"ready", "input"};
+    if (look) expected.push_back(c.pressed);
+    expected.push_back(c.line);
+    EXPECT_EQ(0, p.Wait()) << c.what;
+    EXPECT_EQ(expected, p.Reports()) << c.what;
+  }
+}
+
 // The terminal gets its settings back however the program ends, and the exit handler never ends
 // the process itself.
 TEST(ConsoleExit, RestoresTheTerminalOnEveryWayOut) {
