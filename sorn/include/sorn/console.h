@@ -62,7 +62,8 @@ constexpr unsigned FLUSH_INTERVAL = 50;
 // time; a rest not there yet is waited for until this many milliseconds after the escape was read,
 // and no longer (KeyPressed and GetKey alike). A rest that has not come by then counts as any
 // other byte would (ESC O is Escape, ESC [ and ESC [ digit are dropped); bytes that come after it
-// are keys of their own. A lone escape is Escape at once.
+// are keys of their own. A lone escape is Escape at once. A letter typed as several UTF-8 bytes is
+// read the same way from its first byte; a first byte whose rest has not come by then is dropped.
 constexpr unsigned KEY_SEQUENCE_GRACE = 50;
 
 // Takes the keyboard now, as the first key operation would, so that a program without one learns
@@ -71,8 +72,8 @@ constexpr unsigned KEY_SEQUENCE_GRACE = 50;
 // keyboard may be absent (Windows without a console) answers true.
 bool InitKeyboard();
 // Whether a key is waiting. It never waits for a key that has not begun; only when it has read the
-// start of a key sequence whose rest is not there yet does it wait for that rest, up to
-// KEY_SEQUENCE_GRACE after the escape. A key found is held for the next GetKey; bytes that stand
+// start of a key sequence or of a letter whose rest is not there yet does it wait for that rest, up
+// to KEY_SEQUENCE_GRACE after its first byte. A key found is held for the next GetKey; bytes that stand
 // for no key are dropped. Output waiting longer than FLUSH_INTERVAL is written first.
 bool KeyPressed();
 // Waits for the next key, after writing the output waiting; c is set for REGULAR_KEY only, to a

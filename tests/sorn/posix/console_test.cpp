@@ -247,8 +247,11 @@ TEST(ConsoleKeys, LetterSplitAcrossWritesIsReadWholeWithinItsGrace) {
       {"a lead byte, then a plain key well after", false, {{0, "a\xc3"}, {LATE_MS, "o.seq\r"}}, "", "ao.seq"},
       {"a lead byte, its continuation well after", false, {{0, "a\xc3"}, {LATE_MS, "\xb1o.seq\r"}}, "", "ao.seq"},
   };
-  for (const Case& c : cases) {
+  // Once in a run, whose pauses all came well within the grace when they are meant to; on a loaded
+  // machine a pause may overrun it, and that run says nothing of a split letter.
+  const auto run = [](const Case& c) {
     const bool look = c.look;
+    bool overran = false;
     PtyProcess p([look](PtyProcess& self) {
       Ready(self);
       pollfd in{STDIN_FILENO, POLLIN, 0};
@@ -259,25 +262,37 @@ TEST(ConsoleKeys, LetterSplitAcrossWritesIsReadWholeWithinItsGrace) {
       self.Report(C::ReadLine(line, "P: ") ? line : "abandoned");
       return 0;
     });
-    ASSERT_TRUE(p.WaitReports(1)) << c.what;
+    EXPECT_TRUE(p.WaitReports(1)) << c.what;
     auto typed = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < c.pieces.size(); ++i) {
       if (i == 1) {
         // The first piece is there once the child has seen input; then it is read.
-        ASSERT_TRUE(p.WaitReports(2)) << c.what;
+        EXPECT_TRUE(p.WaitReports(2)) << c.what;
       }
       if (i > 0) {
-        ASSERT_TRUE(p.WaitTypedRead()) << c.what;
+        EXPECT_TRUE(p.WaitTypedRead()) << c.what;
         std::this_thread::sleep_until(typed + std::chrono::milliseconds(c.pieces[i].pause_ms));
       }
+      const auto before = typed;
       typed = std::chrono::steady_clock::now();
       p.Type(c.pieces[i].bytes);
+      const auto pause = std::chrono::steady_clock::now() - before;
+      if (i > 0 && c.pieces[i].pause_ms < static_cast<int>(C::KEY_SEQUENCE_GRACE) &&
+          pause >= std::chrono::milliseconds(C::KEY_SEQUENCE_GRACE))
+        overran = true;
     }
     std::vector<std::string> expected{"ready", "input"};
     if (look) expected.push_back(c.pressed);
     expected.push_back(c.line);
     EXPECT_EQ(0, p.Wait()) << c.what;
-    EXPECT_EQ(expected, p.Reports()) << c.what;
+    if (!overran) {
+      EXPECT_EQ(expected, p.Reports()) << c.what;
+    }
+    return !overran;
+  };
+  for (const Case& c : cases) {
+    int runs = 0;
+    while (!run(c)) ASSERT_LT(++runs, 50) << c.what << ": every run's pauses overran the grace";
   }
 }
 
