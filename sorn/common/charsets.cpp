@@ -464,13 +464,13 @@ bool NameToUTF8(const char* name, char* out, std::size_t size) {
   return true;
 }
 
-bool NameFromUTF8(const char* text, char* out, std::size_t size, char missing) {
+bool NameFromUTF8(const char* text, char* out, std::size_t size) {
   std::size_t n = 0;
   for (const Byte* p = reinterpret_cast<const Byte*>(text); *p != 0;) {
     char32_t code;
     unsigned length;
-    char c = missing;
-    if (!DecodeUTF8(p, code, length) || (!FromCodePoint(code, c) && missing == '\0')) {
+    char c;
+    if (!DecodeUTF8(p, code, length) || !FromCodePoint(code, c)) {
       errno = EILSEQ;
       return false;
     }
@@ -481,14 +481,6 @@ bool NameFromUTF8(const char* text, char* out, std::size_t size, char missing) {
   if (!Room(n, size)) return false;
   out[n] = '\0';
   return true;
-}
-
-std::string NameAsWritten(const std::string& text) {
-  // A local name is never longer than its UTF-8 form.
-  std::string name(text.size() + 1, '\0');
-  if (!NameFromUTF8(text.c_str(), name.data(), name.size(), '?')) return text;
-  name.resize(std::strlen(name.c_str()));
-  return name;
 }
 
 bool FromEntity(const char* name, char& out, Entities entities) {

@@ -56,8 +56,15 @@ void CloseDirectory(Directory* directory);
 // The variable's value as the system gives it, in buffer or the system's own storage; value null
 // when it is not set. False when it cannot be read whole.
 bool SysGetenv(const char* variable, SystemChar (&buffer)[MAX_PATH_LENGTH], const SystemChar*& value);
-// The system's form of a local name, NUL-terminated; false when it does not fit in size.
+// The system's form of a local name, NUL-terminated, each local character as its own code point;
+// false when it does not fit in size.
 bool ToSystemName(const char* name, SystemChar* out, std::size_t size);
+// The system's form of count bytes of a name as the system keeps names in bytes (POSIX: as they
+// stand; Windows: in the ANSI code page), never longer than count; 0 when they are none there.
+std::size_t BytesForm(const char* bytes, std::size_t count, SystemChar* out);
+// Something is there under the path (a link that leads nowhere too). A named pipe is never looked
+// at: that would take one of its writer's connections.
+bool Exists(const SystemChar* path);
 // A character that separates the parts of a path, and the length of the part that names where a
 // path starts (its root): 0 for a path relative to the working directory.
 bool IsSeparator(char c);
@@ -92,10 +99,10 @@ const Debug::Debugger& FsDebugger() {
 }
 
 // One open listing and the local name of the entry it gave last. Both systems name an entry with at
-// most 255 characters.
+// most 255 characters, which take at most three bytes each in an ANSI code page.
 struct Listing {
   Directory* Entries = nullptr;
-  char Name[256] = {};
+  char Name[1024] = {};
 };
 
 struct PerThreadData {
@@ -141,6 +148,64 @@ bool ForSystem(const char* path, SystemName& system) {
   return system.Set(path) || Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s", path);
 }
 
+bool HasHighBytes(const char* begin, const char* end) {
+  for (const char* p = begin; p != end; ++p)
+    if (static_cast<unsigned char>(*p) >= 0x80) return true;
+  return false;
+}
+
+std::size_t Length(const SystemChar* text) {
+  std::size_t n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+// The system's form of a local name that reaches the file the name means: converted, each local
+// character as its own code point; where that reaches nothing, part by part, the first form that
+// reaches something, the converted one or the bytes as the system keeps them, so that a file or a
+// folder named in bytes (by older programs, or copied from another system) is found beside one
+// named in Unicode. From the first part that neither reaches on, the converted form: a file made
+// here gets its Unicode name.
+bool Reach(const char* name, SystemChar* out, std::size_t size) {
+  if (!ToSystemName(name, out, size)) return false;
+  if (!HasHighBytes(name, name + std::strlen(name)) || Exists(out)) return true;
+  // Separators are ASCII in both forms, so the converted form splits where the name does.
+  SystemChar converted[MAX_PATH_LENGTH];
+  std::memcpy(converted, out, (Length(out) + 1) * sizeof(SystemChar));
+  std::size_t n = 0;
+  bool reached = true;
+  const SystemChar* unicode = converted;
+  for (const char* part = name;;) {
+    const char* end = part;
+    while (*end != '\0' && !IsSeparator(*end)) ++end;
+    const SystemChar* unicodeEnd = unicode;
+    while (*unicodeEnd != 0 && !IsSeparator(*unicodeEnd)) ++unicodeEnd;
+    std::size_t units = static_cast<std::size_t>(unicodeEnd - unicode);
+    std::memcpy(out + n, unicode, units * sizeof(SystemChar));
+    if (reached && HasHighBytes(part, end)) {
+      out[n + units] = 0;
+      if (!Exists(out)) {
+        // Never longer than the converted part: the whole still fits.
+        const std::size_t bytes = BytesForm(part, static_cast<std::size_t>(end - part), out + n);
+        out[n + bytes] = 0;
+        if (bytes != 0 && Exists(out)) {
+          units = bytes;
+        } else {
+          std::memcpy(out + n, unicode, units * sizeof(SystemChar));
+          reached = false;
+        }
+      }
+    }
+    n += units;
+    if (*end == '\0') break;
+    out[n++] = *unicodeEnd;
+    part = end + 1;
+    unicode = unicodeEnd + 1;
+  }
+  out[n] = 0;
+  return true;
+}
+
 // Resolves a name for an operation; refuses a file system the platform does not serve.
 const char* Resolve(const char* name, FileSystems fs, Operation operation) {
   if (name == nullptr) {
@@ -160,6 +225,10 @@ const char* Resolve(const char* name, FileSystems fs, Operation operation, Syste
   const char* path = Resolve(name, fs, operation);
   return path != nullptr && ForSystem(path, system) ? path : nullptr;
 }
+
+// A name as a person writes it, in the local set in out; false when it is taken as its bytes as
+// they stand.
+bool FromWrittenName(const char* text, char* out, std::size_t size);
 
 // The working directory in the local set; false, with errno set, when it cannot be had or named.
 bool CurrentDirectory(char* buffer, std::size_t size) {
@@ -474,8 +543,37 @@ const char* getenv(const char* variable) {
   return Environment(variable, value) ? value : nullptr;
 }
 
+bool getenv(const char* variable, SystemName& value) {
+  SystemChar buffer[MAX_PATH_LENGTH];
+  const SystemChar* system = nullptr;
+  value = SystemName();  // not ok until the value is in
+  if (!SysGetenv(variable, buffer, system)) {
+    Error::SetWithContext(Error::IO_FS_ERROR, "%s: %s", variable, SystemText());
+    return true;
+  }
+  if (system == nullptr) return false;
+  if (!value.SetAsGiven(system)) Error::SetWithContext(Error::IO_FS_ERROR, "%s: value too long", variable);
+  return true;
+}
+
+std::string NameAsWritten(const std::string& text) {
+  // Never longer than the text it is read from, whichever form it takes.
+  std::string name(text.size() + 1, '\0');
+  if (!FromWrittenName(text.c_str(), name.data(), name.size())) return text;
+  name.resize(std::strlen(name.c_str()));
+  return name;
+}
+
 bool SystemName::Set(const char* name) {
-  Fits = ToSystemName(name, Text, MAX_PATH_LENGTH);
+  Fits = Reach(name, Text, MAX_PATH_LENGTH);
+  if (!Fits) Text[0] = 0;
+  return Fits;
+}
+
+bool SystemName::SetAsGiven(const SystemChar* name) {
+  const std::size_t n = Length(name);
+  Fits = n < MAX_PATH_LENGTH;
+  std::memcpy(Text, name, Fits ? (n + 1) * sizeof(SystemChar) : sizeof(SystemChar));
   if (!Fits) Text[0] = 0;
   return Fits;
 }

@@ -59,8 +59,8 @@ Params* GetParams() { return &CurrentParams(); }
 char* GetCurrentProcessPath(char* buffer, std::uint32_t capacity) {
   FileSystem::SystemChar path[FileSystem::MAX_PATH_LENGTH];
   if (buffer == nullptr || capacity == 0 || !ProgramPath(path)) return buffer;
-  // Never longer than the system's form: it always fits, unless it is no UTF-8.
-  char local[FileSystem::MAX_PATH_LENGTH];
+  // Three bytes a character at most, in an ANSI code page.
+  char local[FileSystem::MAX_PATH_LENGTH * 3];
   if (!FileSystem::FromSystemName(path, local, sizeof local, '?')) return buffer;
   std::snprintf(buffer, capacity, "%s", local);
   return buffer;

@@ -460,33 +460,31 @@ TEST(Names, EveryLocalCharacterIsItsOwnCodePoint) {
   }
 }
 
-// What cannot be a local name: bytes that are no UTF-8 always, characters the local set lacks
-// unless a stand-in is given, and a result that does not fit.
+// What cannot be a local name: bytes that are no UTF-8, characters the local set lacks, and a
+// result that does not fit.
 TEST(Names, WhatNoLocalNameHolds) {
   struct Case {
     const char* what;
     const char* utf8;
-    char missing;
     std::size_t size;
     const char* local;  // null: refused
     int error;
   } const cases[] = {
-      {"accented letters", "a\xC3\xB1o \xC3\xA9", '\0', 16, "a\xA4o \x82", 0},
-      {"euro sign", "\xE2\x82\xAC.seq", '\0', 16, nullptr, EILSEQ},
-      {"euro sign with a stand-in", "\xE2\x82\xAC.seq", '?', 16, "?.seq", 0},
-      {"beyond the basic plane", "a\xF0\x9F\x98\x80", '?', 16, "a?", 0},
-      {"Latin-1 byte", "a\xF1o", '?', 16, nullptr, EILSEQ},
-      {"overlong slash", "\xC0\xAF", '?', 16, nullptr, EILSEQ},
-      {"surrogate", "\xED\xA0\x80", '?', 16, nullptr, EILSEQ},
-      {"stray continuation", "\x80", '?', 16, nullptr, EILSEQ},
-      {"lead byte at the end", "a\xC3", '?', 16, nullptr, EILSEQ},
-      {"just fits", "\xC3\xB1\xC3\xB1", '\0', 3, "\xA4\xA4", 0},
-      {"one too long", "\xC3\xB1\xC3\xB1", '\0', 2, nullptr, ERANGE},
+      {"accented letters", "a\xC3\xB1o \xC3\xA9", 16, "a\xA4o \x82", 0},
+      {"euro sign", "\xE2\x82\xAC.seq", 16, nullptr, EILSEQ},
+      {"beyond the basic plane", "a\xF0\x9F\x98\x80", 16, nullptr, EILSEQ},
+      {"Latin-1 byte", "a\xF1o", 16, nullptr, EILSEQ},
+      {"overlong slash", "\xC0\xAF", 16, nullptr, EILSEQ},
+      {"surrogate", "\xED\xA0\x80", 16, nullptr, EILSEQ},
+      {"stray continuation", "\x80", 16, nullptr, EILSEQ},
+      {"lead byte at the end", "a\xC3", 16, nullptr, EILSEQ},
+      {"just fits", "\xC3\xB1\xC3\xB1", 3, "\xA4\xA4", 0},
+      {"one too long", "\xC3\xB1\xC3\xB1", 2, nullptr, ERANGE},
   };
   for (const Case& c : cases) {
     char out[16];
     errno = 0;
-    EXPECT_EQ(c.local != nullptr, NameFromUTF8(c.utf8, out, c.size, c.missing)) << c.what;
+    EXPECT_EQ(c.local != nullptr, NameFromUTF8(c.utf8, out, c.size)) << c.what;
     if (c.local != nullptr) {
       EXPECT_STREQ(c.local, out) << c.what;
     }
@@ -498,20 +496,6 @@ TEST(Names, WhatNoLocalNameHolds) {
   EXPECT_FALSE(NameToUTF8("\xA4\xA4", utf8, 4));
   EXPECT_EQ(ERANGE, errno);
   EXPECT_FALSE(NameToUTF8("\xB3", utf8, 3));  // box drawing: three bytes
-}
-
-// A name written by a person: UTF-8 when it reads as UTF-8, local text already otherwise.
-TEST(Names, AsWritten) {
-  const struct {
-    std::string written, local;
-  } cases[] = {
-      {"a\xC3\xB1o.seq", "a\xA4o.seq"},
-      {"a\xA4o.seq", "a\xA4o.seq"},
-      {"\xE2\x82\xAC.seq", "?.seq"},
-      {"plain", "plain"},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.local, NameAsWritten(c.written)) << c.written;
 }
 
 }  // namespace

@@ -142,8 +142,32 @@ TEST_F(SequenceTest, RunsFromTheCommandLine) {
         "*** Inclusión de archivo \"año.seq\" finalizada con éxito ***\n",
         "Secuencia en \"incluye ñ\" ejecutada con éxito total.\n"},
        ANSWER_LINE},
-      {"a character the local set lacks names no file", {{"€.seq", CMD + "\n"}}, "€.seq", false, 1, 0,
-       {"Archivo de secuencia \"?.seq\" no encontrado.\n"}, ""},
+      // A name not all local characters is taken as its bytes: it never becomes "?", which names
+      // another file here; shown as its bytes show.
+      {"a character the local set lacks beside its \"?\" namesake",
+       {{"caf€.seq", CMD + "\n"}, {"caf?.seq", "..abort\n"}}, "caf€.seq", false, 0, 1,
+       {"Secuencia en \"cafÔé¼.seq\" ejecutada con éxito total.\n"}, ANSWER_LINE},
+      {"included beside its \"?\" namesake",
+       {{"s", "..include caf€.seq\n"}, {"caf€.seq", CMD + "\n"}, {"caf?.seq", "..abort\n"}}, "s", false, 0, 1,
+       {"Secuencia en \"s\" ejecutada con éxito total.\n"}, ANSWER_LINE},
+      {"missing beside its \"?\" namesake", {{"caf?.seq", CMD + "\n"}}, "caf€.seq", false, 1, 0,
+       {"Archivo de secuencia \"cafÔé¼.seq\" no encontrado.\n"}, ""},
+      // Names on the disk in other bytes, given byte for byte: those of an older program, in the
+      // local set, and those copied from a Latin-1 system.
+      {"a name in local bytes", {{"old\xA4.seq", CMD + "\n"}}, "old\xA4.seq", false, 0, 1,
+       {"Secuencia en \"oldñ.seq\" ejecutada con éxito total.\n"}, ANSWER_LINE},
+      {"a name in Latin-1", {{"lat\xF1.seq", CMD + "\n"}}, "lat\xF1.seq", false, 0, 1,
+       {"Secuencia en \"lat±.seq\" ejecutada con éxito total.\n"}, ANSWER_LINE},
+      {"includes holding those bytes, and local text that reads as UTF-8",
+       {{"s", "..include old\xA4.seq\n..include lat\xF1.seq\n..include \xD6\xA4igo.seq\n"},
+        {"old\xA4.seq", CMD + "\n"},
+        {"lat\xF1.seq", CMD + "\n"},
+        {"Íñigo.seq", CMD + "\n"}},
+       "s", false, 0, 3,
+       {"*** Inclusión de archivo \"oldñ.seq\" finalizada con éxito ***\n",
+        "*** Inclusión de archivo \"lat±.seq\" finalizada con éxito ***\n",
+        "*** Inclusión de archivo \"Íñigo.seq\" finalizada con éxito ***\n"},
+       ANSWER_LINE + ANSWER_LINE + ANSWER_LINE},
       {"sleep", {{"s", "..sleep 20\n" + CMD + "\n"}}, "s", false, 0, 1, {}, ANSWER_LINE},
       {"sleep reads the leading digits", {{"s", "..sleep abc\n..sleep 25ms\n" + CMD + "\n"}}, "s", false, 0, 1, {},
        ANSWER_LINE},
@@ -1150,7 +1174,9 @@ TEST_F(SequenceTest, TypedOrCompletedAtThePromptRunsTheFileShownAsGiven) {
   const WorkFolder folder(Files{{"café ñ.seq", CMD + "\n"},
                                 {"lst/café ñ.seq", CMD + "\n"},
                                 {"lst/año.seq", CMD + "\n"},
-                                {"lst/incluye", "..include año.seq\n..include a\xA4o.seq\n"}});
+                                {"lst/incluye", "..include año.seq\n..include a\xA4o.seq\n"},
+                                {"old\xA4.seq", CMD + "\n"},
+                                {"lat\xF1.seq", CMD + "\n"}});
   const struct {
     const char* what;
     std::string keys;        // typed at "Archivo: "
@@ -1162,6 +1188,8 @@ TEST_F(SequenceTest, TypedOrCompletedAtThePromptRunsTheFileShownAsGiven) {
       {"completed", "caf\t", "é ñ.seq", "café ñ.seq", 1},
       {"completed in a folder", "lst/caf\t", "é ñ.seq", "lst/café ñ.seq", 1},
       {"included", "lst/incluye", "", "lst/incluye", 2},
+      {"completed, in local bytes on the disk", "ol\t", "dñ.seq", "oldñ.seq", 1},
+      {"completed, in Latin-1 on the disk", "la\t", "t±.seq", "lat±.seq", 1},
   };
   Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
   for (const auto& c : cases) {
@@ -1214,6 +1242,48 @@ TEST_F(SequenceTest, FilesMadeUnderATypedNameHaveItOnTheDisk) {
   EXPECT_FALSE(folder.Read("registro ñ.log").empty());
   EXPECT_FALSE(folder.Has("grabaci\xA2n \xA4.seq"));
   EXPECT_FALSE(folder.Has("registro \xA4.log"));
+}
+
+// An operations log name longer than the log can hold is refused whole, and says so: nothing is
+// written under its first 511 characters, or under any name; the log named next works.
+TEST_F(SequenceTest, ALogNameTooLongTouchesNoFile) {
+  using ProgramTest::ENTER;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  const WorkFolder folder;
+  const std::string folders = std::string(200, 'd') + "/" + std::string(200, 'd');
+  ASSERT_EQ(0, ::mkdir((folder.Path + "/" + folders.substr(0, 200)).c_str(), 0777));
+  ASSERT_EQ(0, ::mkdir((folder.Path + "/" + folders).c_str(), 0777));
+  const std::string name = folders + "/" + std::string(553 - 401 - 1, 'x');  // its first 511 name a file too
+  ASSERT_EQ(553u, name.size());
+  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
+  Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
+  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", name + ENTER));
+  ASSERT_TRUE(p.Answer("No se pueden registrar las operaciones en \"" + name +
+                           "\": Error de sistema de archivos: Name too long (553 characters, at most 511): ",
+                       "x"))
+      << p.Since();
+  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
+  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", ENTER));
+  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", ENTER));
+  ASSERT_TRUE(p.Answer(BACK, "x"));
+  DIR* entries = ::opendir((folder.Path + "/" + folders).c_str());
+  ASSERT_NE(nullptr, entries);
+  std::vector<std::string> made;
+  while (const dirent* e = ::readdir(entries))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") made.push_back(e->d_name);
+  ::closedir(entries);
+  EXPECT_TRUE(made.empty()) << made.front();
+
+  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "ops.log" + ENTER));
+  ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"ops.log\".\n" + BACK, "x"));
+  ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
+  ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+  ASSERT_TRUE(p.Answer(BACK, "x"));
+  ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_FALSE(folder.Read("ops.log").empty());
 }
 
 }  // namespace

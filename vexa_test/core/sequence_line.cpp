@@ -5,6 +5,7 @@
 #include <sorn/ascii.h>
 #include <sorn/ascii_case.h>
 #include <sorn/cp437.h>
+#include <sorn/file_system.h>
 #include <sorn/ssplit.h>
 
 #include <vexa_test/line_format.h>
@@ -27,7 +28,7 @@ bool Directive(std::string_view text, SequenceParser& state, SequenceLine& parse
   if (word == "include") {
     if (words.size() != 2) return Fail(parsed, "Inclusión en archivo de secuencia sin nombre de archivo."_cp437);
     parsed.Kind = SequenceLine::INCLUDE;
-    parsed.Text = Sorn::ASCII::NameAsWritten(words[1]);
+    parsed.Text = Sorn::FileSystem::NameAsWritten(words[1]);
   } else if (word == "abort") {
     parsed.Kind = SequenceLine::ABORT;
   } else if (word == "sleep") {

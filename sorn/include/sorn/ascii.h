@@ -89,12 +89,9 @@ bool FromCodePoint(char32_t code, char& c);
 // in size bytes.
 bool NameToUTF8(const char* name, char* out, std::size_t size);
 // The local form of a UTF-8 name in out, NUL-terminated. False (errno EILSEQ) for bytes that are
-// no UTF-8 and for a character that the local set lacks, unless missing is given: it then stands
-// for each such character; false (errno ERANGE) when the name does not fit in size bytes.
-bool NameFromUTF8(const char* text, char* out, std::size_t size, char missing = '\0');
-// A name as a person writes it (in a sequence file, on a command line): UTF-8 read as such, each
-// character that the local set lacks as "?"; bytes that are no UTF-8 are local text already.
-std::string NameAsWritten(const std::string& text);
+// no UTF-8 and for a character that the local set lacks; false (errno ERANGE) when the name does
+// not fit in size bytes.
+bool NameFromUTF8(const char* text, char* out, std::size_t size);
 
 // ---------------------------------------------------------------------------------------------
 // Per-thread ring and number and text conversions

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 // The flags of open (O_RDONLY, O_CREAT, ...): the C library's, on every platform.
 #include <fcntl.h>
@@ -39,22 +40,28 @@ constexpr unsigned MAX_PATH_LENGTH = 4096;
 // Names are local text here, and UTF-8 (POSIX) or UTF-16 (Windows) where they meet the system,
 // each local character as its own code point (Sorn::ASCII::CodePoint): every operation below
 // converts the names it is given and the names the system gives back, so that a name means the
-// file that the system's own tools show under it. A name the system gives that holds a character
-// the local set lacks cannot be named here.
+// file that the system's own tools show under it. Names kept in bytes by older programs or copied
+// from other systems stay reachable: a name the system gives that is not all local characters
+// comes here as its bytes as they stand (POSIX) or in the ANSI code page (Windows), and a name
+// whose converted form reaches nothing reaches the file its bytes name there, folder by folder. A
+// file made here gets the converted name.
 #if defined(_WIN32)
 using SystemChar = wchar_t;
 #else
 using SystemChar = char;
 #endif
 
-// A local name in the system's form, for the few system calls made elsewhere (the log file, the
-// files removed at an end). Nothing here allocates: a signal handler may use it.
+// A local name in the system's form, reaching the file it means as above, for the few system calls
+// made elsewhere (the log file, the files removed at an end, the opener, a serial device). Nothing
+// here allocates: a signal handler may use it.
 class SystemName {
  public:
   SystemName() { Text[0] = 0; }
   explicit SystemName(const char* name) { Set(name); }
   // False, and empty, when the system's form does not fit MAX_PATH_LENGTH.
   bool Set(const char* name);
+  // A name in the system's own form, as it gave it; false, and empty, when it does not fit.
+  bool SetAsGiven(const SystemChar* name);
   bool ok() const { return Fits; }
   const SystemChar* c_str() const { return Text; }
 
@@ -63,11 +70,16 @@ class SystemName {
   bool Fits = false;
 };
 
-// A name the system gives in the local set, NUL-terminated in out. False, with errno EILSEQ, when
-// it holds a character that the local set lacks (on POSIX also bytes that are no UTF-8), unless
-// missing is given: it then stands for each; false, with errno ERANGE, when it does not fit in
-// size characters.
+// A name the system gives in the local set, NUL-terminated in out: all local characters as such,
+// any other as its bytes (POSIX) or in the ANSI code page (Windows). Only on Windows can a name be
+// neither: false with errno EILSEQ, unless missing is given, which then stands for each character
+// the local set lacks. False, with errno ERANGE, when it does not fit in size characters.
 bool FromSystemName(const SystemChar* name, char* out, std::size_t size, char missing = '\0');
+
+// A name as a person writes it (in a sequence file): UTF-8 read as such when the local set (on
+// Windows also the ANSI code page) holds it, as an editor writes it; any other as its bytes as they
+// stand, as the program's own files and older editors keep them.
+std::string NameAsWritten(const std::string& text);
 
 // Directory listings one thread may have open at once.
 constexpr unsigned MAX_OPEN_LISTINGS = 15;
@@ -133,7 +145,10 @@ const char* dirname(const char* path);
 const char* get_temporary_directory();
 // The value of an environment variable that names a file or a folder, in the local set, in the
 // same per-thread text as dirname; null when it is not set, and, with the error set, when it
-// cannot be named.
+// cannot be read.
 const char* getenv(const char* variable);
+// The same value as the system keeps it, for a file made under it; false when the variable is not
+// set. A value that cannot be read whole leaves value not ok, with the error set.
+bool getenv(const char* variable, SystemName& value);
 
 }  // namespace Sorn::FileSystem

@@ -78,15 +78,15 @@ void RestartScheduler();
 std::uint64_t GetAvailableMemory();
 std::uint32_t GetUsedMemory();
 int GetCurrentProcessID();
-// Full path of the running program in the local set (a character the set lacks as "?"), cut to
-// capacity - 1 characters; the buffer is left as it was when the path cannot be read. Returns the
-// buffer.
+// Full path of the running program in the local set (Sorn::FileSystem::FromSystemName, "?" for a
+// character that Windows cannot give in either form), cut to capacity - 1 characters; the buffer is
+// left as it was when the path cannot be read. Returns the buffer.
 char* GetCurrentProcessPath(char* buffer, std::uint32_t capacity);
-// The words of the command line in the local set, the program's name first, so that a name given
-// there means the file the system's tools show under it: on POSIX argv read as UTF-8 (a word that
-// is no UTF-8 taken as local text already), on Windows the system's own UTF-16 command line, whose
-// characters the C runtime's argv (in the ANSI code page) may not hold. A character that the local
-// set lacks becomes "?".
+// The words of the command line in the local set, the program's name first, as the system gives
+// names (Sorn::FileSystem::FromSystemName), so that a name given there means the file the system's
+// tools show under it: on POSIX argv, on Windows the system's own UTF-16 command line, whose
+// characters the C runtime's argv (in the ANSI code page) may not hold; "?" stands for a character
+// that neither the local set nor the ANSI code page holds.
 std::vector<std::string> GetArguments(int argc, char** argv);
 
 // The frequency that asks for the default tone (2000 Hz; on Windows the system's simple beep).

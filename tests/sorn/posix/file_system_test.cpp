@@ -298,38 +298,151 @@ TEST_F(FileSystemTest, UTF8NamesAreReachedByTheirLocalNames) {
   EXPECT_EQ("getcwd: " + std::string(std::strerror(ERANGE)), Context());
 }
 
-// A name that the local set cannot hold cannot be named: a listing passes over it (what it would
-// show could not reach it), the working directory and the environment cannot give it.
-TEST_F(FileSystemTest, NamesTheLocalSetLacksCannotBeNamed) {
-  Touch(CAFE_UTF8);
-  Touch("\xE2\x82\xAC.seq");         // the euro sign
-  Touch("\xE6\xBC\xA2\xE5\xAD\x97");  // CJK
-  Touch("latin\xF1");                 // no UTF-8 at all
-  std::set<std::string> names;
-  for (const char* n = FS::get_first_file(".", FS::ROOT); n != nullptr; n = FS::get_next_file()) names.insert(n);
-  EXPECT_EQ((std::set<std::string>{".", "..", CAFE_LOCAL}), names);
-  EXPECT_EQ(0u, Context().find("readdir: ")) << "a listing ends as ever";
+// Names kept in other bytes stay reachable. A name the system gives that is not all local
+// characters in UTF-8 comes as its bytes; a name whose UTF-8 form reaches nothing reaches the file
+// its bytes name, folder by folder. A character the local set lacks never turns into another that
+// would reach another file ("?" is a name like any other here).
+std::string Read(const std::string& name) {
+  char text[64] = {};
+  const int fd = ::open(name.c_str(), O_RDONLY);
+  if (fd < 0) return "(none)";
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
 
+void Write(const std::string& name, const std::string& text) {
+  const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0) << name;
+  ASSERT_EQ(static_cast<ssize_t>(text.size()), ::write(fd, text.data(), text.size()));
+  ::close(fd);
+}
+
+std::string ReadLocal(const std::string& local) {
+  const int fd = FS::open(local.c_str(), O_RDONLY, 0, FS::ROOT);
+  if (fd < 0) return "(none)";
+  char text[64] = {};
+  const long n = FS::read(fd, text, sizeof text - 1);
+  FS::close(fd);
+  return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+struct DiskName {
+  const char* what;
+  std::string disk;   // the name's bytes on the disk
+  std::string local;  // the name it is listed and reached under
+};
+const DiskName DISK_NAMES[] = {
+    {"UTF-8", "caf\xC3\xA9 \xC3\xB1.seq", "caf\x82 \xA4.seq"},
+    {"local bytes of an older program", "old\xA4.seq", "old\xA4.seq"},
+    {"Latin-1", "lat\xF1.seq", "lat\xF1.seq"},
+    {"a character the local set lacks", "caf\xE2\x82\xAC.seq", "caf\xE2\x82\xAC.seq"},
+    {"its \"?\" namesake", "caf?.seq", "caf?.seq"},
+    {"UTF-8 of no local character", "\xD6\xA4igo", "\xD6\xA4igo"},
+    {"beyond the basic plane", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+};
+
+TEST_F(FileSystemTest, EveryNameOnTheDiskIsReachedUnderTheNameItIsListedUnder) {
+  for (const DiskName& n : DISK_NAMES) Write(n.disk, n.what);
+  std::set<std::string> listed, expected{".", ".."};
+  for (const char* n = FS::get_first_file(".", FS::ROOT); n != nullptr; n = FS::get_next_file()) listed.insert(n);
+  for (const DiskName& n : DISK_NAMES) expected.insert(n.local);
+  EXPECT_EQ(expected, listed);
+
+  for (const DiskName& n : DISK_NAMES) {
+    SCOPED_TRACE(n.what);
+    std::time_t t = 0;
+    EXPECT_EQ(n.what, ReadLocal(n.local)) << Context();
+    EXPECT_EQ(0, FS::access(n.local.c_str(), R_OK, FS::ROOT)) << Context();
+    EXPECT_EQ(0, FS::getmodtime(n.local.c_str(), t, FS::ROOT)) << Context();
+    EXPECT_FALSE(FS::isspecial(n.local.c_str(), FS::ROOT));
+    EXPECT_TRUE(FS::same_file(n.local.c_str(), ("./" + n.local).c_str(), FS::ROOT));
+    EXPECT_EQ(0, FS::rename(n.local.c_str(), "moved", FS::ROOT)) << Context();
+    EXPECT_EQ(n.what, Read("moved"));
+    ASSERT_EQ(0, ::rename("moved", n.disk.c_str()));
+    Write("other", "other");
+    EXPECT_EQ(0, FS::rename("other", n.local.c_str(), FS::ROOT)) << "the file there is replaced";
+    EXPECT_EQ("other", Read(n.disk));
+    EXPECT_EQ(0, FS::remove(n.local.c_str(), FS::ROOT)) << Context();
+    EXPECT_EQ("(none)", Read(n.disk));
+  }
+}
+
+// Folder by folder, each in the form it has on the disk; what is made gets its UTF-8 name, also in
+// a folder named in other bytes; where both forms are there, the UTF-8 one is reached.
+TEST_F(FileSystemTest, FoldersInAnyBytesLeadOnAndNewFilesGetUTF8Names) {
+  ASSERT_EQ(0, ::mkdir("d\xE9", 0777));        // Latin-1
+  ASSERT_EQ(0, ::mkdir("d\xE9/\xC3\xB1", 0777));  // UTF-8 inside it
+  Write("d\xE9/\xC3\xB1/a\xA4o", "deep");
+  EXPECT_EQ("deep", ReadLocal("d\xE9/\xA4/a\xA4o"));
+  EXPECT_TRUE(FS::isdir("d\xE9/\xA4", FS::ROOT));
+
+  const int fd = FS::open("d\xE9/\xA4/nuevo \xA4", O_CREAT | O_WRONLY, 0644, FS::ROOT);
+  ASSERT_GE(fd, 0) << Context();
+  FS::close(fd);
+  EXPECT_EQ("", Read("d\xE9/\xC3\xB1/nuevo \xC3\xB1"));
+  EXPECT_EQ(0, FS::mkdir("d\xE9/\xA4/x/y", FS::ROOT)) << Context();
+  EXPECT_TRUE(IsDirectory("d\xE9/\xC3\xB1/x/y"));
+
+  Write("both\xA4", "bytes");
+  Write("both\xC3\xB1", "unicode");
+  EXPECT_EQ("unicode", ReadLocal("both\xA4"));
+}
+
+// The working folder and the environment give their names as a listing does.
+TEST_F(FileSystemTest, TheWorkingFolderAndTheEnvironmentKeepEveryName) {
   ASSERT_EQ(0, ::mkdir("\xE2\x82\xAC", 0777));
   ASSERT_EQ(0, ::chdir("\xE2\x82\xAC"));
   char cwd[FS::MAX_PATH_LENGTH];
-  EXPECT_EQ(nullptr, FS::getcwd(cwd, sizeof cwd));
-  EXPECT_EQ("getcwd: " + std::string(std::strerror(EILSEQ)), Context());
+  ASSERT_NE(nullptr, FS::getcwd(cwd, sizeof cwd)) << Context();
+  EXPECT_EQ(dir + "/\xE2\x82\xAC", cwd);
+  ASSERT_EQ(0, ::chdir(".."));
 
   const char* saved = std::getenv("TMPDIR");
   const std::string kept = saved != nullptr ? saved : "";
-  setenv("TMPDIR", "/t\xC3\xB1", 1);
-  EXPECT_STREQ("/t\xA4", FS::get_temporary_directory());
-  EXPECT_STREQ("/t\xA4", FS::getenv("TMPDIR"));
-  setenv("TMPDIR", "/t\xE2\x82\xAC", 1);
-  EXPECT_EQ(nullptr, FS::get_temporary_directory());
-  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
-  EXPECT_EQ(nullptr, FS::getenv("TMPDIR"));
+  const struct {
+    std::string value, local;
+  } cases[] = {
+      {dir + "/t\xC3\xB1", dir + "/t\xA4"},
+      {dir + "/t\xE2\x82\xAC", dir + "/t\xE2\x82\xAC"},
+      {dir + "/t\xF1", dir + "/t\xF1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    ASSERT_EQ(0, ::mkdir(c.value.c_str(), 0777));
+    setenv("TMPDIR", c.value.c_str(), 1);
+    EXPECT_EQ(c.local, FS::getenv("TMPDIR"));
+    const char* folder = FS::get_temporary_directory();
+    ASSERT_NE(nullptr, folder) << Context();
+    EXPECT_EQ(c.local, folder);
+    const std::string made = std::string(folder) + "/made";
+    const int fd = FS::open(made.c_str(), O_CREAT | O_WRONLY, 0644, FS::ROOT);
+    EXPECT_GE(fd, 0) << Context();
+    FS::close(fd);
+    EXPECT_EQ("", Read(c.value + "/made")) << "made in the folder the variable names";
+  }
   if (saved != nullptr)
     setenv("TMPDIR", kept.c_str(), 1);
   else
     unsetenv("TMPDIR");
   EXPECT_EQ(nullptr, FS::getenv("SORN_TEST_NEVER_SET"));
+}
+
+// A name as a person writes it in a file: UTF-8 when it reads as local characters, as an editor
+// writes it; its bytes otherwise (the program's own files, an older editor), never a stand-in.
+TEST(NamesAsWritten, UTF8WhenLocalElseTheBytes) {
+  const struct {
+    std::string written, local;
+  } cases[] = {
+      {"a\xC3\xB1o.seq", "a\xA4o.seq"},
+      {"a\xA4o.seq", "a\xA4o.seq"},
+      {"a\xF1o.seq", "a\xF1o.seq"},
+      {"\xD6\xA4igo.seq", "\xD6\xA4igo.seq"},  // local text that happens to be UTF-8 (U+05A4)
+      {"caf\xE2\x82\xAC.seq", "caf\xE2\x82\xAC.seq"},
+      {"plain", "plain"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.local, FS::NameAsWritten(c.written)) << c.written;
 }
 
 // The bound is the system's: a name that fits the local buffers but not in UTF-8 fails, uncut.

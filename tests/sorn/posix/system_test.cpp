@@ -121,17 +121,18 @@ TEST(Process, IdentityAndPath) {
   EXPECT_STREQ("abc", S::GetCurrentProcessPath(untouched, 0));
 }
 
-// The command line's words in the local set: UTF-8 read as such, words that are no UTF-8 taken as
-// local text already, a character the local set lacks as "?".
+// The command line's words in the local set as the system gives names: UTF-8 of local characters
+// read as such, any other word as its bytes, never with a stand-in that could name another file.
 TEST(Process, ArgumentsAreLocalText) {
   char program[] = "/bin/t\xC3\xA9st";
   char utf8[] = "caf\xC3\xA9 \xC3\xB1.seq";
   char local[] = "a\xA4o";
   char euro[] = "\xE2\x82\xAC.seq";
+  char latin1[] = "lat\xF1";
   char empty[] = "";
-  char* argv[] = {program, utf8, local, euro, empty, nullptr};
-  EXPECT_EQ((std::vector<std::string>{"/bin/t\x82st", "caf\x82 \xA4.seq", "a\xA4o", "?.seq", ""}),
-            S::GetArguments(5, argv));
+  char* argv[] = {program, utf8, local, euro, latin1, empty, nullptr};
+  EXPECT_EQ((std::vector<std::string>{"/bin/t\x82st", "caf\x82 \xA4.seq", "a\xA4o", "\xE2\x82\xAC.seq", "lat\xF1", ""}),
+            S::GetArguments(6, argv));
 }
 
 // A stand-in for the desktop's opener, first on PATH: it records its arguments and exits with

@@ -271,26 +271,118 @@ TEST_F(WindowsFileSystem, UnicodeNamesAreReachedByTheirLocalNames) {
   ASSERT_EQ(0, FS::chdir("..", FS::PRIMARY));
 }
 
-// A name that the local set cannot hold cannot be named: a listing passes over it (what it would
-// show could not reach it), and neither the environment nor the temporary folder can give it.
-TEST_F(WindowsFileSystem, NamesTheLocalSetLacksCannotBeNamed) {
-  for (const fs::path& name : {CAFE, fs::path(L"\u20AC.seq"), fs::path(L"\u6F22\u5B57"), fs::path(L"\U0001F600")})
-    Touch(name);
+// A name in the ANSI code page, as the system's byte calls take it; empty when the code page lacks
+// one of its characters.
+std::string Ansi(const wchar_t* name) {
+  char out[256];
+  BOOL lost = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, name, -1, out, sizeof out, nullptr, &lost);
+  return n > 0 && !lost ? std::string(out) : std::string();
+}
+
+std::string ReadLocal(const std::string& local) {
+  Sorn::File f;
+  if (!f.open(FS::PRIMARY, local.c_str(), O_RDONLY)) return "(none)";
+  char text[64] = {};
+  unsigned n = sizeof text - 1;
+  f.read(text, n);
+  return text;
+}
+
+void WriteWide(const fs::path& name, const std::string& text) {
+  const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+// A name that the local set cannot hold comes in the ANSI code page, as the system's byte calls gave
+// it, and reaches its file; one that neither holds is passed over, never shown as a name ("?" names
+// no file here). A name in ANSI bytes reaches the file those bytes name there, where its local
+// reading reaches nothing.
+TEST_F(WindowsFileSystem, NamesTheLocalSetLacksComeInTheAnsiCodePage) {
+  const std::string euro = Ansi(L"caf\u20AC.seq");
+  ASSERT_FALSE(euro.empty()) << "an ANSI code page with the euro sign (1252) is expected here";
+  WriteWide(CAFE, "cafe");
+  WriteWide(L"caf\u20AC.seq", "euro");
+  WriteWide(L"\u6F22\u5B57", "cjk");
+  WriteWide(L"\U0001F600", "emoji");
+  WriteWide(L"a\u00F1o.seq", "anio");
   std::set<std::string> names;
   for (const char* n = FS::get_first_file(".", FS::PRIMARY); n != nullptr; n = FS::get_next_file()) names.insert(n);
-  EXPECT_EQ((std::set<std::string>{".", "..", CAFE_LOCAL}), names);
+  EXPECT_EQ((std::set<std::string>{".", "..", CAFE_LOCAL, euro, "a\xA4o.seq"}), names);
 
+  const struct {
+    const char* what;
+    std::string local;
+    const char* text;
+  } cases[] = {
+      {"local", CAFE_LOCAL, "cafe"},
+      {"in the ANSI code page, as listed", euro, "euro"},
+      {"in local bytes", "a\xA4o.seq", "anio"},
+      {"in ANSI bytes", Ansi(L"a\u00F1o.seq"), "anio"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::time_t t = 0;
+    EXPECT_EQ(c.text, ReadLocal(c.local)) << Context();
+    EXPECT_EQ(0, FS::getmodtime(c.local.c_str(), t, FS::PRIMARY)) << Context();
+    EXPECT_TRUE(FS::same_file(c.local.c_str(), (".\\" + c.local).c_str(), FS::PRIMARY));
+  }
+  EXPECT_EQ(0, FS::remove(euro.c_str(), FS::PRIMARY)) << Context();
+  EXPECT_FALSE(fs::exists(L"caf\u20AC.seq"));
+
+  // Where its local reading names a file too, that one.
+  WriteWide(L"a\u00B1o.seq", "plus-minus");
+  EXPECT_EQ("plus-minus", ReadLocal(Ansi(L"a\u00F1o.seq")));
+
+  // The environment gives names as a listing does.
   wchar_t saved[FS::MAX_PATH_LENGTH];
   const bool had = GetEnvironmentVariableW(L"TMP", saved, FS::MAX_PATH_LENGTH) != 0;
-  SetEnvironmentVariableW(L"TMP", L"C:\\t\u00F1");
-  EXPECT_STREQ("C:\\t\xA4\\", FS::get_temporary_directory());
-  EXPECT_STREQ("C:\\t\xA4", FS::getenv("TMP"));
-  SetEnvironmentVariableW(L"TMP", L"C:\\t\u20AC");
-  EXPECT_EQ(nullptr, FS::get_temporary_directory());
-  EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
-  EXPECT_EQ(nullptr, FS::getenv("TMP"));
+  const struct {
+    const wchar_t* value;
+    std::string local;
+    bool named;
+  } values[] = {
+      {L"C:\\t\u00F1", "C:\\t\xA4", true},
+      {L"C:\\t\u20AC", Ansi(L"C:\\t\u20AC"), true},
+      {L"C:\\t\u6F22", "", false},
+  };
+  for (const auto& v : values) {
+    SetEnvironmentVariableW(L"TMP", v.value);
+    // Both in one per-thread text.
+    const char* folder = FS::get_temporary_directory();
+    EXPECT_EQ(v.named, folder != nullptr) << v.local;
+    if (v.named) {
+      EXPECT_EQ(v.local + "\\", folder);
+    }
+    const char* value = FS::getenv("TMP");
+    EXPECT_EQ(v.named, value != nullptr) << v.local;
+    if (v.named) {
+      EXPECT_EQ(v.local, value);
+    } else {
+      EXPECT_EQ(E::IO_FS_ERROR, E::GetLastError().Error);
+    }
+  }
   SetEnvironmentVariableW(L"TMP", had ? saved : nullptr);
   EXPECT_EQ(nullptr, FS::getenv("SORN_TEST_NEVER_SET"));
+}
+
+// A name as a person writes it in a file: UTF-8 when the local set or the ANSI code page holds it,
+// as an editor writes it; otherwise its bytes as they stand (local text, or the ANSI code page).
+TEST(NamesAsWritten, UTF8WhenHeldElseTheBytes) {
+  const struct {
+    std::string written, local;
+  } cases[] = {
+      {"a\xC3\xB1o.seq", "a\xA4o.seq"},
+      {"a\xA4o.seq", "a\xA4o.seq"},
+      {"a\xF1o.seq", "a\xF1o.seq"},
+      {"\xD6\xA4igo.seq", "\xD6\xA4igo.seq"},  // local text that happens to be UTF-8 (U+05A4)
+      {"caf\xE2\x82\xAC.seq", Ansi(L"caf\u20AC.seq")},
+      {"\xE6\xBC\xA2.seq", "\xE6\xBC\xA2.seq"},
+      {"plain", "plain"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.local, FS::NameAsWritten(c.written)) << c.written;
 }
 
 // PRIMARY alone is served: every other file system, ROOT included, is refused.

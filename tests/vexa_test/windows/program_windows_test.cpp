@@ -181,6 +181,40 @@ TEST(ProgramOnWindows, NamesWithAccentsOnTheCommandLine) {
   }
 }
 
+// An include line keeps reaching the file it always reached: saved by an editor in the ANSI code
+// page (n tilde as F1h), as sequence files written for the program here hold it; in UTF-8, also
+// with a character only the ANSI code page holds; in the local set, also where its bytes happen to
+// read as UTF-8 (I acute, n tilde: D6h A4h). On the command line, a name that only the ANSI code
+// page holds runs its own file.
+TEST(ProgramOnWindows, IncludedAndGivenNamesReachTheirFiles) {
+  const struct {
+    const char* what;
+    std::string script;  // UTF-8, as given
+    std::string includer;
+    std::size_t sent;
+  } cases[] = {
+      {"include in the ANSI code page", "incluye", "..include a\xF1o.seq\n", 1},
+      {"include of local text that reads as UTF-8", "incluye", "..include \xD6\xA4igo.seq\n", 1},
+      {"include in UTF-8 of a character the local set lacks", "incluye", "..include caf\xE2\x82\xAC.seq\n", 1},
+      {"command line", "caf\u20AC.seq", "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Simulator sim("tcp");
+    WorkDir dir;
+    ProgramTest::WriteFile(dir.Path / L"a\u00F1o.seq", SUBTOTAL + "\n");
+    ProgramTest::WriteFile(dir.Path / L"\u00CD\u00F1igo.seq", SUBTOTAL + "\n");
+    ProgramTest::WriteFile(dir.Path / L"caf\u20AC.seq", SUBTOTAL + "\n");
+    ProgramTest::WriteFile(dir.Path / "incluye", c.includer);
+    Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, c.script}, dir.Path);
+    EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
+    EXPECT_NE(std::string::npos, p.Out().find("ejecutada con éxito total"_cp437)) << p.Out();
+    std::vector<std::string> codes = STARTUP;
+    codes.insert(codes.end(), c.sent, "43");
+    EXPECT_EQ(codes, sim.Codes()) << sim.Log();
+  }
+}
+
 // A named pipe served by the test as a sequence file or a request (told by its name's suffix): one
 // instance, so that any open of it but the program's own would take the only connection there is.
 class SequencePipe {

@@ -22,9 +22,8 @@ struct SequenceLine {
   // COMMAND: the command code. Its fields are those of Text, read with FromString when the
   // command runs: a container per stored line would hold a buffer of its own for every line.
   unsigned char Code = 0;
-  // COMMAND: the line; INCLUDE: the file name in the local set (written with an editor it is
-  // UTF-8, which is read as such; bytes that are no UTF-8 are local text already, as the program's
-  // own files hold it); ERROR: the message, without the file and line.
+  // COMMAND: the line; INCLUDE: the file name in the local set, read as a person writes it
+  // (Sorn::FileSystem::NameAsWritten); ERROR: the message, without the file and line.
   std::string Text;
   // SLEEP: milliseconds; END_LOOP: the passes the loop makes.
   std::uint32_t Count = 0;
