@@ -16,6 +16,7 @@
 
 #include "field_entry.h"
 #include "menu.h"
+#include "report.h"
 #include "state.h"
 #include "waiting.h"
 
@@ -50,13 +51,14 @@ void Log() {
   std::string filename;
   if (!Sorn::Console::ReadLine(filename, "Archivo: ", Sorn::Console::History::KeyHandler)) return;
   std::unique_ptr<Sorn::Debug::TransportFile>& file = State().Run.LogFile;
-  if (Sorn::Debug::Control::GetCurrentTransport() == nullptr || !file) {
-    if (!file) file = std::make_unique<Sorn::Debug::TransportFile>(filename.c_str());
-    else file->ChangeFilename(filename.c_str());
-    Sorn::Debug::Control::SetCurrentTransport(file.get());
-  } else {
-    file->ChangeFilename(filename.c_str());
+  if (!file) file = std::make_unique<Sorn::Debug::TransportFile>("");
+  // A name the log cannot hold whole changes nothing: no file is written under a cut name.
+  if (!file->ChangeFilename(filename.c_str())) {
+    Sorn::Console::Print("No se pueden registrar las operaciones en \"%s\": ", filename.c_str());
+    Error();
+    return;
   }
+  if (Sorn::Debug::Control::GetCurrentTransport() != file.get()) Sorn::Debug::Control::SetCurrentTransport(file.get());
   Sorn::Debug::Control::EnableAllModules();
   Sorn::Debug::Control::DisableModule(Sorn::Debug::SYSTEM);
   Sorn::Console::Print("Las operaciones serán registradas en el archivo \"%s\".\n"_cp437, filename.c_str());

@@ -9,6 +9,7 @@
 #include <sorn/system.h>
 #include <sorn/types.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +23,26 @@ namespace {
 // append, -1 when it cannot; moves it to another name, replacing a file there.
 int OpenLog(const FileSystem::SystemChar* path);
 void MoveLog(const FileSystem::SystemChar* from, const FileSystem::SystemChar* to);
+
+// The backup name of a path, in backup: its base name's next-to-last character made "_"; a base
+// name too short to mark inside gets the mark after it. False when that does not fit in size.
+template <typename Char>
+bool Backup(const Char* path, Char* backup, std::size_t size) {
+  std::size_t length = 0;
+  while (path[length] != 0) ++length;
+  std::size_t base = length;
+  while (base > 0 && path[base - 1] != Char('/') && path[base - 1] != Char(FileSystem::slash())) --base;
+  const bool inside = length - base >= 2;
+  if (length + (inside ? 1 : 2) > size) return false;
+  std::copy(path, path + length + 1, backup);
+  if (inside) {
+    backup[length - 2] = Char('_');
+  } else {
+    backup[length] = Char('_');
+    backup[length + 1] = 0;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -39,46 +60,47 @@ bool TransportPrintF::Send(const Packet& packet, const char* text) {
 
 // File
 
-TransportFile::TransportFile(const char* fileName) { ChangeFilename(fileName); }
+// A name too long for FileName leaves the transport off: no file is touched under a cut name.
+TransportFile::TransportFile(const char* fileName) { IsOn = ChangeFilename(fileName); }
 
-TransportFile::TransportFile(const char* envName, const char* fileName) {
-  ChangeFilename(fileName);
+TransportFile::TransportFile(const char* envName, const char* fileName) : TransportFile(fileName) {
   std::snprintf(EnvName, sizeof EnvName, "%s", envName != nullptr ? envName : "");
 }
 
-void TransportFile::ChangeFilename(const char* fileName) {
-  std::snprintf(FileName, sizeof FileName, "%s", fileName != nullptr ? fileName : "");
+bool TransportFile::ChangeFilename(const char* fileName) {
+  if (fileName == nullptr) fileName = "";
+  const std::size_t length = std::strlen(fileName);
+  if (length >= sizeof FileName)
+    return Error::SetWithContext(Error::IO_FS_ERROR, "Name too long (%lu characters, at most %u): %s",
+                                 static_cast<unsigned long>(length),
+                                 MAX_FILENAME - 1, fileName);
+  std::memcpy(FileName, fileName, length + 1);
   EnvName[0] = '\0';
   IsOn = true;
+  return true;
 }
 
-void TransportFile::BackupName(const char* path, char* backup, unsigned size) {
-  std::snprintf(backup, size, "%s", path);
-  const std::size_t length = std::strlen(backup);
-  const std::size_t base = static_cast<std::size_t>(FileSystem::basename(backup) - backup);
-  if (length - base >= 2)
-    backup[length - 2] = '_';
-  else if (length + 1 < size) {
-    // Too short a name to mark inside: the mark goes after it.
-    backup[length] = '_';
-    backup[length + 1] = '\0';
-  }
-}
+bool TransportFile::BackupName(const char* path, char* backup, unsigned size) { return Backup(path, backup, size); }
 
 bool TransportFile::Open() {
-  const char* env = EnvName[0] != '\0' ? FileSystem::getenv(EnvName) : nullptr;
-  const char* path = env != nullptr ? env : FileName;
-  const FileSystem::SystemName system(path);
-  Descriptor = system.ok() ? OpenLog(system.c_str()) : -1;
+  FileSystem::SystemName path;
+  FileSystem::SystemName backup;
+  if (EnvName[0] != '\0' && FileSystem::getenv(EnvName, path)) {
+    // The variable's value as the system keeps it: a file made there gets that very name.
+    FileSystem::SystemChar name[FileSystem::MAX_PATH_LENGTH];
+    if (!path.ok() || !Backup(path.c_str(), name, FileSystem::MAX_PATH_LENGTH) || !backup.SetAsGiven(name)) return false;
+  } else {
+    char name[MAX_FILENAME + 1];
+    if (!path.Set(FileName) || !BackupName(FileName, name, sizeof name) || !backup.Set(name)) return false;
+  }
+  Descriptor = OpenLog(path.c_str());
   if (Descriptor < 0) return false;
   if (FileSystem::lseek(Descriptor, 0, SEEK_END) <= MAX_SIZE) return true;
 
   FileSystem::close(Descriptor);
-  char backup[MAX_FILENAME + 2];
-  BackupName(path, backup, sizeof backup);
-  MoveLog(system.c_str(), FileSystem::SystemName(backup).c_str());
+  MoveLog(path.c_str(), backup.c_str());
   // When the file could not be moved it is kept and appended to: a log is never emptied here.
-  Descriptor = OpenLog(system.c_str());
+  Descriptor = OpenLog(path.c_str());
   return Descriptor >= 0;
 }
 

@@ -20,9 +20,15 @@ TEST(FileTransportNames, BackupNameMarksTheNextToLastCharacter) {
   };
   for (const Case& c : cases) {
     char backup[64];
-    D::TransportFile::BackupName(c.path, backup, sizeof backup);
+    EXPECT_TRUE(D::TransportFile::BackupName(c.path, backup, sizeof backup));
     EXPECT_STREQ(c.backup, backup) << c.path;
   }
+  // Never cut: a backup name that does not fit is none.
+  char backup[4] = "old";
+  EXPECT_FALSE(D::TransportFile::BackupName("abc", backup, 3));
+  EXPECT_TRUE(D::TransportFile::BackupName("abc", backup, 4));
+  EXPECT_STREQ("a_c", backup);
+  EXPECT_FALSE(D::TransportFile::BackupName("abc/d", backup, 4));
 }
 
 // The server's thread runs until told: deleting the server tells it before anything of the server

@@ -37,20 +37,22 @@ class TransportFile : public Transport {
   static constexpr unsigned MAX_FILENAME = 512;
   static constexpr unsigned MAX_ENVNAME = 30;
 
+  // A name longer than MAX_FILENAME - 1 characters leaves the transport disabled.
   explicit TransportFile(const char* fileName);
   // When the environment variable envName is set, its value is the file's path instead.
   TransportFile(const char* envName, const char* fileName);
 
-  // A new file; revives a transport disabled by a failed open.
-  void ChangeFilename(const char* fileName);
+  // A new file; revives a transport disabled by a failed open. A name longer than
+  // MAX_FILENAME - 1 characters is never cut: false, with the error set, and nothing changed.
+  bool ChangeFilename(const char* fileName);
 
   void End(bool) override {}
   bool Send(const Packet& packet, const char* text) override;
   bool Enabled() override { return IsOn; }
   int GetDescriptor() const override { return -1; }
 
-  // The backup name of a path.
-  static void BackupName(const char* path, char* backup, unsigned size);
+  // The backup name of a path; false, backup untouched, when it does not fit in size.
+  static bool BackupName(const char* path, char* backup, unsigned size);
 
  private:
   bool Open();

@@ -211,6 +211,60 @@ TEST_F(FileTransport, LocalNamesAreTheFilesUTF8Names) {
   EXPECT_EQ(head + "two\n", Read(dir + "/\xC3\xB1.log"));
 }
 
+// The variable's value names its file exactly, in whatever bytes: the file is made, and moved
+// aside, under that very name, never under another or the transport's own.
+TEST_F(FileTransport, AVariableNamesItsFileByItsOwnBytes) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  const char* variable = "SORN_TEST_TRACE_FILE";
+  for (const std::string name : {"lo\xF1.log", "lo\xE2\x82\xAC.log", "lo\xA4.log"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir + "/" + name;
+    D::TransportFile file(variable, (dir + "/own.log").c_str());
+    ::setenv(variable, path.c_str(), 1);
+    SendOne(file, "one");
+    EXPECT_EQ(head + "one\n", Read(path));
+    ASSERT_EQ(0, ::truncate(path.c_str(), D::TransportFile::MAX_SIZE + 1));
+    SendOne(file, "two");
+    ::unsetenv(variable);
+    EXPECT_EQ(head + "two\n", Read(path));
+    std::string backup = path;
+    backup[backup.size() - 2] = '_';
+    EXPECT_EQ(D::TransportFile::MAX_SIZE + 1, Size(backup));
+  }
+  EXPECT_FALSE(Exists(dir + "/own.log"));
+}
+
+// A name the transport cannot hold whole is refused, never cut: the transport keeps its file, or,
+// given one at its start, writes nowhere; no file is made under the cut name.
+TEST_F(FileTransport, ANameTooLongIsRefusedWhole) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  const std::string kept = dir + "/kept.log";
+  // 511 characters in folders the system takes.
+  std::string fits = dir;
+  while (fits.size() + 1 + 200 < D::TransportFile::MAX_FILENAME - 1) {
+    fits += "/" + std::string(200, 'd');
+    ASSERT_EQ(0, ::mkdir(fits.c_str(), 0777));
+  }
+  fits += "/" + std::string(D::TransportFile::MAX_FILENAME - 2 - fits.size(), 'f');
+  const std::string over = fits + "x";
+  ASSERT_EQ(D::TransportFile::MAX_FILENAME - 1, fits.size());
+  D::TransportFile file(kept.c_str());
+  EXPECT_FALSE(file.ChangeFilename(over.c_str()));
+  EXPECT_EQ(Sorn::Error::IO_FS_ERROR, Sorn::Error::GetLastError().Error);
+  EXPECT_EQ(0u, std::string(Sorn::Error::GetLastError().Context).find("Name too long (512 characters, at most 511): /"));
+  SendOne(file, "one");
+  EXPECT_EQ(head + "one\n", Read(kept));
+
+  D::TransportFile born(over.c_str());
+  EXPECT_FALSE(born.Enabled());
+  SendOne(born, "two");
+  EXPECT_TRUE(file.ChangeFilename(fits.c_str()));
+  SendOne(file, "three");
+  EXPECT_EQ(head + "three\n", Read(fits));
+  EXPECT_FALSE(Exists(over));
+  EXPECT_EQ(head + "one\n", Read(kept));
+}
+
 // A debugging client on loopback.
 class Client {
  public:

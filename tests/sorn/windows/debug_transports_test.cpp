@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -52,6 +54,19 @@ TEST_F(WindowsFileTransport, ALocalNameIsTheFilesUnicodeName) {
   D::TransportFile file("ops\xA4.log");
   Send(file, "one");
   EXPECT_TRUE(std::filesystem::exists(L"ops\u00F1.log"));
+}
+
+// A variable names its file as the system keeps it, whatever characters it holds: the file is made
+// under that very name, never under another or the transport's own.
+TEST_F(WindowsFileTransport, AVariableNamesItsFileByItsOwnCharacters) {
+  for (const wchar_t* name : {L"ops\u20AC.log", L"ops\u6F22.log"}) {
+    D::TransportFile file("SORN_TEST_TRACE_FILE", "own.log");
+    SetEnvironmentVariableW(L"SORN_TEST_TRACE_FILE", name);
+    Send(file, "one");
+    SetEnvironmentVariableW(L"SORN_TEST_TRACE_FILE", nullptr);
+    EXPECT_TRUE(std::filesystem::exists(name));
+  }
+  EXPECT_FALSE(std::filesystem::exists("own.log"));
 }
 
 }  // namespace
