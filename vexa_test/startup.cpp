@@ -58,11 +58,15 @@ bool IsNumber(const char* word) { return Sorn::ASCII::IsNumeric(word, false); }
 // The words of the command line after the program's name, taken in order.
 class Words {
  public:
-  explicit Words(const std::vector<std::string>& values) : Values(values) {}
+  // values: the words in the local set; given: argv as the system gave it, when it has them all.
+  Words(const std::vector<std::string>& values, int argc, char** argv)
+      : Values(values), Given(static_cast<std::size_t>(argc) == values.size() ? argv : nullptr) {}
   const char* Program() const { return Values.empty() ? "vexa_test" : Values[0].c_str(); }
   bool More() const { return Next < Values.size(); }
   const char* Peek() const { return Values[Next].c_str(); }
   const char* Take() { return Values[Next++].c_str(); }
+  // The word taken last as the system gave it, for what reaches the system but names no file.
+  const char* TakenAsGiven() const { return Given != nullptr ? Given[Next - 1] : Values[Next - 1].c_str(); }
   // Takes the next word when it is that word, in any case.
   bool TakeWord(const char* word) {
     if (!More() || !EqualIgnoringCase(Peek(), word)) return false;
@@ -74,6 +78,7 @@ class Words {
 
  private:
   const std::vector<std::string>& Values;
+  char** Given;
   std::size_t Next = 1;
 };
 
@@ -105,6 +110,7 @@ struct TargetWords {
   char Letter = '\0';           // its first letter upper-cased: X, J, E or S
   std::string Argument;         // the next word as typed: host (X, J), host and port (E), device (S)
   std::string Host;             // X, J, E
+  std::string HostAsGiven;      // the host as the system gave it, for its resolver
   unsigned Port = 0;            // X, J, E
   double Speed = SERIAL_SPEED;  // S
 };
@@ -116,10 +122,12 @@ TargetWords ReadTarget(Words& words) {
   t.Word = words.Take();
   t.Letter = UpperCase(t.Word[0]);
   t.Argument = words.Take();  // there are at least two words
+  const std::string given = words.TakenAsGiven();
   switch (t.Letter) {
     case 'X':
     case 'J':
       t.Host = t.Argument;
+      t.HostAsGiven = given;
       // No host to connect to: an empty address would reach this machine instead.
       if (t.Host.empty()) Usage(words.Program());
       t.Port = HTTP_PORT;
@@ -130,6 +138,7 @@ TargetWords ReadTarget(Words& words) {
       // "ethernet :" and "ethernet ''" name no host at all.
       if (pieces.empty()) Usage(words.Program());
       t.Host = pieces[0];
+      t.HostAsGiven = Sorn::ssplit(given, ":")[0];  // ':' splits both forms alike
       t.Port = TCP_PORT;
       if (pieces.size() > 1) {
         const long port = std::strtol(pieces[1].c_str(), nullptr, 10);
@@ -152,7 +161,7 @@ int ConnectHttp(const TargetWords& t, std::unique_ptr<Vexa::TrelkProtocol>& prot
   State().Target = "http@" + t.Host + ":" + std::to_string(t.Port) + " (" + t.Word + ")";
   const auto format = t.Letter == 'X' ? Vexa::TrelkHTTPProtocol::XML : Vexa::TrelkHTTPProtocol::JSON;
   auto http = std::make_unique<Vexa::TrelkHTTPProtocol>(format);
-  if (!http->Connect(t.Host.c_str(), t.Port, HTTP_CONNECT_TIMEOUT)) return ConnectionFailed(2);
+  if (!http->Connect(t.HostAsGiven.c_str(), t.Port, HTTP_CONNECT_TIMEOUT)) return ConnectionFailed(2);
   State().Http = http.get();
   protocol = std::move(http);
   return 0;
@@ -165,7 +174,7 @@ int ConnectTcp(const TargetWords& t, std::unique_ptr<Sorn::Driver::Generic>& dri
   socket->Open(0);
   // A name that does not resolve gives address 0, which would reach this machine.
   Sorn::Error::OK();
-  const Sorn::Network::INADDR address = Sorn::Network::FromString(t.Host.c_str());
+  const Sorn::Network::INADDR address = Sorn::Network::FromString(t.HostAsGiven.c_str());
   if (address == 0 && Sorn::Error::GetLastError().Error != 0) return ConnectionFailed(3);
   if (!socket->Connect(address, static_cast<Sorn::Network::PORT>(t.Port), TCP_CONNECT_TIMEOUT))
     return ConnectionFailed(3);
@@ -354,7 +363,7 @@ int Main(int argc, char** argv) {
   // The command line first, so that its faults are told whatever standard input is; then the
   // terminal, since Escape must be heard from the first command on, in an unattended run too;
   // then the connection.
-  Words words(arguments);
+  Words words(arguments, argc, argv);
   if (arguments.size() < 3) Usage(words.Program());
   const TargetWords target = ReadTarget(words);
   if (!Sorn::Console::InitKeyboard()) return 1;
