@@ -127,6 +127,15 @@ TEST(ConnectionFailures, EndWithTheirCodes) {
   EXPECT_TRUE(sim.Commands().empty());
 }
 
+// A host name reaches the resolver as the system gave it (UTF-8 here), which the trace shows byte
+// for byte (C3h A9h as the local set shows them: "+" and "®"); the failure names it as given.
+TEST(ConnectionFailures, AHostNameReachesTheResolverAsGiven) {
+  Program p({"json", "café.invalid", "80", "verbose"});
+  EXPECT_EQ(2, p.Wait());
+  EXPECT_EQ("http@café.invalid:80 (json): ", p.Errors());
+  EXPECT_NE(std::string::npos, p.Screen().find("Connecting with caf+®.invalid:80...")) << p.Screen();
+}
+
 // The start-up exchange as the printer sees it, and the menu's header naming the connection.
 TEST(StartUp, ExchangeOverEveryTransport) {
   const std::vector<std::string> timeout = {"TimeoutEnvioRespuestaEnEspera", "10"};
