@@ -122,12 +122,12 @@ TargetWords ReadTarget(Words& words) {
   t.Word = words.Take();
   t.Letter = UpperCase(t.Word[0]);
   t.Argument = words.Take();  // there are at least two words
-  const std::string given = words.TakenAsGiven();
+  const std::string asGiven = words.TakenAsGiven();
   switch (t.Letter) {
     case 'X':
     case 'J':
       t.Host = t.Argument;
-      t.HostAsGiven = given;
+      t.HostAsGiven = asGiven;
       // No host to connect to: an empty address would reach this machine instead.
       if (t.Host.empty()) Usage(words.Program());
       t.Port = HTTP_PORT;
@@ -138,7 +138,9 @@ TargetWords ReadTarget(Words& words) {
       // "ethernet :" and "ethernet ''" name no host at all.
       if (pieces.empty()) Usage(words.Program());
       t.Host = pieces[0];
-      t.HostAsGiven = Sorn::ssplit(given, ":")[0];  // ':' splits both forms alike
+      // ':' splits both forms alike.
+      const std::vector<std::string> given = Sorn::ssplit(asGiven, ":");
+      t.HostAsGiven = given.empty() ? t.Host : given[0];
       t.Port = TCP_PORT;
       if (pieces.size() > 1) {
         const long port = std::strtol(pieces[1].c_str(), nullptr, 10);

@@ -72,8 +72,7 @@ bool TransportFile::ChangeFilename(const char* fileName) {
   const std::size_t length = std::strlen(fileName);
   if (length >= sizeof FileName)
     return Error::SetWithContext(Error::IO_FS_ERROR, "Name too long (%lu characters, at most %u): %s",
-                                 static_cast<unsigned long>(length),
-                                 MAX_FILENAME - 1, fileName);
+                                 static_cast<unsigned long>(length), MAX_FILENAME - 1, fileName);
   std::memcpy(FileName, fileName, length + 1);
   EnvName[0] = '\0';
   IsOn = true;
