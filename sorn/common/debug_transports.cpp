@@ -63,8 +63,17 @@ bool TransportPrintF::Send(const Packet& packet, const char* text) {
 // A name too long for FileName leaves the transport off: no file is touched under a cut name.
 TransportFile::TransportFile(const char* fileName) { IsOn = ChangeFilename(fileName); }
 
+// A variable's name too long for EnvName leaves it off too: a cut name would read another variable.
 TransportFile::TransportFile(const char* envName, const char* fileName) : TransportFile(fileName) {
-  std::snprintf(EnvName, sizeof EnvName, "%s", envName != nullptr ? envName : "");
+  if (envName == nullptr) envName = "";
+  const std::size_t length = std::strlen(envName);
+  if (length < sizeof EnvName) {
+    std::memcpy(EnvName, envName, length + 1);
+    return;
+  }
+  Error::SetWithContext(Error::IO_FS_ERROR, "Variable name too long (%lu characters, at most %u): %s",
+                        static_cast<unsigned long>(length), MAX_ENVNAME - 1, envName);
+  IsOn = false;
 }
 
 bool TransportFile::ChangeFilename(const char* fileName) {

@@ -39,7 +39,8 @@ class TransportFile : public Transport {
 
   // A name longer than MAX_FILENAME - 1 characters leaves the transport disabled.
   explicit TransportFile(const char* fileName);
-  // When the environment variable envName is set, its value is the file's path instead.
+  // When the environment variable envName is set, its value is the file's path instead. A
+  // variable's name longer than MAX_ENVNAME - 1 characters leaves the transport disabled.
   TransportFile(const char* envName, const char* fileName);
 
   // A new file; revives a transport disabled by a failed open. A name longer than

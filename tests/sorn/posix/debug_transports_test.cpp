@@ -258,6 +258,14 @@ TEST_F(FileTransport, ANameTooLongIsRefusedWhole) {
   D::TransportFile born(over.c_str());
   EXPECT_FALSE(born.Enabled());
   SendOne(born, "two");
+  // A variable's name cut would read another variable.
+  const std::string variable(D::TransportFile::MAX_ENVNAME, 'V');
+  ::setenv(variable.substr(0, D::TransportFile::MAX_ENVNAME - 1).c_str(), (dir + "/cut.log").c_str(), 1);
+  D::TransportFile named(variable.c_str(), kept.c_str());
+  EXPECT_FALSE(named.Enabled());
+  SendOne(named, "two");
+  ::unsetenv(variable.substr(0, D::TransportFile::MAX_ENVNAME - 1).c_str());
+  EXPECT_FALSE(Exists(dir + "/cut.log"));
   EXPECT_TRUE(file.ChangeFilename(fits.c_str()));
   SendOne(file, "three");
   EXPECT_EQ(head + "three\n", Read(fits));
