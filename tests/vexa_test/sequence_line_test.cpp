@@ -34,11 +34,11 @@ TEST(SequenceLine, EveryKindOfLineInOneFile) {
       {S + "a", true, SequenceLine::COMMAND, 0, S + "a", 0},
       {"\xa1", true, SequenceLine::COMMAND, 0xA1, "\xa1", 0},
       {"..Include d/t", true, SequenceLine::INCLUDE, 0, "d/t", 0},
-      // An include name is local: UTF-8 of local characters, as an editor writes it, is read as
-      // such; any other name (local bytes, Latin-1, a character the local set lacks) keeps its bytes.
+      // An include name is read as a person writes it: UTF-8 of local characters, as an editor
+      // writes it, as such; a name that is no UTF-8 (local bytes, Latin-1) keeps its bytes. What
+      // else each system does is the file system's (Sorn::FileSystem::NameAsWritten).
       {"..include a\xC3\xB1o.seq", true, SequenceLine::INCLUDE, 0, "a\xA4o.seq", 0},
       {"..include a\xA4o.seq", true, SequenceLine::INCLUDE, 0, "a\xA4o.seq", 0},
-      {"..include \xE2\x82\xAC.seq", true, SequenceLine::INCLUDE, 0, "\xE2\x82\xAC.seq", 0},
       {"..include lat\xF1.seq", true, SequenceLine::INCLUDE, 0, "lat\xF1.seq", 0},
       {"..include a b", false, SequenceLine::ERROR, 0, "Inclusión en archivo de secuencia sin nombre de archivo."_cp437, 0},
       {"..include", false, SequenceLine::ERROR, 0, "Inclusión en archivo de secuencia sin nombre de archivo."_cp437, 0},
