@@ -28,8 +28,7 @@ void MoveLog(const FileSystem::SystemChar* from, const FileSystem::SystemChar* t
 // name too short to mark inside gets the mark after it. False when that does not fit in size.
 template <typename Char>
 bool Backup(const Char* path, Char* backup, std::size_t size) {
-  std::size_t length = 0;
-  while (path[length] != 0) ++length;
+  const std::size_t length = std::char_traits<Char>::length(path);
   std::size_t base = length;
   while (base > 0 && path[base - 1] != Char('/') && path[base - 1] != Char(FileSystem::slash())) --base;
   const bool inside = length - base >= 2;
@@ -41,6 +40,17 @@ bool Backup(const Char* path, Char* backup, std::size_t size) {
     backup[length] = Char('_');
     backup[length + 1] = 0;
   }
+  return true;
+}
+
+// The text whole in to, or false with the error set (what names it): a cut name would name another.
+template <std::size_t N>
+bool Hold(char (&to)[N], const char* text, const char* what) {
+  const std::size_t length = std::strlen(text);
+  if (length >= N)
+    return Error::SetWithContext(Error::IO_FS_ERROR, "%s too long (%lu characters, at most %u): %s", what,
+                                 static_cast<unsigned long>(length), static_cast<unsigned>(N - 1), text);
+  std::memcpy(to, text, length + 1);
   return true;
 }
 
@@ -65,24 +75,11 @@ TransportFile::TransportFile(const char* fileName) { IsOn = ChangeFilename(fileN
 
 // A variable's name too long for EnvName leaves it off too: a cut name would read another variable.
 TransportFile::TransportFile(const char* envName, const char* fileName) : TransportFile(fileName) {
-  if (envName == nullptr) envName = "";
-  const std::size_t length = std::strlen(envName);
-  if (length < sizeof EnvName) {
-    std::memcpy(EnvName, envName, length + 1);
-    return;
-  }
-  Error::SetWithContext(Error::IO_FS_ERROR, "Variable name too long (%lu characters, at most %u): %s",
-                        static_cast<unsigned long>(length), MAX_ENVNAME - 1, envName);
-  IsOn = false;
+  if (!Hold(EnvName, envName != nullptr ? envName : "", "Variable name")) IsOn = false;
 }
 
 bool TransportFile::ChangeFilename(const char* fileName) {
-  if (fileName == nullptr) fileName = "";
-  const std::size_t length = std::strlen(fileName);
-  if (length >= sizeof FileName)
-    return Error::SetWithContext(Error::IO_FS_ERROR, "Name too long (%lu characters, at most %u): %s",
-                                 static_cast<unsigned long>(length), MAX_FILENAME - 1, fileName);
-  std::memcpy(FileName, fileName, length + 1);
+  if (!Hold(FileName, fileName != nullptr ? fileName : "", "Name")) return false;
   EnvName[0] = '\0';
   IsOn = true;
   return true;
@@ -96,7 +93,8 @@ bool TransportFile::Open() {
   if (EnvName[0] != '\0' && FileSystem::getenv(EnvName, path)) {
     // The variable's value as the system keeps it: a file made there gets that very name.
     FileSystem::SystemChar name[FileSystem::MAX_PATH_LENGTH];
-    if (!path.ok() || !Backup(path.c_str(), name, FileSystem::MAX_PATH_LENGTH) || !backup.SetAsGiven(name)) return false;
+    if (!path.ok() || !Backup(path.c_str(), name, FileSystem::MAX_PATH_LENGTH) || !backup.SetAsGiven(name))
+      return false;
   } else {
     char name[MAX_FILENAME + 1];
     if (!path.Set(FileName) || !BackupName(FileName, name, sizeof name) || !backup.Set(name)) return false;

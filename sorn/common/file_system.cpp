@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace Sorn::FileSystem {
 
@@ -154,12 +155,6 @@ bool HasHighBytes(const char* begin, const char* end) {
   return false;
 }
 
-std::size_t Length(const SystemChar* text) {
-  std::size_t n = 0;
-  while (text[n] != 0) ++n;
-  return n;
-}
-
 // The system's form of a local name that reaches the file the name means: converted, each local
 // character as its own code point; where that reaches nothing, part by part, the first form that
 // reaches something, the converted one or the bytes as the system keeps them, so that a file or a
@@ -171,7 +166,7 @@ bool Reach(const char* name, SystemChar* out, std::size_t size) {
   if (!HasHighBytes(name, name + std::strlen(name)) || Exists(out)) return true;
   // Separators are ASCII in both forms, so the converted form splits where the name does.
   SystemChar converted[MAX_PATH_LENGTH];
-  std::memcpy(converted, out, (Length(out) + 1) * sizeof(SystemChar));
+  std::memcpy(converted, out, (std::char_traits<SystemChar>::length(out) + 1) * sizeof(SystemChar));
   std::size_t n = 0;
   bool reached = true;
   const SystemChar* unicode = converted;
@@ -571,7 +566,7 @@ bool SystemName::Set(const char* name) {
 }
 
 bool SystemName::SetAsGiven(const SystemChar* name) {
-  const std::size_t n = Length(name);
+  const std::size_t n = std::char_traits<SystemChar>::length(name);
   Fits = n < MAX_PATH_LENGTH;
   std::memcpy(Text, name, Fits ? (n + 1) * sizeof(SystemChar) : sizeof(SystemChar));
   if (!Fits) Text[0] = 0;

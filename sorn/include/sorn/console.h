@@ -73,8 +73,8 @@ constexpr unsigned KEY_SEQUENCE_GRACE = 50;
 bool InitKeyboard();
 // Whether a key is waiting. It never waits for a key that has not begun; only when it has read the
 // start of a key sequence or of a letter whose rest is not there yet does it wait for that rest, up
-// to KEY_SEQUENCE_GRACE after its first byte. A key found is held for the next GetKey; bytes that stand
-// for no key are dropped. Output waiting longer than FLUSH_INTERVAL is written first.
+// to KEY_SEQUENCE_GRACE after its first byte. A key found is held for the next GetKey; bytes that
+// stand for no key are dropped. Output waiting longer than FLUSH_INTERVAL is written first.
 bool KeyPressed();
 // Waits for the next key, after writing the output waiting; c is set for REGULAR_KEY only, to a
 // character of the local set.

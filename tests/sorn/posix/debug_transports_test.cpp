@@ -251,7 +251,8 @@ TEST_F(FileTransport, ANameTooLongIsRefusedWhole) {
   D::TransportFile file(kept.c_str());
   EXPECT_FALSE(file.ChangeFilename(over.c_str()));
   EXPECT_EQ(Sorn::Error::IO_FS_ERROR, Sorn::Error::GetLastError().Error);
-  EXPECT_EQ(0u, std::string(Sorn::Error::GetLastError().Context).find("Name too long (512 characters, at most 511): /"));
+  EXPECT_EQ(0u, std::string(Sorn::Error::GetLastError().Context)
+                    .find("Name too long (512 characters, at most 511): /"));
   SendOne(file, "one");
   EXPECT_EQ(head + "one\n", Read(kept));
 

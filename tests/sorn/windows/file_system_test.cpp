@@ -296,10 +296,10 @@ void WriteWide(const fs::path& name, const std::string& text) {
   CloseHandle(h);
 }
 
-// A name that the local set cannot hold comes in the ANSI code page, as the system's byte calls gave
-// it, and reaches its file; one that neither holds is passed over, never shown as a name ("?" names
-// no file here). A name in ANSI bytes reaches the file those bytes name there, where its local
-// reading reaches nothing.
+// A name that the local set cannot hold comes in the ANSI code page, as the system's byte calls
+// gave it, and reaches its file; one that neither holds is passed over, never shown as a name ("?"
+// names no file here). A name in ANSI bytes reaches the file those bytes name there, where its
+// local reading reaches nothing.
 TEST_F(WindowsFileSystem, NamesTheLocalSetLacksComeInTheAnsiCodePage) {
   const std::string euro = Ansi(L"caf\u20AC.seq");
   ASSERT_FALSE(euro.empty()) << "an ANSI code page with the euro sign (1252) is expected here";
