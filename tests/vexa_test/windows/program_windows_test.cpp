@@ -152,65 +152,41 @@ TEST(ProgramOnWindows, IncludesByDrivePathAndBesideTheIncludingFile) {
 }
 
 // A name with accents on the command line, as the system keeps it (UTF-16, whatever the ANSI code
-// page), runs the file of that name, also one it includes, and the messages show it as given.
-TEST(ProgramOnWindows, NamesWithAccentsOnTheCommandLine) {
+// page), runs the file of that name, also one it includes, and the messages show it as given; a
+// name that only the ANSI code page holds runs its own file. An include line keeps reaching the
+// file it always reached: saved by an editor in the ANSI code page (n tilde as F1h), as sequence
+// files written for the program here hold it; in UTF-8, also with a character only the ANSI code
+// page holds; in the local set, also where its bytes happen to read as UTF-8 (I acute, n tilde:
+// D6h A4h).
+TEST(ProgramOnWindows, NamesGivenOrIncludedReachTheirFiles) {
+  const std::string done = "ejecutada con éxito total"_cp437;
   const struct {
-    std::string script;  // UTF-8, as given
+    std::string script;    // UTF-8, as given
+    std::string includer;  // "incluye ñ"
     std::vector<std::string> shown;
-    std::size_t sent;
   } cases[] = {
-      {"café ñ.seq", {"Secuencia en \"café ñ.seq\" ejecutada con éxito total.\n"_cp437}, 1},
+      {"café ñ.seq", "", {"Secuencia en \"café ñ.seq\" ejecutada con éxito total.\n"_cp437}},
       {"incluye ñ",
+       "..include año.seq\n",
        {"*** Inclusión de archivo \"año.seq\" finalizada con éxito ***\n"_cp437,
-        "Secuencia en \"incluye ñ\" ejecutada con éxito total.\n"_cp437},
-       1},
+        "Secuencia en \"incluye ñ\" ejecutada con éxito total.\n"_cp437}},
+      {"caf\u20AC.seq", "", {done}},
+      {"incluye ñ", "..include a\xF1o.seq\n", {done}},
+      {"incluye ñ", "..include \xD6\xA4igo.seq\n", {done}},
+      {"incluye ñ", "..include caf\xE2\x82\xAC.seq\n", {done}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
+    SCOPED_TRACE(c.script + " " + c.includer);
     Simulator sim("tcp");
     WorkDir dir;
-    ProgramTest::WriteFile(dir.Path / L"caf\u00E9 \u00F1.seq", SUBTOTAL + "\n");
-    ProgramTest::WriteFile(dir.Path / L"a\u00F1o.seq", SUBTOTAL + "\n");
-    ProgramTest::WriteFile(dir.Path / L"incluye \u00F1", "..include año.seq\n");
+    for (const wchar_t* name : {L"caf\u00E9 \u00F1.seq", L"a\u00F1o.seq", L"\u00CD\u00F1igo.seq", L"caf\u20AC.seq"})
+      ProgramTest::WriteFile(dir.Path / name, SUBTOTAL + "\n");
+    ProgramTest::WriteFile(dir.Path / L"incluye \u00F1", c.includer);
     Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, c.script}, dir.Path);
     EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
     for (const std::string& text : c.shown) EXPECT_NE(std::string::npos, p.Out().find(text)) << p.Out();
     std::vector<std::string> codes = STARTUP;
-    codes.insert(codes.end(), c.sent, "43");
-    EXPECT_EQ(codes, sim.Codes()) << sim.Log();
-  }
-}
-
-// An include line keeps reaching the file it always reached: saved by an editor in the ANSI code
-// page (n tilde as F1h), as sequence files written for the program here hold it; in UTF-8, also
-// with a character only the ANSI code page holds; in the local set, also where its bytes happen to
-// read as UTF-8 (I acute, n tilde: D6h A4h). On the command line, a name that only the ANSI code
-// page holds runs its own file.
-TEST(ProgramOnWindows, IncludedAndGivenNamesReachTheirFiles) {
-  const struct {
-    const char* what;
-    std::string script;  // UTF-8, as given
-    std::string includer;
-    std::size_t sent;
-  } cases[] = {
-      {"include in the ANSI code page", "incluye", "..include a\xF1o.seq\n", 1},
-      {"include of local text that reads as UTF-8", "incluye", "..include \xD6\xA4igo.seq\n", 1},
-      {"include in UTF-8 of a character the local set lacks", "incluye", "..include caf\xE2\x82\xAC.seq\n", 1},
-      {"command line", "caf\u20AC.seq", "", 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Simulator sim("tcp");
-    WorkDir dir;
-    ProgramTest::WriteFile(dir.Path / L"a\u00F1o.seq", SUBTOTAL + "\n");
-    ProgramTest::WriteFile(dir.Path / L"\u00CD\u00F1igo.seq", SUBTOTAL + "\n");
-    ProgramTest::WriteFile(dir.Path / L"caf\u20AC.seq", SUBTOTAL + "\n");
-    ProgramTest::WriteFile(dir.Path / "incluye", c.includer);
-    Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, c.script}, dir.Path);
-    EXPECT_EQ(0, p.Wait()) << p.Out() << p.Err();
-    EXPECT_NE(std::string::npos, p.Out().find("ejecutada con éxito total"_cp437)) << p.Out();
-    std::vector<std::string> codes = STARTUP;
-    codes.insert(codes.end(), c.sent, "43");
+    codes.push_back("43");
     EXPECT_EQ(codes, sim.Codes()) << sim.Log();
   }
 }
