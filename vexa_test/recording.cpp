@@ -42,7 +42,13 @@ void BeginEndMacro() {
   bool written = out.Create(name);
   for (const std::string& line : s.MacroCommands) written = written && out.Write(line);
   if (!written || !out.Close()) {
-    Sorn::Console::Print("No se pudo abrir \"%s\"\n", name.c_str());
+    Sorn::Console::Print("No se pudo abrir \"%s\"", name.c_str());
+    if (AmbiguousName()) {
+      Sorn::Console::Print(": ");
+      Error();
+    } else {
+      Sorn::Console::Print("\n");
+    }
     return;
   }
   Sorn::Console::Print("Secuencia grabada en \"%s\".\n", name.c_str());

@@ -14,6 +14,8 @@ void Error() {
   Sorn::Console::Print(Sorn::Console::Visible(std::string(e.Description) + ": " + e.Context) + "\n");
 }
 
+bool AmbiguousName() { return Sorn::Error::GetLastError().Error == Sorn::Error::IO_AMBIGUOUS_NAME; }
+
 void SequenceOutcome(const std::string& Filename, bool ok) {
   if (ok)
     Sorn::Console::Print("Secuencia en \"%s\" ejecutada con éxito %s.\n"_cp437, Filename.c_str(),

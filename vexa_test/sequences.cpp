@@ -227,7 +227,12 @@ bool Execute(ExecutionLevel& Level) {
 bool OpenLines(ExecutionLevel& Level, bool whole) {
   LineReader& reader = Level.Reader;
   if (!reader.Open(Level.Filename, HEARD)) {
-    Sorn::Console::Print("Archivo de secuencia \"%s\" no encontrado.\n", Level.Filename.c_str());
+    if (AmbiguousName()) {
+      Sorn::Console::Print("Archivo de secuencia \"%s\": ", Level.Filename.c_str());
+      Error();
+    } else {
+      Sorn::Console::Print("Archivo de secuencia \"%s\" no encontrado.\n", Level.Filename.c_str());
+    }
     return false;
   }
   const bool keep = whole || !reader.Rewind();

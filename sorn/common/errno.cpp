@@ -37,6 +37,7 @@ constexpr SystemErrNo SystemErrNos[] = {
     {IO, IO_IOCTL_ERROR, "IO_IOCTL_ERROR", "Error de ioctl"_cp437},
     {IO, IO_OPERATION_ERROR, "IO_OPERATION_ERROR", "Error en operación"_cp437},
     {IO, IO_SESSION_ERROR, "IO_SESSION_ERROR", "Error de sesión"_cp437},
+    {IO, IO_AMBIGUOUS_NAME, "IO_AMBIGUOUS_NAME", "Dos archivos responden al nombre"_cp437},
 
     {SOCK, SOCK_ERROR_VERSION, "SOCK_ERROR_VERSION", "Error en versión de socket"_cp437},
     {SOCK, SOCK_BIND_ERROR, "SOCK_BIND_ERROR", "Error en bind de socket"_cp437},

@@ -65,7 +65,10 @@ bool File::open(FileSystem::FileSystems where, const char* name, int flags, bool
   }
   std::memcpy(filename, name, std::strlen(name) + 1);
   fd = FileSystem::open(name, flags | FileSystem::BINARY, 0666, fs);
-  return fd >= 0 || Fail(Error::IO_OPEN_ERROR);
+  if (fd >= 0) return true;
+  // The file system's own words say it best: the part of the name that two files answer to.
+  if (Error::GetLastError().Error == Error::IO_AMBIGUOUS_NAME) return false;
+  return Fail(Error::IO_OPEN_ERROR);
 }
 
 bool File::read(void* buffer, unsigned& count) {

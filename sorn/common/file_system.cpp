@@ -63,6 +63,11 @@ bool ToSystemName(const char* name, SystemChar* out, std::size_t size);
 // The system's form of count bytes of a name as the system keeps names in bytes (POSIX: as they
 // stand; Windows: in the ANSI code page), never longer than count; 0 when they are none there.
 std::size_t BytesForm(const char* bytes, std::size_t count, SystemChar* out);
+// What the two forms of a name are called, for the refusal of a name two files answer to.
+extern const char* const TWO_FORMS;
+// A name as a person writes it, in the local set in out; false when it is taken as its bytes as
+// they stand.
+bool FromWrittenName(const char* text, char* out, std::size_t size);
 // Something is there under the path (a link that leads nowhere too). A named pipe is never looked
 // at: that would take one of its writer's connections.
 bool Exists(const SystemChar* path);
@@ -144,10 +149,9 @@ const char* GetFilename(const char* name, FileSystems fs) {
   return buffer;
 }
 
-// The path in the system's form; false, with IO_FS_ERROR set, when that is too long.
-bool ForSystem(const char* path, SystemName& system) {
-  return system.Set(path) || Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s", path);
-}
+// The path in the system's form; false, with the error set, when that is too long or two files
+// answer to it.
+bool ForSystem(const char* path, SystemName& system) { return system.Set(path, true); }
 
 bool HasHighBytes(const char* begin, const char* end) {
   for (const char* p = begin; p != end; ++p)
@@ -155,50 +159,55 @@ bool HasHighBytes(const char* begin, const char* end) {
   return false;
 }
 
-// The system's form of a local name that reaches the file the name means: converted, each local
-// character as its own code point; where that reaches nothing, part by part, the first form that
-// reaches something, the converted one or the bytes as the system keeps them, so that a file or a
-// folder named in bytes (by older programs, or copied from another system) is found beside one
-// named in Unicode. From the first part that neither reaches on, the converted form: a file made
-// here gets its Unicode name.
-bool Reach(const char* name, SystemChar* out, std::size_t size) {
-  if (!ToSystemName(name, out, size)) return false;
-  if (!HasHighBytes(name, name + std::strlen(name)) || Exists(out)) return true;
-  // Separators are ASCII in both forms, so the converted form splits where the name does.
-  SystemChar converted[MAX_PATH_LENGTH];
-  std::memcpy(converted, out, (std::char_traits<SystemChar>::length(out) + 1) * sizeof(SystemChar));
+// What became of a name on its way to the system.
+enum Reached { REACHED, TOO_LONG, TWO_FILES };
+
+// The system's form of a local name, reaching the file the name means. Each part that holds bytes
+// beyond ASCII takes the form that is there: converted, each local character as its own code
+// point, or its bytes as the system keeps them (an older program's names, a copy from another
+// system). Both there and not one file: TWO_FILES, with ambiguous the length of the name up to the
+// end of that part. From the first such part that neither form reaches on, the converted form, so
+// that a file made here gets its Unicode name. An ASCII name costs no lookup; any other, two for
+// each such part up to there (four where both forms are there).
+Reached Reach(const char* name, SystemChar (&out)[MAX_PATH_LENGTH], std::size_t& ambiguous) {
+  if (!ToSystemName(name, out, MAX_PATH_LENGTH)) return TOO_LONG;
+  // out holds the parts taken so far, then the converted rest. Separators are ASCII in both forms,
+  // so the converted form splits where the name does; a bytes form is never the longer one.
+  std::size_t length = std::char_traits<SystemChar>::length(out);
+  SystemChar bytes[MAX_PATH_LENGTH];
   std::size_t n = 0;
-  bool reached = true;
-  const SystemChar* unicode = converted;
   for (const char* part = name;;) {
     const char* end = part;
     while (*end != '\0' && !IsSeparator(*end)) ++end;
-    const SystemChar* unicodeEnd = unicode;
-    while (*unicodeEnd != 0 && !IsSeparator(*unicodeEnd)) ++unicodeEnd;
-    std::size_t units = static_cast<std::size_t>(unicodeEnd - unicode);
-    std::memcpy(out + n, unicode, units * sizeof(SystemChar));
-    if (reached && HasHighBytes(part, end)) {
+    std::size_t units = 0;
+    while (out[n + units] != 0 && !IsSeparator(out[n + units])) ++units;
+    if (HasHighBytes(part, end)) {
+      const SystemChar after = out[n + units];
       out[n + units] = 0;
-      if (!Exists(out)) {
-        // Never longer than the converted part: the whole still fits.
-        const std::size_t bytes = BytesForm(part, static_cast<std::size_t>(end - part), out + n);
-        out[n + bytes] = 0;
-        if (bytes != 0 && Exists(out)) {
-          units = bytes;
-        } else {
-          std::memcpy(out + n, unicode, units * sizeof(SystemChar));
-          reached = false;
-        }
+      std::memcpy(bytes, out, n * sizeof(SystemChar));
+      const std::size_t count = BytesForm(part, static_cast<std::size_t>(end - part), bytes + n);
+      bytes[n + count] = 0;
+      const bool converted = Exists(out);
+      const bool asBytes =
+          count != 0 && (count != units || std::char_traits<SystemChar>::compare(bytes + n, out + n, units) != 0) &&
+          Exists(bytes);
+      if (converted && asBytes && !SameFile(out, bytes)) {
+        ambiguous = static_cast<std::size_t>(end - name);
+        return TWO_FILES;
+      }
+      out[n + units] = after;
+      if (!converted && !asBytes) return REACHED;
+      if (!converted) {
+        std::memmove(out + n + count, out + n + units, (length - n - units + 1) * sizeof(SystemChar));
+        std::memcpy(out + n, bytes + n, count * sizeof(SystemChar));
+        length -= units - count;
+        units = count;
       }
     }
-    n += units;
-    if (*end == '\0') break;
-    out[n++] = *unicodeEnd;
+    if (*end == '\0') return REACHED;
+    n += units + 1;
     part = end + 1;
-    unicode = unicodeEnd + 1;
   }
-  out[n] = 0;
-  return true;
 }
 
 // Resolves a name for an operation; refuses a file system the platform does not serve.
@@ -220,10 +229,6 @@ const char* Resolve(const char* name, FileSystems fs, Operation operation, Syste
   const char* path = Resolve(name, fs, operation);
   return path != nullptr && ForSystem(path, system) ? path : nullptr;
 }
-
-// A name as a person writes it, in the local set in out; false when it is taken as its bytes as
-// they stand.
-bool FromWrittenName(const char* text, char* out, std::size_t size);
 
 // The working directory in the local set; false, with errno set, when it cannot be had or named.
 bool CurrentDirectory(char* buffer, std::size_t size) {
@@ -559,10 +564,17 @@ std::string NameAsWritten(const std::string& text) {
   return name;
 }
 
-bool SystemName::Set(const char* name) {
-  Fits = Reach(name, Text, MAX_PATH_LENGTH);
-  if (!Fits) Text[0] = 0;
-  return Fits;
+bool SystemName::Set(const char* name, bool report) {
+  std::size_t ambiguous = 0;
+  const Reached reached = Reach(name, Text, ambiguous);
+  Fits = reached == REACHED;
+  if (Fits) return true;
+  Text[0] = 0;
+  if (report && reached == TOO_LONG) return Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s", name);
+  if (report)
+    return Error::SetWithContext(Error::IO_AMBIGUOUS_NAME, "%.*s: named in %s", static_cast<int>(ambiguous), name,
+                                 TWO_FORMS);
+  return false;
 }
 
 bool SystemName::SetAsGiven(const SystemChar* name) {

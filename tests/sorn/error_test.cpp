@@ -70,6 +70,7 @@ TEST_F(Registered, SystemCodesCarryTheirIdentifiersAndLocalTexts) {
       {262, "IO_DISABLED", "Dispositivo deshabilitado"},
       {266, "IO_ABORTED", "Operación abortada"_cp437},
       {270, "IO_SESSION_ERROR", "Error de sesión"_cp437},
+      {271, "IO_AMBIGUOUS_NAME", "Dos archivos responden al nombre"},
       {503, "SOCK_ERROR_CONNECT", "Error de conexión"_cp437},
       {509, "SOCK_LISTEN_ERROR", "Error de listen"},
       {752, "XML_BAD_ENCODING", "Codificación inválida o no soportada"_cp437},
@@ -100,13 +101,13 @@ TEST_F(Registered, EverySystemCodeIsRegisteredOnceInItsModule) {
       EXPECT_LT(E::SystemErrNos[i - 1].Code, row.Code);
     }
   }
-  EXPECT_EQ(67u, E::SystemErrNoCount);
+  EXPECT_EQ(68u, E::SystemErrNoCount);
 
   std::vector<std::pair<E::ErrNo, E::Modules>> listed;
   Sorn::Map<E::ErrNo, E::Modules>::iterator it(E::GetAllErrors());
   for (bool more = it.first(); more; more = it.next())
     if (it.key() < EarlyCode) listed.emplace_back(it.key(), it.data());
-  ASSERT_EQ(67u, listed.size());
+  ASSERT_EQ(68u, listed.size());
   for (unsigned i = 0; i < listed.size(); ++i) {
     EXPECT_EQ(E::SystemErrNos[i].Code, listed[i].first);
     EXPECT_EQ(E::SystemErrNos[i].Module, listed[i].second);
@@ -118,7 +119,7 @@ TEST_F(Registered, ModuleRangesSpanTheirCodes) {
     E::Modules module;
     E::ErrNo lowest, highest;
   } const ranges[] = {
-      {E::SYSTEM, 0, 16},        {E::IO, 250, 270},         {E::SOCK, 500, 509},
+      {E::SYSTEM, 0, 16},        {E::IO, 250, 271},         {E::SOCK, 500, 509},
       {E::XML, 750, 760},        {E::JSON, 1000, 1002},     {E::CRYPTOGRAPHY, 1250, 1260},
       {E::IMAGE, 1500, 1502},
   };

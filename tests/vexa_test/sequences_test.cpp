@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -72,6 +73,11 @@ class SequenceTest : public ::testing::Test {
   PrinterSim Sim;
   std::string Port;
 };
+
+// What the program says of a name, or the part of it, that two files answer to.
+std::string TwoFiles(const std::string& part) {
+  return "Dos archivos responden al nombre: " + part + ": named in UTF-8 and in other bytes\n";
+}
 
 struct Case {
   const char* Name;
@@ -168,6 +174,19 @@ TEST_F(SequenceTest, RunsFromTheCommandLine) {
         "*** Inclusión de archivo \"lat±.seq\" finalizada con éxito ***\n",
         "*** Inclusión de archivo \"Íñigo.seq\" finalizada con éxito ***\n"},
        ANSWER_LINE + ANSWER_LINE + ANSWER_LINE},
+      // Both forms of a name on the disk, UTF-8 and its bytes, each its own file: neither runs,
+      // and it is no missing file.
+      {"two files answer to the name given", {{"lat\xF1.seq", CMD + "\n"}, {"lat±.seq", "..abort\n"}}, "lat\xF1.seq",
+       false, 1, 0, {"Archivo de secuencia \"lat±.seq\": " + TwoFiles("lat±.seq")}, ""},
+      {"two files answer to an included name",
+       {{"s", "..include old\xA4.seq\n..include caf€.seq\n"}, {"old\xA4.seq", CMD + "\n"}, {"oldñ.seq", "..abort\n"}},
+       "s", false, 1, 0, {"Archivo de secuencia \"oldñ.seq\": " + TwoFiles("oldñ.seq")}, ""},
+      {"two files answer to a character the local set lacks", {{"caf€.seq", CMD + "\n"}, {"cafÔé¼.seq", "..abort\n"}},
+       "caf€.seq", false, 1, 0, {"Archivo de secuencia \"cafÔé¼.seq\": " + TwoFiles("cafÔé¼.seq")}, ""},
+      {"two folders answer to a folder's name", {{"d\xF1/uno.seq", CMD + "\n"}, {"d±/uno.seq", "..abort\n"}},
+       "d\xF1/uno.seq", false, 1, 0, {"Archivo de secuencia \"d±/uno.seq\": " + TwoFiles("d±")}, ""},
+      {"the other folder holds no such file", {{"e\xF1/uno.seq", CMD + "\n"}, {"e±/otro", "..abort\n"}},
+       "e\xF1/uno.seq", false, 1, 0, {"Archivo de secuencia \"e±/uno.seq\": " + TwoFiles("e±")}, ""},
       {"sleep", {{"s", "..sleep 20\n" + CMD + "\n"}}, "s", false, 0, 1, {}, ANSWER_LINE},
       {"sleep reads the leading digits", {{"s", "..sleep abc\n..sleep 25ms\n" + CMD + "\n"}}, "s", false, 0, 1, {},
        ANSWER_LINE},
@@ -1284,6 +1303,60 @@ TEST_F(SequenceTest, ALogNameTooLongTouchesNoFile) {
   ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
   EXPECT_EQ(0, p.Wait());
   EXPECT_FALSE(folder.Read("ops.log").empty());
+}
+
+// With both forms of a name on the disk, each its own file, nothing runs, is recorded or logged
+// under it, whether it is completed or typed: every route says that two files answer to it, and
+// both files stay as they were. One file under both names runs.
+TEST_F(SequenceTest, NoRouteRunsOrWritesAFileWhoseNameTwoFilesAnswerTo) {
+  using ProgramTest::ENTER;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  const std::string ABORT = "..abort\n";
+  const WorkFolder folder(Files{{"lat\xF1.seq", CMD + "\n"},
+                                {"lat±.seq", ABORT},
+                                {"grab\xA4.seq", "old recording\n"},
+                                {"grabñ.seq", "other recording\n"},
+                                {"reg\xA4.log", "old log\n"},
+                                {"regñ.log", "other log\n"},
+                                {"one\xA4.seq", CMD + "\n"}});
+  ASSERT_EQ(0, ::link((folder.Path + "/one\xA4.seq").c_str(), (folder.Path + "/oneñ.seq").c_str()));
+  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
+  Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
+  for (const char* keys : {"la\t", "lat\xC2\xB1.seq"}) {
+    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", keys + ENTER));
+    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(p.Answer("Archivo de secuencia \"lat±.seq\": " + TwoFiles("lat±.seq") +
+                             "Error ejecutando secuencia en \"lat±.seq\".\n" + BACK,
+                         "x"))
+        << p.Since();
+  }
+  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "regñ.log" + ENTER));
+  ASSERT_TRUE(p.Answer("No se pueden registrar las operaciones en \"regñ.log\": " + TwoFiles("regñ.log") + BACK, "x"))
+      << p.Since();
+  ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
+  ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
+  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
+  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", ENTER));
+  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", ENTER));
+  ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "grabñ.seq" + ENTER));
+  ASSERT_TRUE(p.Answer("No se pudo abrir \"grabñ.seq\": " + TwoFiles("grabñ.seq") + BACK, "x")) << p.Since();
+  ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "oneñ.seq" + ENTER));
+  ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+  ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+  ASSERT_TRUE(p.Answer("Secuencia en \"oneñ.seq\" ejecutada con éxito total.\n" + BACK, "x")) << p.Since();
+  ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_EQ(1u, Sent()) << "the run of one file under both names";
+  const std::pair<const char*, std::string> unchanged[] = {
+      {"lat\xF1.seq", CMD + "\n"},          {"lat±.seq", ABORT},         {"grab\xA4.seq", "old recording\n"},
+      {"grabñ.seq", "other recording\n"}, {"reg\xA4.log", "old log\n"}, {"regñ.log", "other log\n"},
+  };
+  for (const auto& [name, text] : unchanged) EXPECT_EQ(text, folder.Read(name)) << name;
 }
 
 }  // namespace

@@ -47,6 +47,8 @@ inline constexpr ErrNo IO_FORMAT_ERROR = 267;
 inline constexpr ErrNo IO_IOCTL_ERROR = 268;
 inline constexpr ErrNo IO_OPERATION_ERROR = 269;
 inline constexpr ErrNo IO_SESSION_ERROR = 270;
+// Two files answer to one name: its converted form and the form of its bytes (file_system.h).
+inline constexpr ErrNo IO_AMBIGUOUS_NAME = 271;
 
 inline constexpr ErrNo SOCK_ERROR_VERSION = 500;
 inline constexpr ErrNo SOCK_BIND_ERROR = 501;

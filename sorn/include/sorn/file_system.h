@@ -42,9 +42,11 @@ constexpr unsigned MAX_PATH_LENGTH = 4096;
 // converts the names it is given and the names the system gives back, so that a name means the
 // file that the system's own tools show under it. Names kept in bytes by older programs or copied
 // from other systems stay reachable: a name the system gives that is not all local characters
-// comes here as its bytes as they stand (POSIX) or in the ANSI code page (Windows), and a name
-// whose converted form reaches nothing reaches the file its bytes name there, folder by folder. A
-// file made here gets the converted name.
+// comes here as its bytes as they stand (POSIX) or in the ANSI code page (Windows). Going to the
+// system, each part of a name that holds bytes beyond ASCII takes, folder by folder, the form that
+// is there, converted or its bytes; where both are there and are not one file, the name is refused
+// with IO_AMBIGUOUS_NAME, never resolved to one of them; where neither is, the converted form: a
+// file made here gets the converted name, unless a folder on its way is there in bytes only.
 #if defined(_WIN32)
 using SystemChar = wchar_t;
 #else
@@ -58,8 +60,9 @@ class SystemName {
  public:
   SystemName() { Text[0] = 0; }
   explicit SystemName(const char* name) { Set(name); }
-  // False, and empty, when the system's form does not fit MAX_PATH_LENGTH.
-  bool Set(const char* name);
+  // False, and empty, when the system's form does not fit MAX_PATH_LENGTH or two files answer to
+  // the name; with report, the current error then says which (IO_FS_ERROR, IO_AMBIGUOUS_NAME).
+  bool Set(const char* name, bool report = false);
   // A name in the system's own form, as it gave it; false, and empty, when it does not fit.
   bool SetAsGiven(const SystemChar* name);
   bool ok() const { return Fits; }

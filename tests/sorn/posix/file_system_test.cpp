@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../file_test_util.h"
 #include "support/temp_dir.h"
 
 namespace FS = Sorn::FileSystem;
@@ -369,7 +370,7 @@ TEST_F(FileSystemTest, EveryNameOnTheDiskIsReachedUnderTheNameItIsListedUnder) {
 }
 
 // Folder by folder, each in the form it has on the disk; what is made gets its UTF-8 name, also in
-// a folder named in other bytes; where both forms are there, the UTF-8 one is reached.
+// a folder named in other bytes.
 TEST_F(FileSystemTest, FoldersInAnyBytesLeadOnAndNewFilesGetUTF8Names) {
   ASSERT_EQ(0, ::mkdir("d\xE9", 0777));        // Latin-1
   ASSERT_EQ(0, ::mkdir("d\xE9/\xC3\xB1", 0777));  // UTF-8 inside it
@@ -383,10 +384,62 @@ TEST_F(FileSystemTest, FoldersInAnyBytesLeadOnAndNewFilesGetUTF8Names) {
   EXPECT_EQ("", Read("d\xE9/\xC3\xB1/nuevo \xC3\xB1"));
   EXPECT_EQ(0, FS::mkdir("d\xE9/\xA4/x/y", FS::ROOT)) << Context();
   EXPECT_TRUE(IsDirectory("d\xE9/\xC3\xB1/x/y"));
+}
 
-  Write("both\xA4", "bytes");
-  Write("both\xC3\xB1", "unicode");
-  EXPECT_EQ("unicode", ReadLocal("both\xA4"));
+// Two names on the disk that read as one local name, its UTF-8 form and its bytes: neither is
+// chosen. Every operation on the name, or on a path through it, is refused and says so, and both
+// files stay as they were. One file under both names (a hard link, a link to the other) is no
+// conflict.
+TEST_F(FileSystemTest, ANameTwoFilesAnswerToIsRefused) {
+  const struct {
+    const char* what;
+    std::vector<std::string> files;  // on the disk, each holding its own name; a folder ends in "/"
+    std::string local;               // the name given
+    std::string part;                // the part two files answer to
+  } cases[] = {
+      {"Latin-1 beside UTF-8", {"lat\xF1.seq", "lat\xC2\xB1.seq"}, "lat\xF1.seq", "lat\xF1.seq"},
+      {"an older program's bytes beside UTF-8", {"old\xA4.seq", "old\xC3\xB1.seq"}, "old\xA4.seq", "old\xA4.seq"},
+      {"a character the local set lacks beside what its bytes read as",
+       {"caf\xE2\x82\xAC.seq", "caf\xC3\x94\xC3\xA9\xC2\xBC.seq"}, "caf\xE2\x82\xAC.seq", "caf\xE2\x82\xAC.seq"},
+      {"local text that reads as UTF-8", {"\xD6\xA4igo.seq", "\xC3\x8D\xC3\xB1igo.seq"}, "\xD6\xA4igo.seq",
+       "\xD6\xA4igo.seq"},
+      {"both forms of a folder", {"d\xF1/uno.seq", "d\xC2\xB1/uno.seq"}, "d\xF1/uno.seq", "d\xF1"},
+      {"the folder's other form empty", {"e\xF1/uno.seq", "e\xC2\xB1/"}, "e\xF1/uno.seq", "e\xF1"},
+      {"a file beside a folder", {"f\xA4/x.seq", "f\xC3\xB1"}, "f\xA4/x.seq", "f\xA4"},
+      {"in a folder of its own", {"sub/g\xA4.seq", "sub/g\xC3\xB1.seq"}, "sub/g\xA4.seq", "sub/g\xA4.seq"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& f : c.files) {
+      const std::size_t slash = f.rfind('/');
+      if (slash != std::string::npos) ::mkdir(f.substr(0, slash).c_str(), 0777);
+      if (f.back() != '/') Write(f, f);
+    }
+    FileTestUtil::ExpectRefusedEverywhere(c.local, c.part + ": named in UTF-8 and in other bytes");
+    for (const std::string& f : c.files) {
+      if (f.back() != '/') {
+        EXPECT_EQ(f, Read(f));
+      }
+    }
+    EXPECT_FALSE(IsDirectory("moved") || ::access("moved", F_OK) == 0);
+  }
+
+  // A link that leads nowhere is there too.
+  Write("h\xA4.seq", "bytes");
+  ASSERT_EQ(0, ::symlink("nowhere", "h\xC3\xB1.seq"));
+  FileTestUtil::ExpectRefusedEverywhere("h\xA4.seq", "h\xA4.seq: named in UTF-8 and in other bytes");
+  EXPECT_EQ("bytes", Read("h\xA4.seq"));
+  EXPECT_FALSE(IsDirectory("nowhere") || ::access("nowhere", F_OK) == 0);
+
+  // One file under both names.
+  Write("i\xA4.seq", "one file");
+  ASSERT_EQ(0, ::link("i\xA4.seq", "i\xC3\xB1.seq"));
+  ASSERT_EQ(0, ::symlink("j\xA4.seq", "j\xC3\xB1.seq"));
+  Write("j\xA4.seq", "one file");
+  for (const char* name : {"i\xA4.seq", "j\xA4.seq"}) {
+    EXPECT_EQ("one file", ReadLocal(name)) << Context();
+    EXPECT_EQ(0, FS::access(name, F_OK, FS::ROOT)) << Context();
+  }
 }
 
 // The working folder and the environment give their names as a listing does.
@@ -428,21 +481,9 @@ TEST_F(FileSystemTest, TheWorkingFolderAndTheEnvironmentKeepEveryName) {
   EXPECT_EQ(nullptr, FS::getenv("SORN_TEST_NEVER_SET"));
 }
 
-// A name as a person writes it in a file: UTF-8 when it reads as local characters, as an editor
-// writes it; its bytes otherwise (the program's own files, an older editor), never a stand-in.
-TEST(NamesAsWritten, UTF8WhenLocalElseTheBytes) {
-  const struct {
-    std::string written, local;
-  } cases[] = {
-      {"a\xC3\xB1o.seq", "a\xA4o.seq"},
-      {"a\xA4o.seq", "a\xA4o.seq"},
-      {"a\xF1o.seq", "a\xF1o.seq"},
-      {"\xD6\xA4igo.seq", "\xD6\xA4igo.seq"},  // local text that happens to be UTF-8 (U+05A4)
-      {"caf\xE2\x82\xAC.seq", "caf\xE2\x82\xAC.seq"},
-      {"plain", "plain"},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(c.local, FS::NameAsWritten(c.written)) << c.written;
+// A character the local set lacks, written in UTF-8: its bytes, as the system keeps them.
+TEST(NamesAsWritten, ACharacterTheLocalSetLacksKeepsItsBytes) {
+  EXPECT_EQ("caf\xE2\x82\xAC.seq", FS::NameAsWritten("caf\xE2\x82\xAC.seq"));
 }
 
 // The bound is the system's: a name that fits the local buffers but not in UTF-8 fails, uncut.

@@ -14,8 +14,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "../file_test_util.h"
 #include "child_process.h"
@@ -289,6 +292,11 @@ std::string ReadLocal(const std::string& local) {
   return text;
 }
 
+std::string ReadWide(const fs::path& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 void WriteWide(const fs::path& name, const std::string& text) {
   const HANDLE h = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD written = 0;
@@ -302,7 +310,7 @@ void WriteWide(const fs::path& name, const std::string& text) {
 // local reading reaches nothing.
 TEST_F(WindowsFileSystem, NamesTheLocalSetLacksComeInTheAnsiCodePage) {
   const std::string euro = Ansi(L"caf\u20AC.seq");
-  ASSERT_FALSE(euro.empty()) << "an ANSI code page with the euro sign (1252) is expected here";
+  if (euro.empty()) GTEST_SKIP() << "the ANSI code page here lacks the euro sign (1252 has it)";
   WriteWide(CAFE, "cafe");
   WriteWide(L"caf\u20AC.seq", "euro");
   WriteWide(L"\u6F22\u5B57", "cjk");
@@ -332,9 +340,10 @@ TEST_F(WindowsFileSystem, NamesTheLocalSetLacksComeInTheAnsiCodePage) {
   EXPECT_EQ(0, FS::remove(euro.c_str(), FS::PRIMARY)) << Context();
   EXPECT_FALSE(fs::exists(L"caf\u20AC.seq"));
 
-  // Where its local reading names a file too, that one.
+  // Where its local reading names another file too, neither.
   WriteWide(L"a\u00B1o.seq", "plus-minus");
-  EXPECT_EQ("plus-minus", ReadLocal(Ansi(L"a\u00F1o.seq")));
+  EXPECT_EQ("(none)", ReadLocal(Ansi(L"a\u00F1o.seq")));
+  EXPECT_EQ(E::IO_AMBIGUOUS_NAME, E::GetLastError().Error);
 
   // The environment gives names as a listing does.
   wchar_t saved[FS::MAX_PATH_LENGTH];
@@ -368,21 +377,53 @@ TEST_F(WindowsFileSystem, NamesTheLocalSetLacksComeInTheAnsiCodePage) {
   EXPECT_EQ(nullptr, FS::getenv("SORN_TEST_NEVER_SET"));
 }
 
-// A name as a person writes it in a file: UTF-8 when the local set or the ANSI code page holds it,
-// as an editor writes it; otherwise its bytes as they stand (local text, or the ANSI code page).
-TEST(NamesAsWritten, UTF8WhenHeldElseTheBytes) {
+// Two names on the disk that read as one local name, its Unicode form and its ANSI form: neither
+// is chosen. Every operation on the name, or on a path through it, is refused and says so, and both
+// files stay as they were. One file under both names (a hard link) is no conflict.
+TEST_F(WindowsFileSystem, ANameTwoFilesAnswerToIsRefused) {
+  if (Ansi(L"\u20AC\u2013\u00F1").empty()) GTEST_SKIP() << "the ANSI code page here is not 1252";
   const struct {
-    std::string written, local;
+    const char* what;
+    std::vector<fs::path> files;  // each holding its own name; a folder ends in a separator
+    std::string local;            // the name given
+    std::string part;             // the part two files answer to
   } cases[] = {
-      {"a\xC3\xB1o.seq", "a\xA4o.seq"},
-      {"a\xA4o.seq", "a\xA4o.seq"},
-      {"a\xF1o.seq", "a\xF1o.seq"},
-      {"\xD6\xA4igo.seq", "\xD6\xA4igo.seq"},  // local text that happens to be UTF-8 (U+05A4)
-      {"caf\xE2\x82\xAC.seq", Ansi(L"caf\u20AC.seq")},
-      {"\xE6\xBC\xA2.seq", "\xE6\xBC\xA2.seq"},
-      {"plain", "plain"},
+      {"the euro sign beside C cedilla, its ANSI byte read locally", {L"caf\u20AC.seq", L"caf\u00C7.seq"},
+       "caf\x80.seq", "caf\x80.seq"},
+      {"an en dash beside u circumflex", {L"a\u2013b.seq", L"a\u00FBb.seq"}, "a\x96" "b.seq", "a\x96" "b.seq"},
+      {"a right quote beside AE", {L"O\u2019H.seq", L"O\u00C6H.seq"}, "O\x92H.seq", "O\x92H.seq"},
+      {"both forms of a folder", {L"d\u00F1\\uno.seq", L"d\u00B1\\uno.seq"}, "d\xF1\\uno.seq", "d\xF1"},
+      {"the folder's other form empty", {L"e\u00F1\\uno.seq", L"e\u00B1\\"}, "e\xF1\\uno.seq", "e\xF1"},
+      {"a file beside a folder", {L"f\u00F1\\x.seq", L"f\u00B1"}, "f\xF1\\x.seq", "f\xF1"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.local, FS::NameAsWritten(c.written)) << c.written;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      if (c.files[i].has_parent_path()) fs::create_directory(c.files[i].parent_path());
+      if (c.files[i].has_filename()) WriteWide(c.files[i], std::to_string(i));
+    }
+    FileTestUtil::ExpectRefusedEverywhere(c.local, c.part + ": named in Unicode and in the ANSI code page");
+    for (std::size_t i = 0; i < c.files.size(); ++i) {
+      if (c.files[i].has_filename()) {
+        EXPECT_EQ(std::to_string(i), ReadWide(c.files[i]));
+      }
+    }
+    EXPECT_FALSE(fs::exists("moved"));
+  }
+
+  // One file under both names.
+  WriteWide(L"h\u00F1.seq", "one file");
+  ASSERT_TRUE(CreateHardLinkW(L"h\u00B1.seq", L"h\u00F1.seq", nullptr));
+  EXPECT_EQ("one file", ReadLocal("h\xF1.seq")) << Context();
+  EXPECT_EQ(0, FS::access("h\xF1.seq", 0, FS::PRIMARY)) << Context();
+}
+
+// A character the local set lacks, written in UTF-8: in the ANSI code page when that holds it, as
+// an editor writes it; its bytes as they stand when neither does.
+TEST(NamesAsWritten, ACharacterTheLocalSetLacksTakesTheAnsiCodePage) {
+  if (Ansi(L"\u20AC").empty()) GTEST_SKIP() << "the ANSI code page here lacks the euro sign (1252 has it)";
+  EXPECT_EQ(Ansi(L"caf\u20AC.seq"), FS::NameAsWritten("caf\xE2\x82\xAC.seq"));
+  EXPECT_EQ("\xE6\xBC\xA2.seq", FS::NameAsWritten("\xE6\xBC\xA2.seq"));
 }
 
 // PRIMARY alone is served: every other file system, ROOT included, is refused.

@@ -191,6 +191,36 @@ TEST(ProgramOnWindows, NamesGivenOrIncludedReachTheirFiles) {
   }
 }
 
+// Where a name's Unicode form and its ANSI form name two files (the euro sign beside C cedilla, its
+// ANSI byte read in the local set; the 1252 characters the local set lacks alike), neither runs,
+// whether the name is given or included: the program says that two files answer to it.
+TEST(ProgramOnWindows, NeitherOfTwoFilesThatANameReadsAsRuns) {
+  const struct {
+    std::string script;    // UTF-8, as given
+    std::string includer;  // "incluye"
+    const wchar_t* files[2];
+    std::string part;  // in the local set
+  } cases[] = {
+      {"caf\u20AC.seq", "", {L"caf\u20AC.seq", L"caf\u00C7.seq"}, "caf\x80.seq"},
+      {"incluye", "..include caf\xE2\x82\xAC.seq\n", {L"caf\u20AC.seq", L"caf\u00C7.seq"}, "caf\x80.seq"},
+      {"a\u2013b.seq", "", {L"a\u2013b.seq", L"a\u00FBb.seq"}, "a\x96" "b.seq"},
+      {"O\u2019H.seq", "", {L"O\u2019H.seq", L"O\u00C6H.seq"}, "O\x92H.seq"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script + " " + c.includer);
+    Simulator sim("tcp");
+    WorkDir dir;
+    for (const wchar_t* name : c.files) ProgramTest::WriteFile(dir.Path / name, SUBTOTAL + "\n");
+    ProgramTest::WriteFile(dir.Path / L"incluye", c.includer);
+    Process p(VEXA_TEST_PROGRAM, {"ethernet", "127.0.0.1:" + sim.Port, c.script}, dir.Path);
+    EXPECT_EQ(1, p.Wait()) << p.Out() << p.Err();
+    EXPECT_NE(std::string::npos,
+              p.Out().find("\": Dos archivos responden al nombre: " + c.part + ": named in Unicode and in the ANSI code page"))
+        << p.Out();
+    EXPECT_EQ(STARTUP, sim.Codes()) << sim.Log();
+  }
+}
+
 // A named pipe served by the test as a sequence file or a request (told by its name's suffix): one
 // instance, so that any open of it but the program's own would take the only connection there is.
 class SequencePipe {
