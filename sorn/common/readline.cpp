@@ -88,6 +88,11 @@ bool ReadLine(std::string& line, const std::string& prompt, SpecialKeyHandler ha
     e.Redraw();
     char c = '\0';
     const KeyClass key = GetKey(c);
+    if (key == FOREIGN_CHARACTER) {
+      // Refused in every field: nothing typed turns into another character.
+      Print("\a");
+      continue;
+    }
     if (handler != nullptr) {
       switch (handler(key, c, prompt, line)) {
         case Changed:

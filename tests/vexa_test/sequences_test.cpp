@@ -1359,4 +1359,45 @@ TEST_F(SequenceTest, NoRouteRunsOrWritesAFileWhoseNameTwoFilesAnswerTo) {
   for (const auto& [name, text] : unchanged) EXPECT_EQ(text, folder.Read(name)) << name;
 }
 
+// A typed character the local set lacks is refused with a bell, at every prompt: it never becomes
+// "?", which names a file of its own here, so the file read, recorded or logged to is never that
+// one.
+TEST_F(SequenceTest, ATypedCharacterTheLocalSetLacksNeverReachesAnotherFile) {
+  using ProgramTest::ENTER;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  const WorkFolder folder(Files{{"caf?.seq", "..abort\n"}, {"caf?.log", "log\n"}, {"caf?.rec", "recording\n"}});
+  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
+  Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
+  ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "caf€.seq" + ENTER));
+  ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+  ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+  ASSERT_TRUE(p.Answer("Archivo de secuencia \"caf.seq\" no encontrado.\n", "x")) << p.Since();
+  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "caf€.log" + ENTER));
+  ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"caf.log\".\n" + BACK, "x")) << p.Since();
+  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
+  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "Imprime\xCE\xA9Subtotal" + ENTER));
+  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", "DisplayNo" + ENTER));
+  ASSERT_TRUE(p.Answer(BACK, "x"));
+  ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
+  ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
+  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
+  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "ImprimeSubtotal" + ENTER));
+  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", "DisplaySi" + ENTER));
+  ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "caf\xF0\x9F\x98\x80.rec" + ENTER));
+  ASSERT_TRUE(p.Answer("Secuencia grabada en \"caf.rec\".\n" + BACK, "x")) << p.Since();
+  ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
+  EXPECT_EQ(0, p.Wait());
+  ASSERT_EQ(1u, Sent());
+  EXPECT_EQ((std::vector<std::string>{"ImprimeSubtotal", "DisplayNo"}), Sim.Commands().back().Fields);
+  EXPECT_EQ(CMD + FS + "ImprimeSubtotal" + FS + "DisplaySi\n", folder.Read("caf.rec"));
+  EXPECT_NE(std::string::npos, folder.Read("caf.log").find("Write: [STX]")) << folder.Read("caf.log");
+  EXPECT_EQ("..abort\n", folder.Read("caf?.seq"));
+  EXPECT_EQ("log\n", folder.Read("caf?.log"));
+  EXPECT_EQ("recording\n", folder.Read("caf?.rec"));
+  EXPECT_EQ(4, std::count(p.Screen().begin(), p.Screen().end(), '\a')) << "one bell for each refused character";
+}
+
 }  // namespace

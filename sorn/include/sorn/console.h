@@ -50,6 +50,9 @@ enum KeyClass {
   END = 13,
   INSERT = 14,
   BREAK = 15,
+  // A typed character that the local set lacks (POSIX only): no character stands in for it, and
+  // the line editor refuses it.
+  FOREIGN_CHARACTER = 16,
 };
 
 // Longest formatted text of Print and ErrorPrint (the text-object forms are not limited).
@@ -141,7 +144,8 @@ enum RetValues {
   Discard = 4,    // the key is dropped
 };
 
-// Sees every key before the editor; may change the line.
+// Sees every key before the editor but FOREIGN_CHARACTER, which the editor refuses with a bell;
+// may change the line.
 using SpecialKeyHandler = RetValues (*)(KeyClass key, char c, const std::string& prompt,
                                         std::string& line);
 

@@ -31,7 +31,8 @@ namespace {
 
 const char* const KeyNames[] = {"REGULAR_KEY", "ENTER",      "PAGE_UP",     "PAGE_DOWN", "ESCAPE", "DELETE",
                                 "BACKSPACE",   "TAB",        "ARROW_UP",    "ARROW_DOWN", "ARROW_LEFT",
-                                "ARROW_RIGHT", "HOME",       "END",         "INSERT",    "BREAK"};
+                                "ARROW_RIGHT", "HOME",       "END",         "INSERT",    "BREAK",
+                                "FOREIGN_CHARACTER"};
 
 // A key as the child reports it: its class, and the byte of a regular key in hexadecimal.
 std::string Describe(C::KeyClass key, char c) {
@@ -71,9 +72,12 @@ TEST(ConsoleKeys, DecodesKeysAndEscapeSequences) {
       {"printable bytes", {" ~"}, {"REGULAR_KEY 20", "REGULAR_KEY 7E"}},
       {"UTF-8 letters to the local set", {"\xc3\xa9\xc3\xb1\xc3\x91"}, {"REGULAR_KEY 82", "REGULAR_KEY A4", "REGULAR_KEY A5"}},
       {"a lead byte without continuation", {"\xc3x"}, {"REGULAR_KEY 78"}},
-      // Each character the local set lacks is one '?', whatever its length in UTF-8.
-      {"characters outside the local set", {"\xe2\x82\xac" "k" "\xc4\x80" "\xf0\x9f\x98\x80"},
-       {"REGULAR_KEY 3F", "REGULAR_KEY 6B", "REGULAR_KEY 3F", "REGULAR_KEY 3F"}},
+      // Each character the local set lacks is one key of its own, whatever its length in UTF-8:
+      // never a "?" or any other character in its place.
+      {"characters outside the local set", {"\xe2\x82\xac" "k" "\xc4\x80" "\xf0\x9f\x98\x80" "\xc2\x85"},
+       {"FOREIGN_CHARACTER", "REGULAR_KEY 6B", "FOREIGN_CHARACTER", "FOREIGN_CHARACTER", "FOREIGN_CHARACTER"}},
+      {"local characters beyond Latin-1", {"\xe2\x94\x82" "\xc6\x92" "\xe2\x96\xa0"},
+       {"REGULAR_KEY B3", "REGULAR_KEY 9F", "REGULAR_KEY FE"}},
       {"a stray continuation byte", {"\x80m"}, {"REGULAR_KEY 6D"}},
   };
   std::size_t total = 0;
@@ -222,27 +226,28 @@ TEST(ConsoleKeys, LookReadsASequenceWholeWithinItsGrace) {
 // A letter typed as several UTF-8 bytes is read whole as a sequence is (a serial console or a slow
 // link may split it): a rest that comes within KEY_SEQUENCE_GRACE of its first byte belongs to it,
 // at the line editor and for a look alike; a first byte whose rest has not come by then is dropped,
-// and what comes later is keys of its own. Each piece is typed once the child has read the pieces
-// before it, its pause after the piece before it was typed: the input's own shape.
+// and what comes later is keys of its own. Each chunk is typed once the child has read the chunks
+// before it, its pause after the chunk before it was typed: the input's own shape.
 TEST(ConsoleKeys, LetterSplitAcrossWritesIsReadWholeWithinItsGrace) {
   // Well after the grace: ten times it.
   constexpr int LATE_MS = 10 * static_cast<int>(C::KEY_SEQUENCE_GRACE);
-  struct Piece {
+  struct Chunk {
     int pause_ms;
     std::string bytes;
   };
   struct Case {
     const char* what;
     bool look;  // a KeyPressed first, then the line editor
-    std::vector<Piece> pieces;
+    std::vector<Chunk> chunks;
     const char* pressed;  // what KeyPressed says
     std::string line;     // what the line editor reads, in local bytes
   } const cases[] = {
       {"n tilde, its second byte 1 ms later", false, {{0, "a\xc3"}, {1, "\xb1o.seq\r"}}, "", "a\xA4o.seq"},
       {"n tilde, its second byte 20 ms later", false, {{0, "a\xc3"}, {20, "\xb1o.seq\r"}}, "", "a\xA4o.seq"},
       {"n tilde, its second byte 40 ms later", false, {{0, "a\xc3"}, {40, "\xb1o.seq\r"}}, "", "a\xA4o.seq"},
-      {"euro sign byte by byte", false, {{0, "a\xe2"}, {15, "\x82"}, {15, "\xac" "o.seq\r"}}, "", "a?o.seq"},
-      {"euro sign, its rest 30 ms later", false, {{0, "a\xe2"}, {30, "\x82\xac" "o.seq\r"}}, "", "a?o.seq"},
+      {"euro sign byte by byte: refused whole", false, {{0, "a\xe2"}, {15, "\x82"}, {15, "\xac" "o.seq\r"}}, "",
+       "ao.seq"},
+      {"euro sign, its rest 30 ms later", false, {{0, "a\xe2"}, {30, "\x82\xac" "o.seq\r"}}, "", "ao.seq"},
       {"a look waits for the letter begun", true, {{0, "\xc3"}, {20, "\xb1"}, {0, "o.seq\r"}}, "waiting", "\xA4o.seq"},
       {"a lead byte, then a plain key well after", false, {{0, "a\xc3"}, {LATE_MS, "o.seq\r"}}, "", "ao.seq"},
       {"a lead byte, its continuation well after", false, {{0, "a\xc3"}, {LATE_MS, "\xb1o.seq\r"}}, "", "ao.seq"},
@@ -264,20 +269,20 @@ TEST(ConsoleKeys, LetterSplitAcrossWritesIsReadWholeWithinItsGrace) {
     });
     EXPECT_TRUE(p.WaitReports(1)) << c.what;
     auto typed = std::chrono::steady_clock::now();
-    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+    for (std::size_t i = 0; i < c.chunks.size(); ++i) {
       if (i == 1) {
-        // The first piece is there once the child has seen input; then it is read.
+        // The first chunk is there once the child has seen input; then it is read.
         EXPECT_TRUE(p.WaitReports(2)) << c.what;
       }
       if (i > 0) {
         EXPECT_TRUE(p.WaitTypedRead()) << c.what;
-        std::this_thread::sleep_until(typed + std::chrono::milliseconds(c.pieces[i].pause_ms));
+        std::this_thread::sleep_until(typed + std::chrono::milliseconds(c.chunks[i].pause_ms));
       }
       const auto before = typed;
       typed = std::chrono::steady_clock::now();
-      p.Type(c.pieces[i].bytes);
+      p.Type(c.chunks[i].bytes);
       const auto pause = std::chrono::steady_clock::now() - before;
-      if (i > 0 && c.pieces[i].pause_ms < static_cast<int>(C::KEY_SEQUENCE_GRACE) &&
+      if (i > 0 && c.chunks[i].pause_ms < static_cast<int>(C::KEY_SEQUENCE_GRACE) &&
           pause >= std::chrono::milliseconds(C::KEY_SEQUENCE_GRACE))
         overran = true;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,25 @@ TEST(ReadLine, FollowsTheKeyHandlersAnswers) {
           {"unknown answers are the editor's", "", "a?\r", "accepted:a?", "a?", 3},
       },
       "P: ", Handler);
+}
+
+// A typed character the local set lacks is never entered as another ("?" names a file of its own):
+// it is refused with a bell, with a key handler or without, and the edit goes on.
+TEST(ReadLine, RefusesACharacterTheLocalSetLacksWithABell) {
+  for (const C::SpecialKeyHandler handler : {static_cast<C::SpecialKeyHandler>(nullptr), Handler}) {
+    PtyProcess p([handler](PtyProcess& self) {
+      C::KeyPressed();
+      self.Report("ready");
+      std::string line;
+      self.Report(Result(C::ReadLine(line, "P: ", handler), line));
+      return 0;
+    });
+    ASSERT_TRUE(p.WaitReports(1));
+    p.Type("caf\xe2\x82\xac\xce\xa9\xf0\x9f\x98\x80\xc3\xb1.dat\r");
+    ASSERT_EQ(0, p.Wait());
+    EXPECT_EQ("accepted:caf" + std::string("ñ"_cp437) + ".dat", p.Reports().back());
+    EXPECT_EQ(3, std::count(p.Screen().begin(), p.Screen().end(), '\a')) << p.Screen();
+  }
 }
 
 TEST(ReadLine, HandlerSeesTheWholePrompt) {
