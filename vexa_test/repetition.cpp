@@ -52,8 +52,9 @@ void Log() {
   if (!Sorn::Console::ReadLine(filename, "Archivo: ", Sorn::Console::History::KeyHandler)) return;
   std::unique_ptr<Sorn::Debug::TransportFile>& file = State().Run.LogFile;
   if (!file) file = std::make_unique<Sorn::Debug::TransportFile>("");
-  // A name the log cannot hold whole changes nothing: no file is written under a cut name.
-  if (!file->ChangeFilename(filename.c_str())) {
+  // A file the log cannot write, or a name it cannot hold whole, changes nothing: the log set
+  // before keeps its lines, and no file is written under a cut name.
+  if (!file->ChangeToWritable(filename.c_str())) {
     Sorn::Console::Print("No se pueden registrar las operaciones en \"%s\": ", filename.c_str());
     Error();
     return;

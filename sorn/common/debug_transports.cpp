@@ -10,6 +10,7 @@
 #include <sorn/types.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,36 +21,48 @@ namespace {
 
 // Operating-system part, on paths in the system's form: opens the log's path as given, whatever
 // data directory the file system has (the file system serves no names unchanged on Windows), to
-// append, -1 when it cannot; moves it to another name, replacing a file there.
+// append, -1 when it cannot; moves it to another name, replacing a file there; where the character
+// that ends at end begins, not before begin (a whole UTF-8 character where the bytes make one, a
+// whole UTF-16 one on Windows).
 int OpenLog(const FileSystem::SystemChar* path);
 void MoveLog(const FileSystem::SystemChar* from, const FileSystem::SystemChar* to);
+std::size_t CharacterStart(const FileSystem::SystemChar* text, std::size_t begin, std::size_t end);
 
-// The backup name of a path, in backup: its base name's next-to-last character made "_"; a base
-// name too short to mark inside gets the mark after it. False when that does not fit in size.
-template <typename Char>
-bool Backup(const Char* path, Char* backup, std::size_t size) {
+// The backup name of a path, in backup: its base name's next-to-last character made "_", the whole
+// character however many units it takes (start tells where a character begins, as CharacterStart
+// does); a base name too short to mark inside gets the mark after it. False when that does not fit
+// in size.
+template <typename Char, typename Start>
+bool Backup(const Char* path, Char* backup, std::size_t size, Start start) {
   const std::size_t length = std::char_traits<Char>::length(path);
   std::size_t base = length;
   while (base > 0 && path[base - 1] != Char('/') && path[base - 1] != Char(FileSystem::slash())) --base;
-  const bool inside = length - base >= 2;
-  if (length + (inside ? 1 : 2) > size) return false;
-  std::copy(path, path + length + 1, backup);
-  if (inside) {
-    backup[length - 2] = Char('_');
-  } else {
+  const std::size_t last = length > base ? start(path, base, length) : length;
+  const std::size_t mark = last > base ? start(path, base, last) : last;
+  if (mark == last) {
+    if (length + 2 > size) return false;
+    std::copy(path, path + length, backup);
     backup[length] = Char('_');
     backup[length + 1] = 0;
+    return true;
   }
+  if (length - (last - mark) + 2 > size) return false;
+  std::copy(path, path + mark, backup);
+  backup[mark] = Char('_');
+  std::copy(path + last, path + length + 1, backup + mark + 1);
   return true;
 }
+
+// Local text: one byte a character.
+std::size_t LocalCharacterStart(const char*, std::size_t, std::size_t end) { return end - 1; }
 
 // The text whole in to, or false with the error set (what names it): a cut name would name another.
 template <std::size_t N>
 bool Hold(char (&to)[N], const char* text, const char* what) {
   const std::size_t length = std::strlen(text);
   if (length >= N)
-    return Error::SetWithContext(Error::IO_FS_ERROR, "%s too long (%lu characters, at most %u): %s", what,
-                                 static_cast<unsigned long>(length), static_cast<unsigned>(N - 1), text);
+    return Error::SetWithContext(Error::IO_FS_ERROR, "%s too long (%lu characters, at most %u)", what,
+                                 static_cast<unsigned long>(length), static_cast<unsigned>(N - 1));
   std::memcpy(to, text, length + 1);
   return true;
 }
@@ -85,26 +98,42 @@ bool TransportFile::ChangeFilename(const char* fileName) {
   return true;
 }
 
-bool TransportFile::BackupName(const char* path, char* backup, unsigned size) { return Backup(path, backup, size); }
+bool TransportFile::ChangeToWritable(const char* fileName) {
+  char name[MAX_FILENAME];
+  if (!Hold(name, fileName != nullptr ? fileName : "", "Name")) return false;
+  FileSystem::SystemName path;
+  if (!path.Set(name, true)) return false;
+  const int descriptor = OpenLog(path.c_str());
+  if (descriptor < 0) return Error::SetWithContext(Error::IO_OPEN_ERROR, "%s", std::strerror(errno));
+  FileSystem::close(descriptor);
+  return ChangeFilename(name);
+}
+
+bool TransportFile::BackupName(const char* path, char* backup, unsigned size) {
+  return Backup(path, backup, size, LocalCharacterStart);
+}
 
 bool TransportFile::Open() {
   FileSystem::SystemName path;
-  FileSystem::SystemName backup;
-  if (EnvName[0] != '\0' && FileSystem::getenv(EnvName, path)) {
-    // The variable's value as the system keeps it: a file made there gets that very name.
-    FileSystem::SystemChar name[FileSystem::MAX_PATH_LENGTH];
-    if (!path.ok() || !Backup(path.c_str(), name, FileSystem::MAX_PATH_LENGTH) || !backup.SetAsGiven(name))
-      return false;
-  } else {
-    char name[MAX_FILENAME + 1];
-    if (!path.Set(FileName) || !BackupName(FileName, name, sizeof name) || !backup.Set(name)) return false;
-  }
+  // The variable's value as the system keeps it: a file made there gets that very name.
+  const bool fromVariable = EnvName[0] != '\0' && FileSystem::getenv(EnvName, path);
+  if (fromVariable ? !path.ok() : !path.Set(FileName)) return false;
   Descriptor = OpenLog(path.c_str());
   if (Descriptor < 0) return false;
   if (FileSystem::lseek(Descriptor, 0, SEEK_END) <= MAX_SIZE) return true;
 
   FileSystem::close(Descriptor);
-  MoveLog(path.c_str(), backup.c_str());
+  // The backup name is worked out only when a move is due. One that cannot be had whole, or that
+  // two files answer to, moves nothing.
+  FileSystem::SystemName backup;
+  if (fromVariable) {
+    FileSystem::SystemChar name[FileSystem::MAX_PATH_LENGTH];
+    if (Backup(path.c_str(), name, FileSystem::MAX_PATH_LENGTH, CharacterStart)) backup.SetAsGiven(name);
+  } else {
+    char name[MAX_FILENAME + 1];
+    if (BackupName(FileName, name, sizeof name)) backup.Set(name);
+  }
+  if (backup.ok()) MoveLog(path.c_str(), backup.c_str());
   // When the file could not be moved it is kept and appended to: a log is never emptied here.
   Descriptor = OpenLog(path.c_str());
   return Descriptor >= 0;

@@ -26,9 +26,11 @@ TEST(FileTransportNames, BackupNameMarksTheNextToLastCharacter) {
   // Never cut: a backup name that does not fit is none.
   char backup[4] = "old";
   EXPECT_FALSE(D::TransportFile::BackupName("abc", backup, 3));
+  EXPECT_STREQ("old", backup);
   EXPECT_TRUE(D::TransportFile::BackupName("abc", backup, 4));
   EXPECT_STREQ("a_c", backup);
   EXPECT_FALSE(D::TransportFile::BackupName("abc/d", backup, 4));
+  EXPECT_STREQ("a_c", backup);
 }
 
 // The server's thread runs until told: deleting the server tells it before anything of the server

@@ -1400,4 +1400,33 @@ TEST_F(SequenceTest, ATypedCharacterTheLocalSetLacksNeverReachesAnotherFile) {
   EXPECT_EQ(4, std::count(p.Screen().begin(), p.Screen().end(), '\a')) << "one bell for each refused character";
 }
 
+// The operations log given a file in a folder that is not there says so, and the log set before
+// keeps its lines; no folder is made.
+TEST_F(SequenceTest, ALogInAFolderThatIsNotThereIsRefused) {
+  using ProgramTest::ENTER;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  const WorkFolder folder;
+  Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
+  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
+  ASSERT_TRUE(p.Answer("Archivo: ", "good.log" + ENTER));
+  ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"good.log\".\n" + BACK, "x"));
+  for (const std::string name : {"nodir/reg.log", "nodirñ/reg.log"}) {
+    ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
+    ASSERT_TRUE(p.Answer("Archivo: ", name + ENTER));
+    ASSERT_TRUE(p.Answer("No se pueden registrar las operaciones en \"" + name +
+                             "\": Error de apertura: No such file or directory\n" + BACK,
+                         "x"))
+        << p.Since();
+  }
+  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
+  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
+  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", ENTER));
+  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", ENTER));
+  ASSERT_TRUE(p.Answer(BACK, "x"));
+  ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_NE(std::string::npos, folder.Read("good.log").find("Write: [STX]")) << folder.Read("good.log");
+  EXPECT_FALSE(folder.Has("nodir") || folder.Has("nodirñ"));
+}
+
 }  // namespace

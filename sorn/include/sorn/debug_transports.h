@@ -29,8 +29,9 @@ class TransportPrintF : public Transport {
 // Appends one line per message to a file, opened and closed for every message:
 //   MM/DD/YY HH:MM:SS MODULE(20 columns) IDENTIFIER(30 columns) text
 // A file grown beyond MAX_SIZE bytes is moved aside first to the backup name (the base name with
-// its next-to-last character made "_": trace.log becomes trace.l_g) and a new one started. A file
-// that cannot be opened disables the transport until ChangeFilename.
+// its next-to-last character made "_": trace.log becomes trace.l_g; the whole character, however
+// many bytes or units the system's name gives it) and a new one started. A file that cannot be
+// opened disables the transport until ChangeFilename.
 class TransportFile : public Transport {
  public:
   static constexpr long MAX_SIZE = 5000000;
@@ -46,6 +47,9 @@ class TransportFile : public Transport {
   // A new file; revives a transport disabled by a failed open. A name longer than
   // MAX_FILENAME - 1 characters is never cut: false, with the error set, and nothing changed.
   bool ChangeFilename(const char* fileName);
+  // ChangeFilename for a file found to take lines: opened to append, made when missing (never its
+  // folder). False, with the error set, and nothing changed when it cannot be.
+  bool ChangeToWritable(const char* fileName);
 
   void End(bool) override {}
   bool Send(const Packet& packet, const char* text) override;

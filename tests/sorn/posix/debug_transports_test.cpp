@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -234,6 +235,62 @@ TEST_F(FileTransport, AVariableNamesItsFileByItsOwnBytes) {
   EXPECT_FALSE(Exists(dir + "/own.log"));
 }
 
+// The mark takes the place of a whole character of the variable's value, however many bytes it
+// has in UTF-8, so that the name moved aside to is UTF-8 too; bytes that make no UTF-8 character
+// are one character each.
+TEST_F(FileTransport, AVariablesFileIsMovedAsideUnderAWholeCharactersMark) {
+  const char* variable = "SORN_TEST_TRACE_FILE";
+  const struct {
+    std::string name, backup;
+  } cases[] = {
+      {"log\xC3\xB1", "lo_\xC3\xB1"},
+      {"lo\xC3\xB1g", "lo_g"},
+      {"lo\xE2\x82\xACg", "lo_g"},
+      {"\xF0\x9F\x98\x80g", "_g"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80_"},
+      {"lo\xF1g", "lo_g"},
+      {"lo\xB1\xB1", "lo_\xB1"},
+      {"lo\xE2\x82", "lo_\x82"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/" + c.name;
+    std::ofstream(path) << "x";
+    ASSERT_EQ(0, ::truncate(path.c_str(), D::TransportFile::MAX_SIZE + 1));
+    D::TransportFile file(variable, (dir + "/own.log").c_str());
+    ::setenv(variable, path.c_str(), 1);
+    SendOne(file, "one");
+    ::unsetenv(variable);
+    EXPECT_EQ(D::TransportFile::MAX_SIZE + 1, Size(dir + "/" + c.backup));
+    EXPECT_EQ("12/13/26 05:27:43 INIT                 Id                             one\n", Read(path));
+  }
+}
+
+// Given a file to write from then on, the transport tries it first: a file that cannot be made
+// there (its folder missing, which is never made) changes nothing, and says why; one that can is
+// made at once.
+TEST_F(FileTransport, AFileItCannotWriteChangesNothing) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  const std::string kept = dir + "/kept.log";
+  D::TransportFile file(kept.c_str());
+  for (const std::string& missing : {dir + "/nodir/reg.log", dir + "/nodir\xA4/reg.log", dir}) {
+    SCOPED_TRACE(missing);
+    EXPECT_FALSE(file.ChangeToWritable(missing.c_str()));
+    EXPECT_EQ(Sorn::Error::IO_OPEN_ERROR, Sorn::Error::GetLastError().Error);
+    EXPECT_EQ(std::string(std::strerror(missing == dir ? EISDIR : ENOENT)), Sorn::Error::GetLastError().Context);
+    SendOne(file, "kept");
+  }
+  EXPECT_FALSE(Exists(dir + "/nodir"));
+  EXPECT_EQ(head + "kept\n" + head + "kept\n" + head + "kept\n", Read(kept));
+
+  const std::string made = dir + "/made \xA4.log";
+  EXPECT_TRUE(file.ChangeToWritable(made.c_str()));
+  EXPECT_EQ("", Read(dir + "/made \xC3\xB1.log"));
+  SendOne(file, "one");
+  EXPECT_EQ(head + "one\n", Read(dir + "/made \xC3\xB1.log"));
+  EXPECT_EQ(head + "kept\n" + head + "kept\n" + head + "kept\n", Read(kept));
+}
+
 // A name the transport cannot hold whole is refused, never cut: the transport keeps its file, or,
 // given one at its start, writes nowhere; no file is made under the cut name.
 TEST_F(FileTransport, ANameTooLongIsRefusedWhole) {
@@ -251,8 +308,9 @@ TEST_F(FileTransport, ANameTooLongIsRefusedWhole) {
   D::TransportFile file(kept.c_str());
   EXPECT_FALSE(file.ChangeFilename(over.c_str()));
   EXPECT_EQ(Sorn::Error::IO_FS_ERROR, Sorn::Error::GetLastError().Error);
-  EXPECT_EQ(0u, std::string(Sorn::Error::GetLastError().Context)
-                    .find("Name too long (512 characters, at most 511): /"));
+  EXPECT_STREQ("Name too long (512 characters, at most 511)", Sorn::Error::GetLastError().Context);
+  EXPECT_FALSE(file.ChangeToWritable(over.c_str()));
+  EXPECT_STREQ("Name too long (512 characters, at most 511)", Sorn::Error::GetLastError().Context);
   SendOne(file, "one");
   EXPECT_EQ(head + "one\n", Read(kept));
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "../file_test_util.h"
@@ -67,6 +68,29 @@ TEST_F(WindowsFileTransport, AVariableNamesItsFileByItsOwnCharacters) {
     EXPECT_TRUE(std::filesystem::exists(name));
   }
   EXPECT_FALSE(std::filesystem::exists("own.log"));
+}
+
+// A variable's file moved aside takes the mark in place of a whole character, a pair of surrogates
+// beyond the basic plane too: the name moved aside to is whole UTF-16.
+TEST_F(WindowsFileTransport, AVariablesFileIsMovedAsideUnderAWholeCharactersMark) {
+  const struct {
+    const wchar_t *name, *backup;
+  } cases[] = {
+      {L"log\u00F1", L"lo_\u00F1"},
+      {L"ops\U0001F600g", L"ops_g"},
+      {L"\U0001F600", L"\U0001F600_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const std::filesystem::path path(c.name);
+    { std::ofstream(path) << "x"; }
+    std::filesystem::resize_file(path, D::TransportFile::MAX_SIZE + 1);
+    D::TransportFile file("SORN_TEST_TRACE_FILE", "own.log");
+    SetEnvironmentVariableW(L"SORN_TEST_TRACE_FILE", c.name);
+    Send(file, "one");
+    SetEnvironmentVariableW(L"SORN_TEST_TRACE_FILE", nullptr);
+    EXPECT_EQ(static_cast<std::uintmax_t>(D::TransportFile::MAX_SIZE + 1), std::filesystem::file_size(c.backup));
+  }
 }
 
 }  // namespace
