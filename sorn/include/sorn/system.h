@@ -85,8 +85,9 @@ char* GetCurrentProcessPath(char* buffer, std::uint32_t capacity);
 // The words of the command line in the local set, the program's name first, as the system gives
 // names (Sorn::FileSystem::FromSystemName), so that a name given there means the file the system's
 // tools show under it: on POSIX argv, on Windows the system's own UTF-16 command line, whose
-// characters the C runtime's argv (in the ANSI code page) may not hold; "?" stands for a character
-// that neither the local set nor the ANSI code page holds.
+// characters the C runtime's argv (in the ANSI code page) may not hold. A Windows word with a
+// character that neither the local set nor the ANSI code page holds has "?" for every character
+// the local set lacks, those the ANSI code page holds too.
 std::vector<std::string> GetArguments(int argc, char** argv);
 
 // The frequency that asks for the default tone (2000 Hz; on Windows the system's simple beep).
