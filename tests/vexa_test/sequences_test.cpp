@@ -1263,8 +1263,9 @@ TEST_F(SequenceTest, FilesMadeUnderATypedNameHaveItOnTheDisk) {
   EXPECT_FALSE(folder.Has("registro \xA4.log"));
 }
 
-// An operations log name longer than the log can hold is refused whole, and says so: nothing is
-// written under its first 511 characters, or under any name; the log named next works.
+// An operations log name longer than the log can hold is refused whole, and says so, naming it
+// once: nothing is written under its first 511 characters, or under any name; the log named next
+// works.
 TEST_F(SequenceTest, ALogNameTooLongTouchesNoFile) {
   using ProgramTest::ENTER;
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
@@ -1279,7 +1280,7 @@ TEST_F(SequenceTest, ALogNameTooLongTouchesNoFile) {
   ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
   ASSERT_TRUE(p.Answer("Archivo: ", name + ENTER));
   ASSERT_TRUE(p.Answer("No se pueden registrar las operaciones en \"" + name +
-                           "\": Error de sistema de archivos: Name too long (553 characters, at most 511): ",
+                           "\": Error de sistema de archivos: Name too long (553 characters, at most 511)\n" + BACK,
                        "x"))
       << p.Since();
   ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
