@@ -70,6 +70,14 @@ class SequenceTest : public ::testing::Test {
     return n;
   }
 
+  // Chooses ConsultarSubtotal at the menu and fills its two fields (nothing typed takes a default).
+  static bool Subtotal(Program& p, const std::string& printing, const std::string& display) {
+    static const std::string code = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
+    return p.Answer("Opción: ", code + ProgramTest::ENTER) &&
+           p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", printing + ProgramTest::ENTER) &&
+           p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", display + ProgramTest::ENTER);
+  }
+
   PrinterSim Sim;
   std::string Port;
 };
@@ -1321,7 +1329,6 @@ TEST_F(SequenceTest, NoRouteRunsOrWritesAFileWhoseNameTwoFilesAnswerTo) {
                                 {"regñ.log", "other log\n"},
                                 {"one\xA4.seq", CMD + "\n"}});
   ASSERT_EQ(0, ::link((folder.Path + "/one\xA4.seq").c_str(), (folder.Path + "/oneñ.seq").c_str()));
-  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
   Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
   for (const char* keys : {"la\t", "lat\xC2\xB1.seq"}) {
     ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
@@ -1339,9 +1346,7 @@ TEST_F(SequenceTest, NoRouteRunsOrWritesAFileWhoseNameTwoFilesAnswerTo) {
       << p.Since();
   ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
   ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
-  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
-  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", ENTER));
-  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", ENTER));
+  ASSERT_TRUE(Subtotal(p, "", ""));
   ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
   ASSERT_TRUE(p.Answer("Archivo: ", "grabñ.seq" + ENTER));
   ASSERT_TRUE(p.Answer("No se pudo abrir \"grabñ.seq\": " + TwoFiles("grabñ.seq") + BACK, "x")) << p.Since();
@@ -1367,7 +1372,6 @@ TEST_F(SequenceTest, ATypedCharacterTheLocalSetLacksNeverReachesAnotherFile) {
   using ProgramTest::ENTER;
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   const WorkFolder folder(Files{{"caf?.seq", "..abort\n"}, {"caf?.log", "log\n"}, {"caf?.rec", "recording\n"}});
-  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
   Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
   ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
   ASSERT_TRUE(p.Answer("Archivo: ", "caf€.seq" + ENTER));
@@ -1377,15 +1381,11 @@ TEST_F(SequenceTest, ATypedCharacterTheLocalSetLacksNeverReachesAnotherFile) {
   ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
   ASSERT_TRUE(p.Answer("Archivo: ", "caf€.log" + ENTER));
   ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"caf.log\".\n" + BACK, "x")) << p.Since();
-  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
-  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "Imprime\xCE\xA9Subtotal" + ENTER));
-  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", "DisplayNo" + ENTER));
+  ASSERT_TRUE(Subtotal(p, "Imprime\xCE\xA9Subtotal", "DisplayNo"));
   ASSERT_TRUE(p.Answer(BACK, "x"));
   ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
   ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
-  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
-  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "ImprimeSubtotal" + ENTER));
-  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", "DisplaySi" + ENTER));
+  ASSERT_TRUE(Subtotal(p, "ImprimeSubtotal", "DisplaySi"));
   ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
   ASSERT_TRUE(p.Answer("Archivo: ", "caf\xF0\x9F\x98\x80.rec" + ENTER));
   ASSERT_TRUE(p.Answer("Secuencia grabada en \"caf.rec\".\n" + BACK, "x")) << p.Since();
@@ -1411,7 +1411,7 @@ TEST_F(SequenceTest, ALogInAFolderThatIsNotThereIsRefused) {
   ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
   ASSERT_TRUE(p.Answer("Archivo: ", "good.log" + ENTER));
   ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"good.log\".\n" + BACK, "x"));
-  for (const std::string name : {"nodir/reg.log", "nodirñ/reg.log"}) {
+  for (const std::string& name : {"nodir/reg.log", "nodirñ/reg.log"}) {
     ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
     ASSERT_TRUE(p.Answer("Archivo: ", name + ENTER));
     ASSERT_TRUE(p.Answer("No se pueden registrar las operaciones en \"" + name +
@@ -1419,10 +1419,7 @@ TEST_F(SequenceTest, ALogInAFolderThatIsNotThereIsRefused) {
                          "x"))
         << p.Since();
   }
-  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
-  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
-  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", ENTER));
-  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", ENTER));
+  ASSERT_TRUE(Subtotal(p, "", ""));
   ASSERT_TRUE(p.Answer(BACK, "x"));
   ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
   EXPECT_EQ(0, p.Wait());
