@@ -1411,7 +1411,7 @@ TEST_F(SequenceTest, ALogInAFolderThatIsNotThereIsRefused) {
   ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
   ASSERT_TRUE(p.Answer("Archivo: ", "good.log" + ENTER));
   ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"good.log\".\n" + BACK, "x"));
-  for (const std::string& name : {"nodir/reg.log", "nodirñ/reg.log"}) {
+  for (const std::string name : {"nodir/reg.log", "nodirñ/reg.log"}) {
     ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
     ASSERT_TRUE(p.Answer("Archivo: ", name + ENTER));
     ASSERT_TRUE(p.Answer("No se pueden registrar las operaciones en \"" + name +
