@@ -847,18 +847,18 @@ TEST_F(PacketProtocol, NothingWaitingBeforeTheFrameIsItsReply) {
   }
 }
 
-// A printer's bytes from memory, each piece once the host has made so many writes, so that what
+// A printer's bytes from memory, each chunk once the host has made so many writes, so that what
 // came before each write is exact. A read brings what has come, and is silent (a time-out) when
-// nothing has; the line tells of what has come, but of a Late piece, which comes as the line is
+// nothing has; the line tells of what has come, but of a Late chunk, which comes as the line is
 // read, only its first byte.
 class PrinterBytes : public Sorn::Driver::Generic {
  public:
-  struct Piece {
+  struct Chunk {
     unsigned After;  // writes
     std::string Bytes;
     bool Late = false;
   };
-  explicit PrinterBytes(std::vector<Piece> pieces) : Generic("printer bytes"), Pieces(std::move(pieces)) {}
+  explicit PrinterBytes(std::vector<Chunk> chunks) : Generic("printer bytes"), Chunks(std::move(chunks)) {}
   bool OK() const override { return true; }
   std::vector<std::string> Writes;
 
@@ -869,11 +869,11 @@ class PrinterBytes : public Sorn::Driver::Generic {
   }
   unsigned ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned) override {
     unsigned n = 0;
-    for (Piece& p : Pieces) {
-      if (p.After > Writes.size() || n == count) break;
-      const unsigned k = std::min<unsigned>(count - n, static_cast<unsigned>(p.Bytes.size()));
-      std::memcpy(data + n, p.Bytes.data(), k);
-      p.Bytes.erase(0, k);
+    for (Chunk& c : Chunks) {
+      if (c.After > Writes.size() || n == count) break;
+      const unsigned k = std::min<unsigned>(count - n, static_cast<unsigned>(c.Bytes.size()));
+      std::memcpy(data + n, c.Bytes.data(), k);
+      c.Bytes.erase(0, k);
       n += k;
     }
     if (n == 0) Sorn::Error::SetWithContext(Sorn::Error::IO_TIMEOUT_ERROR, "printer bytes");
@@ -881,13 +881,13 @@ class PrinterBytes : public Sorn::Driver::Generic {
   }
   unsigned PeekImplementation() override {
     unsigned n = 0;
-    for (const Piece& p : Pieces)
-      if (p.After <= Writes.size()) n += p.Late ? std::min<unsigned>(1, static_cast<unsigned>(p.Bytes.size())) : static_cast<unsigned>(p.Bytes.size());
+    for (const Chunk& c : Chunks)
+      if (c.After <= Writes.size()) n += c.Late ? std::min<unsigned>(1, static_cast<unsigned>(c.Bytes.size())) : static_cast<unsigned>(c.Bytes.size());
     return n;
   }
 
  private:
-  std::vector<Piece> Pieces;
+  std::vector<Chunk> Chunks;
 };
 
 // The protocol with no floor under its time-out: at 0, a silent read is a time-out.
@@ -916,7 +916,7 @@ TEST_F(PacketProtocol, AFrameUnderANewNumberTakesNothingReadBeforeIt) {
   struct Case {
     const char* Name;
     unsigned Retries;
-    std::vector<PrinterBytes::Piece> Pieces;
+    std::vector<PrinterBytes::Chunk> Chunks;
     std::vector<std::string> Writes;  // what the host writes, in order
     unsigned Next;                    // the number of the next frame afterwards
   };
@@ -950,7 +950,7 @@ TEST_F(PacketProtocol, AFrameUnderANewNumberTakesNothingReadBeforeIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    PrinterBytes printer(c.Pieces);
+    PrinterBytes printer(c.Chunks);
     Polling protocol(false);
     protocol.SetDriver(&printer, false);
     protocol.Configure(c.Retries, 0);
