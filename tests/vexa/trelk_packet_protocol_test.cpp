@@ -741,21 +741,31 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
 // same code. The next frame must not carry the number that the late answer has used up: the
 // printer would take it for a repeat and answer it with the old answer, which would pass for the
 // new command's. When the next command is the very frame that was left without an answer, the late
-// answer is its answer: sent again under the next number, it would run twice.
+// answer is its answer: sent again under the next number, it would run twice. Once an answer has
+// used the kept number up, the frame still framed under it is no longer the one left without an
+// answer: an answer to it under the next number is a lost answer too.
 TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
   struct Case {
     const char* Name;
-    std::string Late;  // arrives after the first command has failed
-    unsigned Number;   // of the second command's frame; 0: no frame goes out
+    std::string Late;     // arrives after the first command has failed
+    std::string Replies;  // what the host answers to it
+    unsigned Number;      // of the second command's frame; 0: no frame goes out
     TrelkDataContainer Second = Container(STATUS);
   };
   const std::vector<std::string> old = {"0000", "0000", "old"};
+  const std::string ack(1, ACK), nak(1, NAK);
+  const std::string usedUp = AnswerFrame(32, 0x2B, old) + AnswerFrame(33, STATUS, old);
   const Case cases[] = {
-      {"the late answer of the same frame is its answer", AnswerFrame(32, STATUS, old), 0},
-      {"the late answer of the same code, another frame", AnswerFrame(32, STATUS, old), 33, Container(STATUS, {"1"})},
-      {"a late answer numbered as the next frame, of another command", AnswerFrame(32, 0x2B, old), 33},
-      {"an older command's late answer leaves the number", AnswerFrame(31, STATUS, old), 32},
-      {"no answer at all: the command is sent again with its number", "", 32},
+      {"the late answer of the same frame is its answer", AnswerFrame(32, STATUS, old), ack, 0},
+      {"the late answer of the same code, another frame", AnswerFrame(32, STATUS, old), ack, 33,
+       Container(STATUS, {"1"})},
+      {"a late answer numbered as the next frame, of another command", AnswerFrame(32, 0x2B, old), ack, 33},
+      {"an older command's late answer leaves the number", AnswerFrame(31, STATUS, old), ack, 32},
+      {"no answer at all: the command is sent again with its number", "", "", 32},
+      {"the same frame after an answer to another command under its number and one to it under the next",
+       usedUp, ack + ack, 34},
+      {"the same, a garbled answer under its number first", BadChecksum(AnswerFrame(32, 0x2B, old)) + usedUp,
+       nak + ack + ack, 34},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -777,7 +787,7 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
     protocol.Configure(1, LONG_WAIT);
     ASSERT_TRUE(Io::WriteAll(printer, c.Late));
     Script second;
-    if (!c.Late.empty()) second.push_back(ExpectAck());
+    if (!c.Replies.empty()) second.push_back(Expect(c.Replies, "replies to the late bytes"));
     if (c.Number != 0) {
       const std::vector<std::string> fields = c.Second.GetNumberOfFields() != 0
                                                   ? std::vector<std::string>{c.Second.GetField(0)}

@@ -361,7 +361,9 @@ bool TrelkPacketProtocol::NumberAfterFailure(const TrelkDataContainer& command) 
   return FrameCommand(command);
 }
 
-// The frame about to go out is the one written last and left without an answer.
+// The frame about to go out is the one written last and left without an answer. It is framed again
+// under a new number only when the collecting ends, so it may still carry a number an answer has
+// used up meanwhile; it never passes then, as every move of the number clears the unanswered frame.
 bool TrelkPacketProtocol::ResendsUnanswered() const {
   return UnansweredSize != 0 && UnansweredSize == BufferOutSize &&
          std::memcmp(Unanswered.get(), BufferOut, BufferOutSize) == 0;
