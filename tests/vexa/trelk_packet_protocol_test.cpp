@@ -737,6 +737,19 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
   for (const Scenario& s : scenarios) Play(s);
 }
 
+// A busy-state protocol over a socket pair whose printer end two scripted printers play in turn,
+// each on a descriptor of its own: the first while a command fails, the second after the bytes that
+// come late.
+struct InTurns {
+  InTurns() : Ends(MakeSocketPair()), Second(Io::Duplicate(Ends.Printer)) {
+    Protocol.SetDriver(new FdDriver(Ends.Host, "socket pair"), true);
+    Protocol.SetEventHandler(Record);
+  }
+  Endpoints Ends;
+  int Second;  // the printer's end, for the second turn (-1: it could not be had)
+  TrelkPacketProtocol Protocol{true};
+};
+
 // A command gives up after its ACK; its answer comes late, before the next command, which has the
 // same code. The next frame must not carry the number that the late answer has used up: the
 // printer would take it for a repeat and answer it with the old answer, which would pass for the
@@ -769,23 +782,20 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    const Endpoints e = MakeSocketPair();
-    const int printer = Io::Duplicate(e.Printer);
-    ASSERT_GE(printer, 0) << Io::LastErrorText();
-    TrelkPacketProtocol protocol(true);
-    protocol.SetDriver(new FdDriver(e.Host, "socket pair"), true);
-    protocol.SetEventHandler(Record);
+    InTurns turns;
+    ASSERT_GE(turns.Second, 0) << Io::LastErrorText();
+    TrelkPacketProtocol& protocol = turns.Protocol;
     protocol.Configure(1, LONG_WAIT);
     TimeoutsAt({{ACKNOWLEDGED, SHORT_WAIT}})(protocol);
     {
-      PrinterPeer first(e.Printer, {ExpectFrame(32, STATUS), SendAck()});
+      PrinterPeer first(turns.Ends.Printer, {ExpectFrame(32, STATUS), SendAck()});
       EXPECT_FALSE(protocol.SendCommand(Container(STATUS)));
       EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Se intentó esperar la respuesta 1 veces"_cp437);
       EXPECT_TRUE(first.Finish()) << first.Describe();
     }
     EXPECT_EQ(protocol.GetNextSequence(), 32u);
     protocol.Configure(1, LONG_WAIT);
-    ASSERT_TRUE(Io::WriteAll(printer, c.Late));
+    ASSERT_TRUE(Io::WriteAll(turns.Second, c.Late));
     Script second;
     if (!c.Replies.empty()) second.push_back(Expect(c.Replies, "replies to the late bytes"));
     if (c.Number != 0) {
@@ -796,10 +806,82 @@ TEST_F(PacketProtocol, ALateAnswerUsesUpItsSequenceNumber) {
                         Answer(c.Number, STATUS, {"0000", "0000", "new"}), ExpectAck()})
         second.push_back(step);
     }
-    PrinterPeer peer(printer, second);
+    PrinterPeer peer(turns.Second, second);
     EXPECT_TRUE(protocol.SendCommand(c.Second)) << Sorn::Error::GetLastError().Context;
     EXPECT_STREQ(protocol.GetAnswer().GetField(0), c.Number != 0 ? "new" : "old");
     EXPECT_EQ(protocol.GetNextSequence(), c.Number != 0 ? c.Number + 1 : 33u);
+    EXPECT_TRUE(peer.Finish()) << peer.Describe();
+    EXPECT_EQ(Visible(peer.Extra()), "");
+  }
+}
+
+// The last answer whole: its status words, then its fields.
+std::vector<std::string> AnswerFields(const TrelkPacketProtocol& p) {
+  char words[2][8];
+  std::snprintf(words[0], sizeof words[0], "%04X", static_cast<unsigned>(p.GetPrinterStatusWord()));
+  std::snprintf(words[1], sizeof words[1], "%04X", static_cast<unsigned>(p.GetFiscalStatusWord()));
+  std::vector<std::string> fields = {words[0], words[1]};
+  for (unsigned i = 0; i < p.GetAnswer().GetNumberOfFields(); ++i) fields.emplace_back(p.GetAnswer().GetWholeField(i));
+  return fields;
+}
+
+// ConsultarEstado asking for document code 5 is answered with the waiting state; the waiting-state
+// query that follows is acknowledged and left without an answer until its waits run out. The answer
+// that ends the waiting state then comes late, under the query's number and with the waiting
+// command's byte. The query going again under that number takes it as its answer, as it would
+// have in time, and nothing is sent; the command that waited, sent anew, goes under the next
+// number and takes its own answer.
+TEST_F(PacketProtocol, AWaitingStateQueryGoingAgainTakesItsLateAnswer) {
+  const std::vector<std::string> ended = {"0000", "0000", "0000", "1", "0", "5", "12", "1", "0"};
+  const std::vector<std::string> waiting = {"0000", "0000"};
+  const std::vector<std::string> anew = {"0000", "0000", "0000", "1", "0", "5", "13", "2", "0"};
+  struct Case {
+    const char* Name;
+    std::string Late;  // under the query's number, once it has given up
+    TrelkDataContainer Next;
+    unsigned Number;   // of Next's frame; 0: nothing goes out
+    Byte Answered;     // the command byte of the answer Next takes
+    std::vector<std::string> Fields;  // of that answer
+    bool Busy;         // the printer still waits
+  };
+  const Case cases[] = {
+      {"the query again takes the answer that ends the waiting state", AnswerFrame(33, STATUS, ended),
+       Container(WAITING), 0, STATUS, ended, false},
+      {"the query again takes the waiting state going on", AnswerFrame(33, WAITING, waiting), Container(WAITING), 0,
+       WAITING, waiting, true},
+      {"the command that waited, sent anew, keeps its own answer", AnswerFrame(33, STATUS, ended),
+       Container(STATUS, {"5"}), 34, STATUS, anew, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    InTurns turns;
+    ASSERT_GE(turns.Second, 0) << Io::LastErrorText();
+    TrelkPacketProtocol& protocol = turns.Protocol;
+    protocol.Configure(3, LONG_WAIT);
+    {
+      PrinterPeer first(turns.Ends.Printer, {ExpectFrame(32, STATUS, {"5"}), SendAck(), Answer(32, WAITING, waiting),
+                                    ExpectAck(), ExpectFrame(33, WAITING), SendAck()});
+      EXPECT_TRUE(protocol.SendCommand(Container(STATUS, {"5"}))) << Sorn::Error::GetLastError().Context;
+      EXPECT_TRUE(protocol.IsBusy());
+      TimeoutsAt({{ACKNOWLEDGED, SHORT_WAIT}})(protocol);
+      EXPECT_FALSE(protocol.SendCommand(Container(WAITING)));
+      EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Se intentó esperar la respuesta 3 veces"_cp437);
+      EXPECT_TRUE(first.Finish()) << first.Describe();
+      EXPECT_EQ(Visible(first.Extra()), "");
+    }
+    EXPECT_EQ(protocol.GetNextSequence(), 33u);
+    protocol.Configure(3, LONG_WAIT);
+    ASSERT_TRUE(Io::WriteAll(turns.Second, c.Late));
+    Script second = {ExpectAck()};
+    if (c.Number != 0)
+      for (Step step : {ExpectFrame(c.Number, STATUS, {"5"}), SendAck(), Answer(c.Number, STATUS, anew), ExpectAck()})
+        second.push_back(step);
+    PrinterPeer peer(turns.Second, second);
+    EXPECT_TRUE(protocol.SendCommand(c.Next)) << Sorn::Error::GetLastError().Context;
+    EXPECT_EQ(protocol.GetAnswer().Command, c.Answered);
+    EXPECT_EQ(AnswerFields(protocol), c.Fields);
+    EXPECT_EQ(protocol.IsBusy(), c.Busy);
+    EXPECT_EQ(protocol.GetNextSequence(), c.Number != 0 ? c.Number + 1 : 34u);
     EXPECT_TRUE(peer.Finish()) << peer.Describe();
     EXPECT_EQ(Visible(peer.Extra()), "");
   }

@@ -378,11 +378,11 @@ bool TrelkPacketProtocol::ResendsUnanswered() const {
 //   frame after an answer to another command), answers already read ahead or waiting (lost answers
 //   of earlier commands) are collected and acknowledged; one that carries the number about to be
 //   sent uses that number up, unless the frame is the one left without an answer and the answer is
-//   to its command: then it is the command's answer, and the frame does not go out. The collecting
-//   goes on past a refused answer; once its tries or its noise budget are spent, it still reads,
-//   by the same rule and without NAK or wait, what has been read ahead and what the line held then.
-//   A garbled answer it does not see again, or a packet it cuts short, counts by the number it
-//   shows (any number, before it shows one).
+//   one it would take in time (Answers): then it is the command's answer, and the frame does not go
+//   out. The collecting goes on past a refused answer; once its tries or its noise budget are
+//   spent, it still reads, by the same rule and without NAK or wait, what has been read ahead and
+//   what the line held then. A garbled answer it does not see again, or a packet it cuts short,
+//   counts by the number it shows (any number, before it shows one).
 // - The frame is written at the start, and again after a time-out or a NAK while it waits for its
 //   ACK, after an answer with another sequence number (each uses one of Retries tries), after an
 //   answer to another command (with the next number, once the collecting is over; Retries such
@@ -551,10 +551,10 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Answered(Transit& t, const Packet
     if (e.Number != CommandPacketNumber) return Step::NOTHING;
     if (ResendsUnanswered()) {
       // The late answer of the very frame about to go again: the printer ran it, and this is its
-      // answer. Sent again under another number, it would run twice; refused, the frame goes again
-      // under its number, for the printer's stored answer.
+      // answer, taken as it would have been in time. Sent again under another number, it would run
+      // twice; refused, the frame goes again under its number, for the printer's stored answer.
       if (!accepted) return Step::NOTHING;
-      if (AnswerData.Command == t.Command.Command || (BusyStateProtocol && AnswerData.Command == ANS_BUSY_STATE)) {
+      if (Answers(t.Command.Command, AnswerData.Command)) {
         Debugger.Print("La respuesta perdida es la de esta trama (secuencia %u)", static_cast<unsigned>(e.Number));
         return Taken(t);
       }
@@ -602,17 +602,24 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Answered(Transit& t, const Packet
 TrelkPacketProtocol::Step TrelkPacketProtocol::Taken(Transit& t) {
   TakeNumber();
   const Byte answered = AnswerData.Command;
+  if (!Answers(t.Command.Command, answered)) return OtherCommand(t, answered);
   if (BusyStateProtocol && answered == ANS_BUSY_STATE) {
     Debugger.Print("Controlador en espera");
     WasBusy = true;
   } else if (BusyStateProtocol && t.Command.Command == CMD_QUERY_BUSY_STATE) {
     // The answer of the command that had been waiting.
     Debugger.Print("Impresora sale de espera");
-  } else if (answered != t.Command.Command) {
-    return OtherCommand(t, answered);
   }
   Debugger.Print("Comando OK");
   return Step::DONE;
+}
+
+// Whether an answer with that command byte answers a frame of the command sent: its own, or in the
+// busy-state variant the waiting state, and any answer to the waiting-state query, which ends the
+// waiting state with the byte of the command that waited.
+bool TrelkPacketProtocol::Answers(Byte sent, Byte answered) const {
+  if (answered == sent) return true;
+  return BusyStateProtocol && (answered == ANS_BUSY_STATE || sent == CMD_QUERY_BUSY_STATE);
 }
 
 // The answer, numbered as the frame, is another command's: the command goes again with the next

@@ -106,6 +106,7 @@ class TrelkPacketProtocol : public TrelkProtocol {
   Step Handle(Transit& t, const PacketFramer::Event& e);
   Step Answered(Transit& t, const PacketFramer::Event& e);
   Step Taken(Transit& t);
+  bool Answers(Byte sent, Byte answered) const;
   Step OtherCommand(Transit& t, Byte answered);
   void TakeNumber();
   unsigned UseTry(Transit& t);
