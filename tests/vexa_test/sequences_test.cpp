@@ -27,6 +27,7 @@
 
 #include "support/printer_peer.h"
 #include "support/printer_sim/printer_sim.h"
+#include "support/socket_io.h"
 #include "vexa_test/program.h"
 
 namespace {
@@ -1017,6 +1018,98 @@ TEST_F(SequenceTest, PauseAndEscape) {
                 rest.find("[Cancelación de usuario detectada]") != std::string::npos)
         << rest;
     EXPECT_NE(std::string::npos, rest.find("Error ejecutando secuencia en \"s\".\n")) << rest;
+  }
+}
+
+// A printer played byte for byte: ConsultarEstado asking for document code 5 is answered with the
+// waiting state, and the waiting-state query after it is acknowledged and left without an answer
+// until its waits run out. Then the answer that ends the waiting state comes late, under the
+// query's number and with ConsultarEstado's byte. The query going again under that number, from
+// the next sequence line or from the menu, takes it: nothing is sent, the answer is shown as the
+// one that ends the wait and, in a sequence run, its line is in the answers file.
+TEST(WaitingStateQuery, GoingAgainItTakesTheLateAnswerThatEndsTheWait) {
+  using namespace TestSupport;
+  using ProgramTest::ENTER;
+  using ProgramTest::Hex;
+  using ProgramTest::MenuCode;
+  setenv("LC_ALL", "C.UTF-8", 1);
+  constexpr std::uint8_t STATUS = 0x2A, VERSION = 0x7F, CONFIGURE = 0xAD, WAITING = 0xA1;
+  // A frame comes at once; ten times what a slow machine needs to start the program.
+  constexpr unsigned FRAME_WAIT = 60000;
+  const std::vector<std::string> ok = {"0000", "0000"};
+  const std::vector<std::string> ended = {"0000", "0000", "0000", "1", "0", "5", "12", "1", "0"};
+  const std::string ack(1, ACK);
+  // The printer's part in one command: the frame awaited, then the ACK and the answer given.
+  Script steps;
+  const auto exchange = [&steps, &ack](std::uint8_t number, std::uint8_t code, const std::vector<std::string>& fields,
+                                       std::uint8_t answered, const std::vector<std::string>& answer) {
+    steps.push_back(Expect(CommandFrame(number, code, fields), "frame " + std::to_string(number), FRAME_WAIT));
+    steps.push_back(Send(ack + AnswerFrame(number, answered, answer)));
+    steps.push_back(ExpectAck());
+  };
+  exchange(32, STATUS, {}, STATUS, ok);
+  exchange(34, STATUS, {}, STATUS, ok);
+  exchange(35, VERSION, {}, VERSION, {"0000", "0000", "SIM-2G", "Vexa", "Impresora simulada", "6.20A", "20240101", "2"});
+  exchange(36, CONFIGURE, {"TimeoutEnvioRespuestaEnEspera", "10"}, CONFIGURE, ok);
+  exchange(37, STATUS, {"5"}, WAITING, ok);
+  steps.push_back(Expect(CommandFrame(38, WAITING), "the query", FRAME_WAIT));
+  steps.push_back(SendAck());
+
+  const std::string backToMenu = "\nPresione una tecla para volver al menú de opciones.\n";
+  for (const bool menu : {false, true}) {
+    SCOPED_TRACE(menu ? "menu" : "sequence");
+    std::uint16_t port = 0;
+    const int listener = Io::ListenLoopback(port, 1);
+    ASSERT_GE(listener, 0) << Io::LastErrorText();
+    const WorkFolder folder({{"s", std::string(1, STATUS) + FS + "5\n..pause\n" + std::string(1, WAITING) + "\n"}});
+    std::vector<std::string> words = {"ethernet", "127.0.0.1:" + std::to_string(port)};
+    if (!menu) words.push_back("!s");
+    Program p(words, folder.Options);
+    ASSERT_EQ(1, Io::WaitReadable(listener, PtyProcess::WAIT_MS)) << p.Screen();
+    const int printer = Io::Accept(listener);
+    Io::Close(listener);
+    ASSERT_GE(printer, 0) << Io::LastErrorText();
+    const int late = Io::Duplicate(printer);
+    ASSERT_GE(late, 0) << Io::LastErrorText();
+    PrinterPeer first(printer, steps);
+    if (menu) {
+      ASSERT_TRUE(p.Answer("Opción: ", Hex(MenuCode("ConsultarEstado", "6.20A")) + ENTER));
+      ASSERT_TRUE(p.Answer("Código de Comprobante <TAB para opciones> [NoDocumento]: ", "5" + ENTER));
+      ASSERT_TRUE(p.Answer("\"A\" para pasar a modo automático.\n", "x"));
+      ASSERT_TRUE(p.Expect(backToMenu)) << p.Since();
+    } else {
+      ASSERT_TRUE(p.Expect("Presione una tecla para continuar la reproducción...\n")) << p.Screen();
+    }
+    EXPECT_NE(std::string::npos, p.Screen().find("Se intentó esperar la respuesta 3 veces\n")) << p.Screen();
+    EXPECT_TRUE(first.Finish()) << first.Describe();
+    EXPECT_EQ("", Visible(first.Extra()));
+    ASSERT_TRUE(Io::WriteAll(late, AnswerFrame(38, STATUS, ended)));
+    PrinterPeer second(late, {ExpectAck()});
+    p.Type("x");
+    if (menu) {
+      ASSERT_TRUE(p.Answer("Opción: ", Hex(MenuCode("ConsultarEstadoEspera", "6.20A")) + ENTER));
+    }
+    // The query's result ends as any other, whatever it was.
+    const std::size_t from = p.GetMark();
+    ASSERT_TRUE(p.Expect(menu ? backToMenu : "Secuencia en \"s\" ejecutada con éxito parcial (hubo errores).\n"))
+        << p.Since();
+    EXPECT_NE(std::string::npos,
+              p.Screen().find("\tEspera terminada.\n\tRespuesta original a Obtener estado actual de la impresora "
+                              "fiscal 2G:\n",
+                              from))
+        << p.Screen().substr(from);
+    if (menu) {
+      p.Type("x");
+      ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
+    }
+    EXPECT_EQ(0, p.Wait()) << p.Screen();
+    EXPECT_TRUE(second.Finish()) << second.Describe();
+    EXPECT_EQ("", Visible(second.Extra()));
+    if (!menu) {
+      std::string line(1, STATUS);
+      for (const std::string& f : ended) line += FS + f;
+      EXPECT_EQ(Visible(line + "\n"), Visible(folder.Read("answer")));
+    }
   }
 }
 
