@@ -839,10 +839,10 @@ TEST_F(PacketProtocol, AWaitingStateQueryGoingAgainTakesItsLateAnswer) {
     const char* Name;
     std::string Late;  // under the query's number, once it has given up
     TrelkDataContainer Next;
-    unsigned Number;   // of Next's frame; 0: nothing goes out
-    Byte Answered;     // the command byte of the answer Next takes
-    std::vector<std::string> Fields;  // of that answer
-    bool Busy;         // the printer still waits
+    unsigned Number;                  // of Next's frame; 0: nothing goes out
+    Byte Answered;                    // the command byte of the answer Next takes
+    std::vector<std::string> Fields;  // of that answer, status words first
+    bool Busy;                        // the printer still waits
   };
   const Case cases[] = {
       {"the query again takes the answer that ends the waiting state", AnswerFrame(33, STATUS, ended),
@@ -860,7 +860,7 @@ TEST_F(PacketProtocol, AWaitingStateQueryGoingAgainTakesItsLateAnswer) {
     protocol.Configure(3, LONG_WAIT);
     {
       PrinterPeer first(turns.Ends.Printer, {ExpectFrame(32, STATUS, {"5"}), SendAck(), Answer(32, WAITING, waiting),
-                                    ExpectAck(), ExpectFrame(33, WAITING), SendAck()});
+                                             ExpectAck(), ExpectFrame(33, WAITING), SendAck()});
       EXPECT_TRUE(protocol.SendCommand(Container(STATUS, {"5"}))) << Sorn::Error::GetLastError().Context;
       EXPECT_TRUE(protocol.IsBusy());
       TimeoutsAt({{ACKNOWLEDGED, SHORT_WAIT}})(protocol);

@@ -614,9 +614,9 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Taken(Transit& t) {
   return Step::DONE;
 }
 
-// Whether an answer with that command byte answers a frame of the command sent: its own, or in the
-// busy-state variant the waiting state, and any answer to the waiting-state query, which ends the
-// waiting state with the byte of the command that waited.
+// Whether an answer with that command byte answers a frame of the command sent: its own; in the
+// busy-state variant also the waiting state and, to the waiting-state query, any answer: the one
+// that ends the waiting state carries the byte of the command that waited.
 bool TrelkPacketProtocol::Answers(Byte sent, Byte answered) const {
   if (answered == sent) return true;
   return BusyStateProtocol && (answered == ANS_BUSY_STATE || sent == CMD_QUERY_BUSY_STATE);
