@@ -1,7 +1,8 @@
 // Sequence files run from the command line against the printer simulator: command lines, comments,
 // includes, loops, sleeps, pauses, the error policy, the answers file and the exit code; recorded
 // and played from the menu; and named on a UTF-8 terminal as every other tool names them, typed,
-// completed, given on the command line or included, and shown as given.
+// completed, given on the command line or included, and shown as given. A waiting-state query's
+// late answer, which no simulator option gives, against a printer scripted byte for byte.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
