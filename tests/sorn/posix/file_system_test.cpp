@@ -421,7 +421,7 @@ TEST_F(FileSystemTest, ANameTwoFilesAnswerToIsRefused) {
         EXPECT_EQ(f, Read(f));
       }
     }
-    EXPECT_FALSE(IsDirectory("moved") || ::access("moved", F_OK) == 0);
+    EXPECT_NE(0, ::access("moved", F_OK));
   }
 
   // A link that leads nowhere is there too.
@@ -429,7 +429,7 @@ TEST_F(FileSystemTest, ANameTwoFilesAnswerToIsRefused) {
   ASSERT_EQ(0, ::symlink("nowhere", "h\xC3\xB1.seq"));
   FileTestUtil::ExpectRefusedEverywhere("h\xA4.seq", "h\xA4.seq: named in UTF-8 and in other bytes");
   EXPECT_EQ("bytes", Read("h\xA4.seq"));
-  EXPECT_FALSE(IsDirectory("nowhere") || ::access("nowhere", F_OK) == 0);
+  EXPECT_NE(0, ::access("nowhere", F_OK)) << "nothing made through the link";
 
   // One file under both names.
   Write("i\xA4.seq", "one file");
