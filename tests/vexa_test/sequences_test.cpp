@@ -72,6 +72,13 @@ class SequenceTest : public ::testing::Test {
     return n;
   }
 
+  // Option L with a file name: true once the program has said what is expected of it, and a key
+  // has taken it back to the menu.
+  static bool Log(Program& p, const std::string& name, const std::string& said) {
+    return p.Answer("Opción: ", "L" + ProgramTest::ENTER) && p.Answer("Archivo: ", name + ProgramTest::ENTER) &&
+           p.Answer(said, "x");
+  }
+
   // Chooses ConsultarSubtotal at the menu and fills its two fields (nothing typed takes a default).
   static bool Subtotal(Program& p, const std::string& printing, const std::string& display) {
     static const std::string code = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
@@ -1120,7 +1127,6 @@ TEST_F(SequenceTest, RecordAndPlay) {
   using ProgramTest::ENTER;
   const WorkFolder folder(Files{{"rec", "old contents\n"}});
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
-  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
   {
     Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
     // Started and stopped at once: nothing to save.
@@ -1132,9 +1138,7 @@ TEST_F(SequenceTest, RecordAndPlay) {
     ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
     ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
     for (const char* display : {"DisplaySi", "DisplayNo"}) {
-      ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
-      ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "ImprimeSubtotal" + ENTER));
-      ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", display + ENTER));
+      ASSERT_TRUE(Subtotal(p, "ImprimeSubtotal", display));
     }
     ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
     ASSERT_TRUE(p.Answer("Archivo: ", "rec" + ENTER));
@@ -1187,15 +1191,12 @@ TEST_F(SequenceTest, RepeatAndLog) {
   using ProgramTest::ENTER;
   const WorkFolder folder;
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
-  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
   {
     Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
     ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
     ASSERT_TRUE(p.Answer("No hay último comando recordado" + BACK, "x"));
 
-    ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
-    ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "ImprimeSubtotal" + ENTER));
-    ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", "DisplaySi" + ENTER));
+    ASSERT_TRUE(Subtotal(p, "ImprimeSubtotal", "DisplaySi"));
     ASSERT_TRUE(p.Answer(BACK, "x"));
     ASSERT_EQ(1u, Sent());
 
@@ -1214,9 +1215,7 @@ TEST_F(SequenceTest, RepeatAndLog) {
     Sim.SetAnswer(SUBTOTAL, {0, 0, {"7"}});
 
     for (const char* log : {"log1", "log2"}) {
-      ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
-      ASSERT_TRUE(p.Answer("Archivo: ", log + ENTER));
-      ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"" + std::string(log) + "\".\n" + BACK, "x"));
+      ASSERT_TRUE(Log(p, log, "Las operaciones serán registradas en el archivo \"" + std::string(log) + "\".\n" + BACK));
       const std::string before = folder.Read("log1");
       ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
       ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
@@ -1265,9 +1264,7 @@ TEST_F(SequenceTest, LogKeepsTheMailPasswordSecret) {
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   {
     Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
-    ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
-    ASSERT_TRUE(p.Answer("Archivo: ", "ops.log" + ENTER));
-    ASSERT_TRUE(p.Answer(BACK, "x"));
+    ASSERT_TRUE(Log(p, "ops.log", BACK));
     ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
     ASSERT_TRUE(p.Answer("Archivo: ", "mail" + ENTER));
     ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
@@ -1338,16 +1335,11 @@ TEST_F(SequenceTest, FilesMadeUnderATypedNameHaveItOnTheDisk) {
   using ProgramTest::ENTER;
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   const WorkFolder folder;
-  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
   Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
-  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
-  ASSERT_TRUE(p.Answer("Archivo: ", "registro ñ.log" + ENTER));
-  ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"registro ñ.log\".\n" + BACK, "x"));
+  ASSERT_TRUE(Log(p, "registro ñ.log", "Las operaciones serán registradas en el archivo \"registro ñ.log\".\n" + BACK));
   ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
   ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
-  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
-  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", "ImprimeSubtotal" + ENTER));
-  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", "DisplaySi" + ENTER));
+  ASSERT_TRUE(Subtotal(p, "ImprimeSubtotal", "DisplaySi"));
   ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
   ASSERT_TRUE(p.Answer("Archivo: ", "grabación ñ.seq" + ENTER));
   ASSERT_TRUE(p.Answer("Secuencia grabada en \"grabación ñ.seq\".\n" + BACK, "x"));
@@ -1377,17 +1369,12 @@ TEST_F(SequenceTest, ALogNameTooLongTouchesNoFile) {
   ASSERT_EQ(0, ::mkdir((folder.Path + "/" + folders).c_str(), 0777));
   const std::string name = folders + "/" + std::string(553 - 401 - 1, 'x');  // its first 511 name a file too
   ASSERT_EQ(553u, name.size());
-  const std::string subtotal = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
   Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
-  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
-  ASSERT_TRUE(p.Answer("Archivo: ", name + ENTER));
-  ASSERT_TRUE(p.Answer("No se pueden registrar las operaciones en \"" + name +
-                           "\": Error de sistema de archivos: Name too long (553 characters, at most 511)\n" + BACK,
-                       "x"))
+  ASSERT_TRUE(Log(p, name,
+                  "No se pueden registrar las operaciones en \"" + name +
+                      "\": Error de sistema de archivos: Name too long (553 characters, at most 511)\n" + BACK))
       << p.Since();
-  ASSERT_TRUE(p.Answer("Opción: ", subtotal + ENTER));
-  ASSERT_TRUE(p.Answer("Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", ENTER));
-  ASSERT_TRUE(p.Answer("Uso de display de cliente <TAB para opciones> [DisplayNo]: ", ENTER));
+  ASSERT_TRUE(Subtotal(p, "", ""));
   ASSERT_TRUE(p.Answer(BACK, "x"));
   DIR* entries = ::opendir((folder.Path + "/" + folders).c_str());
   ASSERT_NE(nullptr, entries);
@@ -1397,9 +1384,7 @@ TEST_F(SequenceTest, ALogNameTooLongTouchesNoFile) {
   ::closedir(entries);
   EXPECT_TRUE(made.empty()) << made.front();
 
-  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
-  ASSERT_TRUE(p.Answer("Archivo: ", "ops.log" + ENTER));
-  ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"ops.log\".\n" + BACK, "x"));
+  ASSERT_TRUE(Log(p, "ops.log", "Las operaciones serán registradas en el archivo \"ops.log\".\n" + BACK));
   ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
   ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
   ASSERT_TRUE(p.Answer(BACK, "x"));
@@ -1434,9 +1419,8 @@ TEST_F(SequenceTest, NoRouteRunsOrWritesAFileWhoseNameTwoFilesAnswerTo) {
                          "x"))
         << p.Since();
   }
-  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
-  ASSERT_TRUE(p.Answer("Archivo: ", "regñ.log" + ENTER));
-  ASSERT_TRUE(p.Answer("No se pueden registrar las operaciones en \"regñ.log\": " + TwoFiles("regñ.log") + BACK, "x"))
+  ASSERT_TRUE(
+      Log(p, "regñ.log", "No se pueden registrar las operaciones en \"regñ.log\": " + TwoFiles("regñ.log") + BACK))
       << p.Since();
   ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
   ASSERT_TRUE(p.Answer("Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"));
@@ -1472,9 +1456,7 @@ TEST_F(SequenceTest, ATypedCharacterTheLocalSetLacksNeverReachesAnotherFile) {
   ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
   ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
   ASSERT_TRUE(p.Answer("Archivo de secuencia \"caf.seq\" no encontrado.\n", "x")) << p.Since();
-  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
-  ASSERT_TRUE(p.Answer("Archivo: ", "caf€.log" + ENTER));
-  ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"caf.log\".\n" + BACK, "x")) << p.Since();
+  ASSERT_TRUE(Log(p, "caf€.log", "Las operaciones serán registradas en el archivo \"caf.log\".\n" + BACK)) << p.Since();
   ASSERT_TRUE(Subtotal(p, "Imprime\xCE\xA9Subtotal", "DisplayNo"));
   ASSERT_TRUE(p.Answer(BACK, "x"));
   ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
@@ -1502,15 +1484,11 @@ TEST_F(SequenceTest, ALogInAFolderThatIsNotThereIsRefused) {
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   const WorkFolder folder;
   Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
-  ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
-  ASSERT_TRUE(p.Answer("Archivo: ", "good.log" + ENTER));
-  ASSERT_TRUE(p.Answer("Las operaciones serán registradas en el archivo \"good.log\".\n" + BACK, "x"));
+  ASSERT_TRUE(Log(p, "good.log", "Las operaciones serán registradas en el archivo \"good.log\".\n" + BACK));
   for (const std::string name : {"nodir/reg.log", "nodirñ/reg.log"}) {
-    ASSERT_TRUE(p.Answer("Opción: ", "L" + ENTER));
-    ASSERT_TRUE(p.Answer("Archivo: ", name + ENTER));
-    ASSERT_TRUE(p.Answer("No se pueden registrar las operaciones en \"" + name +
-                             "\": Error de apertura: No such file or directory\n" + BACK,
-                         "x"))
+    ASSERT_TRUE(Log(p, name,
+                    "No se pueden registrar las operaciones en \"" + name +
+                        "\": Error de apertura: No such file or directory\n" + BACK))
         << p.Since();
   }
   ASSERT_TRUE(Subtotal(p, "", ""));
