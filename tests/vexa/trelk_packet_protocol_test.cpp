@@ -1144,6 +1144,100 @@ TEST_F(PacketProtocol, ANumberLeftWithoutAnswerServesOnlyTheSameFrame) {
   }
 }
 
+// The printer keeps the answer of the frame it ran last and gives it, running nothing, to a frame
+// under that number with the same command. ConsultarEstado 1 is answered under 36; ConsultarEstado 9
+// goes under 37 and fails, and then a burst waits: garbled packets that show no number, or lost
+// answers each under the number about to be sent. The numbers they use up come round; ConsultarEstado
+// 2 must still go under a number the printer keeps no answer under, and so take its own answer.
+TEST_F(PacketProtocol, NumbersUsedUpBeforeAFrameNeverComeRoundToOneThePrinterKeeps) {
+  const std::string nak(1, NAK), ack(1, ACK);
+  const std::vector<std::string> ran = {"0000", "0000", "1"}, kept = {"0000", "0000", "9"};
+  const auto repeated = [](const std::string& bytes, unsigned times) {
+    std::string all;
+    for (unsigned i = 0; i < times; ++i) all += bytes;
+    return all;
+  };
+  // Lost answers numbered 38 to 126, 32 to 35 and 36: each carries the number about to be sent
+  // until that number would be 37.
+  std::string lost;
+  for (unsigned n = 38; n != 37; n = n == 126 ? 32 : n + 1)
+    lost += AnswerFrame(static_cast<std::uint8_t>(n), 0x2B, {"0000", "0000"});
+  const std::string garbled = std::string(1, STX) + ETX + "0000";  // no number, a wrong checksum
+  struct Case {
+    const char* Name;
+    bool Ran;            // the printer ran ConsultarEstado 9 and its answer was lost; else it never came
+    std::string Burst;   // waiting before ConsultarEstado 2
+    std::string Replies; // the host's to the burst
+    unsigned Number;     // ConsultarEstado 2's
+  };
+  const Case cases[] = {
+      {"96 packets with no number after a frame run, its answer lost: 37 is passed over", true,
+       repeated(garbled, 96), repeated(nak, 3), 39},
+      {"95 packets with no number after a frame the printer never took: 36 is passed over", false,
+       repeated(garbled, 95), repeated(nak, 3), 38},
+      {"94 lost answers under the number about to be sent: 36 and 37 are passed over", true, lost,
+       repeated(ack, 94), 38},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    InTurns turns;
+    ASSERT_GE(turns.Second, 0) << Io::LastErrorText();
+    TrelkPacketProtocol& protocol = turns.Protocol;
+    ASSERT_TRUE(protocol.SetNextSequence(36));
+    protocol.Configure(1, LONG_WAIT);
+    {
+      Script first = {ExpectFrame(36, STATUS, {"1"}), SendAck(), Answer(36, STATUS, ran), ExpectAck(),
+                      ExpectFrame(37, STATUS, {"9"})};
+      if (c.Ran) first.push_back(SendAck());
+      PrinterPeer printer(turns.Ends.Printer, first);
+      EXPECT_TRUE(protocol.SendCommand(Container(STATUS, {"1"}))) << Sorn::Error::GetLastError().Context;
+      if (c.Ran)
+        TimeoutsAt({{ACKNOWLEDGED, SHORT_WAIT}})(protocol);
+      else
+        protocol.Configure(1, SHORT_WAIT);
+      EXPECT_FALSE(protocol.SendCommand(Container(STATUS, {"9"})));
+      EXPECT_TRUE(printer.Finish()) << printer.Describe();
+    }
+    NoAbort();
+    protocol.Configure(3, LONG_WAIT);
+    ASSERT_TRUE(Io::WriteAll(turns.Second, c.Burst));
+    // The printer as it is now: it keeps the answer of ConsultarEstado 9 under 37, or, when that
+    // never came, of ConsultarEstado 1 under 36.
+    const unsigned keptNumber = c.Ran ? 37 : 36;
+    const std::string keptAnswer = AnswerFrame(static_cast<std::uint8_t>(keptNumber), STATUS, c.Ran ? kept : ran);
+    const std::string frameOf2 = CommandFrame(static_cast<std::uint8_t>(c.Number), STATUS, {"2"});
+    std::future<std::string> printer = std::async(std::launch::async, [&] {
+      Channel line(turns.Second);
+      std::string seen = line.ReadExactly(c.Replies.size() + frameOf2.size(), EXPECT_WAIT);
+      const unsigned number = seen.size() > c.Replies.size() + 1 ? static_cast<Byte>(seen[c.Replies.size() + 1]) : 0;
+      const std::string answer = number == keptNumber
+                                     ? keptAnswer
+                                     : AnswerFrame(static_cast<std::uint8_t>(number), STATUS, {"0000", "0000", "2"});
+      line.WriteAll(ack + answer);
+      return seen + line.ReadExactly(1, EXPECT_WAIT);
+    });
+    EXPECT_TRUE(protocol.SendCommand(Container(STATUS, {"2"}))) << Sorn::Error::GetLastError().Context;
+    EXPECT_STREQ(protocol.GetAnswer().GetField(0), "2");
+    EXPECT_EQ(protocol.GetNextSequence(), c.Number + 1);
+    EXPECT_EQ(Visible(printer.get()), Visible(c.Replies + frameOf2 + ack));
+  }
+}
+
+// A printer that takes nothing: every command fails once its frame is out and the next takes the
+// next number. Once every number but one has been written since the last answer, the oldest is
+// given up (the printer keeps it only if it ran none of the frames since): the numbers go round
+// as ever, and no move looks for a free number for ever.
+TEST_F(PacketProtocol, FramesLeftWithoutAnswerTakeTheNumbersInTurn) {
+  PrinterBytes printer({});
+  Polling protocol(true);
+  protocol.SetDriver(&printer, false);
+  protocol.Configure(1, 0);
+  constexpr unsigned COMMANDS = 3 * 95;
+  for (unsigned i = 0; i < COMMANDS; ++i) EXPECT_FALSE(protocol.SendCommand(Container(STATUS, {std::to_string(i)})));
+  ASSERT_EQ(printer.Writes.size(), COMMANDS);
+  for (unsigned i = 0; i < COMMANDS; ++i) EXPECT_EQ(static_cast<Byte>(printer.Writes[i][1]), 32 + i % 95) << i;
+}
+
 // A long run against the printer simulator, whose answer packets lose a byte now and then (bad
 // checksums, packets cut short, answers that never end): whatever fails, no command is reported
 // done unless the printer ran it and the answer is the one it gave that command, and none runs

@@ -3,7 +3,9 @@
 
 #include <vexa/argentina/campos_secretos_RG3561.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include <sorn/ascii.h>
 #include <sorn/cp437.h>
@@ -204,9 +206,16 @@ bool TrelkPacketProtocol::SetNextSequence(unsigned sequence) {
   return true;
 }
 
+// A number the printer may still keep another frame's answer under is passed over: a frame sent
+// under it would be taken for that frame's repeat, get its answer and never run.
 void TrelkPacketProtocol::IncrementSequence() {
-  const unsigned next = CommandPacketNumber + 1u;
-  CommandPacketNumber = static_cast<Byte>(next > MAX_SEQUENCE ? MIN_SEQUENCE : next);
+  unsigned next = CommandPacketNumber;
+  for (;;) {
+    next = next >= MAX_SEQUENCE ? MIN_SEQUENCE : next + 1;
+    if (!IsHeld(next)) break;
+    Debugger.Print("La impresora puede guardar la respuesta de la secuencia %u; se pasa por alto", next);
+  }
+  CommandPacketNumber = static_cast<Byte>(next);
   UnansweredSize = 0;
 }
 
@@ -374,6 +383,9 @@ bool TrelkPacketProtocol::ResendsUnanswered() const {
 // gives their meaning (Handle). The policy in one place:
 // - A frame written and left without an answer keeps its number for itself alone: the next
 //   command takes the following number unless it is that same frame (NumberAfterFailure).
+// - However many numbers are used up before a frame goes out, the number never comes round to
+//   one the printer may still keep an answer under: that of the last frame answered and those of
+//   the frames written since (IncrementSequence passes them over).
 // - Before the frame goes out under a number not sent yet for the command (its first frame, and the
 //   frame after an answer to another command), answers already read ahead or waiting (lost answers
 //   of earlier commands) are collected and acknowledged; one that carries the number about to be
@@ -418,6 +430,7 @@ bool TrelkPacketProtocol::Exchange(Transit& t) {
     }
     if (t.Resend) {
       Write(BufferOut, BufferOutSize);
+      Hold(BufferOut[1]);
       std::memcpy(Unanswered.get(), BufferOut, BufferOutSize);
       UnansweredSize = BufferOutSize;
       t.Resend = false;
@@ -600,6 +613,9 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Answered(Transit& t, const Packet
 // An accepted answer numbered as the frame: the number is used up, and the answer is the command's
 // unless it is another command's.
 TrelkPacketProtocol::Step TrelkPacketProtocol::Taken(Transit& t) {
+  // The printer ran this frame after every one written before it: this answer is the one it keeps.
+  HeldCount = 0;
+  Hold(CommandPacketNumber);
   TakeNumber();
   const Byte answered = AnswerData.Command;
   if (!Answers(t.Command.Command, answered)) return OtherCommand(t, answered);
@@ -644,6 +660,18 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::OtherCommand(Transit& t, Byte ans
 void TrelkPacketProtocol::TakeNumber() {
   TakenPacketNumber = CommandPacketNumber;
   IncrementSequence();
+}
+
+// A frame written under the number: the newest the printer may keep. When every number but one is
+// held, the oldest goes, as the printer keeps it only if it has run none of the frames since.
+void TrelkPacketProtocol::Hold(Byte number) {
+  HeldCount = static_cast<unsigned>(std::remove(Held, Held + HeldCount, number) - Held);
+  if (HeldCount == std::size(Held)) std::memmove(Held, Held + 1, --HeldCount);
+  Held[HeldCount++] = number;
+}
+
+bool TrelkPacketProtocol::IsHeld(unsigned number) const {
+  return std::find(Held, Held + HeldCount, number) != Held + HeldCount;
 }
 
 // Uses one try of the phase: the frame's while it waits for its ACK (the frame goes again), the

@@ -109,6 +109,8 @@ class TrelkPacketProtocol : public TrelkProtocol {
   bool Answers(Byte sent, Byte answered) const;
   Step OtherCommand(Transit& t, Byte answered);
   void TakeNumber();
+  void Hold(Byte number);
+  bool IsHeld(unsigned number) const;
   unsigned UseTry(Transit& t);
   void TimedOut(Transit& t);
   void NoisyLine(Transit& t);
@@ -133,6 +135,11 @@ class TrelkPacketProtocol : public TrelkProtocol {
   // Number of the answer last taken for its command (0: none yet): the printer answers that
   // frame again, with the same answer, when it sees the number again.
   Byte TakenPacketNumber = 0;
+  // Numbers the printer may still keep an answer under, oldest first: the last frame whose answer
+  // was taken and every frame written since. The number moves past them (IncrementSequence), so
+  // that no frame goes out under another frame's number; one is always left free.
+  Byte Held[MAX_SEQUENCE - MIN_SEQUENCE] = {};
+  unsigned HeldCount = 0;
   // The frame last written under the number that goes out next, while no answer has been taken
   // for it (UnansweredSize 0: none): the printer may have run it and keep its answer for a repeat.
   std::unique_ptr<Byte[]> Unanswered;
