@@ -21,17 +21,19 @@ namespace {
 
 // Operating-system part, on paths in the system's form: opens the log's path as given, whatever
 // data directory the file system has (the file system serves no names unchanged on Windows), to
-// append, -1 when it cannot; moves it to another name, replacing a file there; where the character
-// that ends at end begins, not before begin (a whole UTF-8 character where the bytes make one, a
-// whole UTF-16 one on Windows).
+// append, -1 when it cannot, never waiting (a named pipe nobody reads, a line without carrier);
+// lets the writes to a file so opened wait as they do on any other; moves it to another name,
+// replacing a file there; where the character that ends at end begins, not before begin (a whole
+// UTF-8 character where the bytes make one, a whole UTF-16 one on Windows).
 int OpenLog(const FileSystem::SystemChar* path);
+void WritesWait(int descriptor);
 void MoveLog(const FileSystem::SystemChar* from, const FileSystem::SystemChar* to);
 std::size_t CharacterStart(const FileSystem::SystemChar* text, std::size_t begin, std::size_t end);
 
 // The backup name of a path, in backup: its base name's next-to-last character made "_", the whole
 // character however many units it takes (start tells where a character begins, as CharacterStart
-// does); a base name too short to mark inside gets the mark after it. False when that does not fit
-// in size.
+// does). A base name too short to mark inside, or whose next-to-last character is "_" already
+// (which would name the log itself), gets the mark after it. False when that does not fit in size.
 template <typename Char, typename Start>
 bool Backup(const Char* path, Char* backup, std::size_t size, Start start) {
   const std::size_t length = std::char_traits<Char>::length(path);
@@ -39,7 +41,7 @@ bool Backup(const Char* path, Char* backup, std::size_t size, Start start) {
   while (base > 0 && path[base - 1] != Char('/') && path[base - 1] != Char(FileSystem::slash())) --base;
   const std::size_t last = length > base ? start(path, base, length) : length;
   const std::size_t mark = last > base ? start(path, base, last) : last;
-  if (mark == last) {
+  if (mark == last || (last - mark == 1 && path[mark] == Char('_'))) {
     if (length + 2 > size) return false;
     std::copy(path, path + length, backup);
     backup[length] = Char('_');
@@ -120,7 +122,10 @@ bool TransportFile::Open() {
   if (fromVariable ? !path.ok() : !path.Set(FileName)) return false;
   Descriptor = OpenLog(path.c_str());
   if (Descriptor < 0) return false;
-  if (FileSystem::lseek(Descriptor, 0, SEEK_END) <= MAX_SIZE) return true;
+  const long size = FileSystem::lseek(Descriptor, 0, SEEK_END);
+  // A pipe or a device, which has no end to seek to, takes its lines as it always has.
+  if (size < 0) WritesWait(Descriptor);
+  if (size <= MAX_SIZE) return true;
 
   FileSystem::close(Descriptor);
   // The backup name is worked out only when a move is due. One that cannot be had whole, or that

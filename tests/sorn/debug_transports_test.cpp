@@ -17,6 +17,12 @@ TEST(FileTransportNames, BackupNameMarksTheNextToLastCharacter) {
       {"ab", "_b"},
       {"a", "a_"},
       {"dir/a", "dir/a_"},
+      // A "_" already there would give the log's own name: the mark goes after it.
+      {"ops_1", "ops_1_"},
+      {"dir/registro_2", "dir/registro_2_"},
+      {"lo_g", "lo_g_"},
+      {"_a", "_a_"},
+      {"a_", "__"},
   };
   for (const Case& c : cases) {
     char backup[64];

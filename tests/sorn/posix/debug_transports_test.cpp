@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -136,13 +137,17 @@ TEST_F(FileTransport, MovesALargeFileAsideBeforeWriting) {
     const char* what;
     long size;
     bool moved;
+    const char* name = "trace.log";
+    const char* backup = "trace.l_g";
   } const cases[] = {
       {"at the limit: appended", D::TransportFile::MAX_SIZE, false},
       {"beyond it: moved aside", D::TransportFile::MAX_SIZE + 1, true},
+      {"a \"_\" before the last character: moved aside all the same", D::TransportFile::MAX_SIZE + 1, true, "ops_1",
+       "ops_1_"},
   };
   for (const Case& c : cases) {
-    const std::string path = dir + "/trace.log";
-    const std::string backup = dir + "/trace.l_g";
+    const std::string path = dir + "/" + c.name;
+    const std::string backup = dir + "/" + c.backup;
     std::ofstream(backup) << "an older backup";
     std::ofstream(path) << "x";
     ASSERT_EQ(0, ::truncate(path.c_str(), c.size));
@@ -267,28 +272,56 @@ TEST_F(FileTransport, AVariablesFileIsMovedAsideUnderAWholeCharactersMark) {
 }
 
 // Given a file to write from then on, the transport tries it first: a file that cannot be made
-// there (its folder missing, which is never made) changes nothing, and says why; one that can is
-// made at once.
+// there (its folder missing, which is never made) or opened at once (a named pipe nobody reads)
+// changes nothing, and says why; one that can is made at once.
 TEST_F(FileTransport, AFileItCannotWriteChangesNothing) {
   const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const std::string kept = dir + "/kept.log";
+  const std::string pipe = dir + "/pipe.log";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
   D::TransportFile file(kept.c_str());
-  for (const std::string& missing : {dir + "/nodir/reg.log", dir + "/nodir\xA4/reg.log", dir}) {
-    SCOPED_TRACE(missing);
-    EXPECT_FALSE(file.ChangeToWritable(missing.c_str()));
+  const struct {
+    std::string name;
+    int error;
+  } refused[] = {{dir + "/nodir/reg.log", ENOENT}, {dir + "/nodir\xA4/reg.log", ENOENT}, {dir, EISDIR}, {pipe, ENXIO}};
+  std::string lines;
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.name);
+    EXPECT_FALSE(file.ChangeToWritable(r.name.c_str()));
     EXPECT_EQ(Sorn::Error::IO_OPEN_ERROR, Sorn::Error::GetLastError().Error);
-    EXPECT_EQ(std::string(std::strerror(missing == dir ? EISDIR : ENOENT)), Sorn::Error::GetLastError().Context);
+    EXPECT_EQ(std::string(std::strerror(r.error)), Sorn::Error::GetLastError().Context);
     SendOne(file, "kept");
+    lines += head + "kept\n";
   }
   EXPECT_FALSE(Exists(dir + "/nodir"));
-  EXPECT_EQ(head + "kept\n" + head + "kept\n" + head + "kept\n", Read(kept));
+  EXPECT_EQ(lines, Read(kept));
 
   const std::string made = dir + "/made \xA4.log";
   EXPECT_TRUE(file.ChangeToWritable(made.c_str()));
   EXPECT_EQ("", Read(dir + "/made \xC3\xB1.log"));
   SendOne(file, "one");
   EXPECT_EQ(head + "one\n", Read(dir + "/made \xC3\xB1.log"));
-  EXPECT_EQ(head + "kept\n" + head + "kept\n" + head + "kept\n", Read(kept));
+  EXPECT_EQ(lines, Read(kept));
+}
+
+// A named pipe that someone reads takes the log's lines; once nobody reads it, the log is off, as
+// for any file it can no longer open, and the program never waits for a reader.
+TEST_F(FileTransport, ANamedPipeTakesLinesWhileItIsRead) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  const std::string pipe = dir + "/pipe.log";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0) << std::strerror(errno);
+  D::TransportFile file(pipe.c_str());
+  ASSERT_TRUE(file.ChangeToWritable(pipe.c_str())) << Sorn::Error::GetLastError().Context;
+  SendOne(file, "one");
+  SendOne(file, "two");
+  char text[512] = {};
+  const ssize_t n = ::read(reader, text, sizeof text - 1);
+  EXPECT_EQ(head + "one\n" + head + "two\n", std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0));
+  ::close(reader);
+  SendOne(file, "lost");
+  EXPECT_FALSE(file.Enabled());
 }
 
 // A name the transport cannot hold whole is refused, never cut: the transport keeps its file, or,

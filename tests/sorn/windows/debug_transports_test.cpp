@@ -79,6 +79,7 @@ TEST_F(WindowsFileTransport, AVariablesFileIsMovedAsideUnderAWholeCharactersMark
       {L"log\u00F1", L"lo_\u00F1"},
       {L"ops\U0001F600g", L"ops_g"},
       {L"\U0001F600", L"\U0001F600_"},
+      {L"ops_1", L"ops_1_"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(&c - cases);
