@@ -79,6 +79,15 @@ class SequenceTest : public ::testing::Test {
            p.Answer(said, "x");
   }
 
+  // Option S with a file, the repetitions and the error policy as typed (nothing typed takes the
+  // defaults: once, errors ignored): true once the program has asked for all of them.
+  static bool Play(Program& p, const std::string& file, const std::string& repetitions = "",
+                   const std::string& ignore = "") {
+    using ProgramTest::ENTER;
+    return p.Answer("Opción: ", "S" + ENTER) && p.Answer("Archivo: ", file + ENTER) &&
+           p.Answer("Repeticiones: ", repetitions + ENTER) && p.Answer("Ignorar errores: S", ignore + ENTER);
+  }
+
   // Chooses ConsultarSubtotal at the menu and fills its two fields (nothing typed takes a default).
   static bool Subtotal(Program& p, const std::string& printing, const std::string& display) {
     static const std::string code = ProgramTest::Hex(ProgramTest::MenuCode("ConsultarSubtotal", "6.20A"));
@@ -1148,10 +1157,7 @@ TEST_F(SequenceTest, RecordAndPlay) {
               folder.Read("rec"));
 
     // Letters are refused at the count.
-    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
-    ASSERT_TRUE(p.Answer("Archivo: ", "rec" + ENTER));
-    ASSERT_TRUE(p.Answer("Repeticiones: ", "a2" + ENTER));
-    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(Play(p, "rec", "a2"));
     ASSERT_TRUE(p.Expect("\n*** Repetición 1/2 ***"));
     ASSERT_TRUE(p.Expect("\n*** Repetición 2/2 ***"));
     ASSERT_TRUE(p.Expect("Secuencia en \"rec\" ejecutada con éxito total.\n"));
@@ -1162,10 +1168,7 @@ TEST_F(SequenceTest, RecordAndPlay) {
 
     // Rejected and not ignored: every repetition fails, and the summary says so.
     Sim.Reject(SUBTOTAL, "Rechazado");
-    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
-    ASSERT_TRUE(p.Answer("Archivo: ", "rec" + ENTER));
-    ASSERT_TRUE(p.Answer("Repeticiones: ", "2" + ENTER));
-    ASSERT_TRUE(p.Answer("Ignorar errores: S", ProgramTest::BACKSPACE + "N" + ENTER));
+    ASSERT_TRUE(Play(p, "rec", "2", ProgramTest::BACKSPACE + "N"));
     for (int i = 0; i < 2; ++i) {
       ASSERT_TRUE(p.Expect("rec@1: secuencia se detiene por error en comando ConsultarSubtotal\n"));
       ASSERT_TRUE(p.Expect("Error ejecutando secuencia en \"rec\".\n"));
@@ -1174,10 +1177,7 @@ TEST_F(SequenceTest, RecordAndPlay) {
 
     // Rejected and ignored: partial success; one run has no repetition headers.
     const std::size_t from = p.GetMark();
-    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
-    ASSERT_TRUE(p.Answer("Archivo: ", "rec" + ENTER));
-    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
-    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(Play(p, "rec"));
     ASSERT_TRUE(p.Answer("Secuencia en \"rec\" ejecutada con éxito parcial (hubo errores).\n" + BACK, "x"));
     EXPECT_EQ(std::string::npos, p.Screen().substr(from).find("Repetición"));
     ASSERT_TRUE(p.Answer("Opción: ", ESC));
@@ -1240,10 +1240,7 @@ TEST_F(SequenceTest, RepeatAfterASequenceSendsItsLastCommand) {
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
   for (const auto& [file, last] : {std::pair{"included last", "B"}, std::pair{"own last", "A"}}) {
-    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
-    ASSERT_TRUE(p.Answer("Archivo: ", file + ENTER));
-    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
-    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(Play(p, file));
     ASSERT_TRUE(p.Answer(BACK, "x"));
     ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
     ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
@@ -1265,10 +1262,7 @@ TEST_F(SequenceTest, LogKeepsTheMailPasswordSecret) {
   {
     Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
     ASSERT_TRUE(Log(p, "ops.log", BACK));
-    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
-    ASSERT_TRUE(p.Answer("Archivo: ", "mail" + ENTER));
-    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
-    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(Play(p, "mail"));
     ASSERT_TRUE(p.Answer("Secuencia en \"mail\" ejecutada con éxito total.\n" + BACK, "x"));
     ASSERT_TRUE(p.Answer("Opción: ", ESC));
     EXPECT_EQ(0, p.Wait());
@@ -1344,10 +1338,7 @@ TEST_F(SequenceTest, FilesMadeUnderATypedNameHaveItOnTheDisk) {
   ASSERT_TRUE(p.Answer("Archivo: ", "grabación ñ.seq" + ENTER));
   ASSERT_TRUE(p.Answer("Secuencia grabada en \"grabación ñ.seq\".\n" + BACK, "x"));
   EXPECT_EQ(CMD + FS + "ImprimeSubtotal" + FS + "DisplaySi\n", folder.Read("grabación ñ.seq"));
-  ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
-  ASSERT_TRUE(p.Answer("Archivo: ", "grabación ñ.seq" + ENTER));
-  ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
-  ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+  ASSERT_TRUE(Play(p, "grabación ñ.seq"));
   ASSERT_TRUE(p.Answer("Secuencia en \"grabación ñ.seq\" ejecutada con éxito total.\n" + BACK, "x"));
   ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
   EXPECT_EQ(0, p.Wait());
@@ -1357,25 +1348,45 @@ TEST_F(SequenceTest, FilesMadeUnderATypedNameHaveItOnTheDisk) {
   EXPECT_FALSE(folder.Has("registro \xA4.log"));
 }
 
-// An operations log name longer than the log can hold is refused whole, and says so, naming it
-// once: nothing is written under its first 511 characters, or under any name; the log named next
-// works.
-TEST_F(SequenceTest, ALogNameTooLongTouchesNoFile) {
+// The operations log given a file it cannot take says why, naming it once, and changes nothing:
+// nothing is made under the name, nor under its first 511 characters when it is longer, nor a
+// folder on its way; a named pipe nobody reads is refused at once, never waited on; the log set
+// before keeps its lines, and the log named next takes them.
+TEST_F(SequenceTest, ALogItCannotTakeIsRefusedAndChangesNothing) {
   using ProgramTest::ENTER;
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   const WorkFolder folder;
   const std::string folders = std::string(200, 'd') + "/" + std::string(200, 'd');
   ASSERT_EQ(0, ::mkdir((folder.Path + "/" + folders.substr(0, 200)).c_str(), 0777));
   ASSERT_EQ(0, ::mkdir((folder.Path + "/" + folders).c_str(), 0777));
-  const std::string name = folders + "/" + std::string(553 - 401 - 1, 'x');  // its first 511 name a file too
-  ASSERT_EQ(553u, name.size());
+  const std::string tooLong = folders + "/" + std::string(553 - 401 - 1, 'x');  // its first 511 name a file too
+  ASSERT_EQ(553u, tooLong.size());
+  ASSERT_EQ(0, ::mkfifo((folder.Path + "/pipe.log").c_str(), 0666));
+  const struct {
+    std::string Name, Reason;
+  } refused[] = {
+      {tooLong, "Error de sistema de archivos: Name too long (553 characters, at most 511)"},
+      {"nodir/reg.log", "Error de apertura: No such file or directory"},
+      {"nodirñ/reg.log", "Error de apertura: No such file or directory"},
+      {"pipe.log", "Error de apertura: No such device or address"},
+  };
   Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
-  ASSERT_TRUE(Log(p, name,
-                  "No se pueden registrar las operaciones en \"" + name +
-                      "\": Error de sistema de archivos: Name too long (553 characters, at most 511)\n" + BACK))
-      << p.Since();
+  ASSERT_TRUE(Log(p, "good.log", "Las operaciones serán registradas en el archivo \"good.log\".\n" + BACK));
+  for (const auto& r : refused) {
+    ASSERT_TRUE(Log(p, r.Name, "No se pueden registrar las operaciones en \"" + r.Name + "\": " + r.Reason + "\n" + BACK))
+        << p.Since();
+  }
   ASSERT_TRUE(Subtotal(p, "", ""));
   ASSERT_TRUE(p.Answer(BACK, "x"));
+  ASSERT_TRUE(Log(p, "ops.log", "Las operaciones serán registradas en el archivo \"ops.log\".\n" + BACK));
+  ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
+  ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
+  ASSERT_TRUE(p.Answer(BACK, "x"));
+  ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
+  EXPECT_EQ(0, p.Wait());
+  EXPECT_NE(std::string::npos, folder.Read("good.log").find("Write: [STX]")) << folder.Read("good.log");
+  EXPECT_NE(std::string::npos, folder.Read("ops.log").find("Write: [STX]")) << folder.Read("ops.log");
+  EXPECT_FALSE(folder.Has("nodir") || folder.Has("nodirñ"));
   DIR* entries = ::opendir((folder.Path + "/" + folders).c_str());
   ASSERT_NE(nullptr, entries);
   std::vector<std::string> made;
@@ -1383,14 +1394,6 @@ TEST_F(SequenceTest, ALogNameTooLongTouchesNoFile) {
     if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") made.push_back(e->d_name);
   ::closedir(entries);
   EXPECT_TRUE(made.empty()) << made.front();
-
-  ASSERT_TRUE(Log(p, "ops.log", "Las operaciones serán registradas en el archivo \"ops.log\".\n" + BACK));
-  ASSERT_TRUE(p.Answer("Opción: ", "$" + ENTER));
-  ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
-  ASSERT_TRUE(p.Answer(BACK, "x"));
-  ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
-  EXPECT_EQ(0, p.Wait());
-  EXPECT_FALSE(folder.Read("ops.log").empty());
 }
 
 // With both forms of a name on the disk, each its own file, nothing runs, is recorded or logged
@@ -1410,10 +1413,7 @@ TEST_F(SequenceTest, NoRouteRunsOrWritesAFileWhoseNameTwoFilesAnswerTo) {
   ASSERT_EQ(0, ::link((folder.Path + "/one\xA4.seq").c_str(), (folder.Path + "/oneñ.seq").c_str()));
   Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
   for (const char* keys : {"la\t", "lat\xC2\xB1.seq"}) {
-    ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
-    ASSERT_TRUE(p.Answer("Archivo: ", keys + ENTER));
-    ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
-    ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+    ASSERT_TRUE(Play(p, keys));
     ASSERT_TRUE(p.Answer("Archivo de secuencia \"lat±.seq\": " + TwoFiles("lat±.seq") +
                              "Error ejecutando secuencia en \"lat±.seq\".\n" + BACK,
                          "x"))
@@ -1428,10 +1428,7 @@ TEST_F(SequenceTest, NoRouteRunsOrWritesAFileWhoseNameTwoFilesAnswerTo) {
   ASSERT_TRUE(p.Answer("Opción: ", "R" + ENTER));
   ASSERT_TRUE(p.Answer("Archivo: ", "grabñ.seq" + ENTER));
   ASSERT_TRUE(p.Answer("No se pudo abrir \"grabñ.seq\": " + TwoFiles("grabñ.seq") + BACK, "x")) << p.Since();
-  ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
-  ASSERT_TRUE(p.Answer("Archivo: ", "oneñ.seq" + ENTER));
-  ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
-  ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+  ASSERT_TRUE(Play(p, "oneñ.seq"));
   ASSERT_TRUE(p.Answer("Secuencia en \"oneñ.seq\" ejecutada con éxito total.\n" + BACK, "x")) << p.Since();
   ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
   EXPECT_EQ(0, p.Wait());
@@ -1451,10 +1448,7 @@ TEST_F(SequenceTest, ATypedCharacterTheLocalSetLacksNeverReachesAnotherFile) {
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   const WorkFolder folder(Files{{"caf?.seq", "..abort\n"}, {"caf?.log", "log\n"}, {"caf?.rec", "recording\n"}});
   Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
-  ASSERT_TRUE(p.Answer("Opción: ", "S" + ENTER));
-  ASSERT_TRUE(p.Answer("Archivo: ", "caf€.seq" + ENTER));
-  ASSERT_TRUE(p.Answer("Repeticiones: ", ENTER));
-  ASSERT_TRUE(p.Answer("Ignorar errores: S", ENTER));
+  ASSERT_TRUE(Play(p, "caf€.seq"));
   ASSERT_TRUE(p.Answer("Archivo de secuencia \"caf.seq\" no encontrado.\n", "x")) << p.Since();
   ASSERT_TRUE(Log(p, "caf€.log", "Las operaciones serán registradas en el archivo \"caf.log\".\n" + BACK)) << p.Since();
   ASSERT_TRUE(Subtotal(p, "Imprime\xCE\xA9Subtotal", "DisplayNo"));
@@ -1475,28 +1469,6 @@ TEST_F(SequenceTest, ATypedCharacterTheLocalSetLacksNeverReachesAnotherFile) {
   EXPECT_EQ("log\n", folder.Read("caf?.log"));
   EXPECT_EQ("recording\n", folder.Read("caf?.rec"));
   EXPECT_EQ(4, std::count(p.Screen().begin(), p.Screen().end(), '\a')) << "one bell for each refused character";
-}
-
-// The operations log given a file in a folder that is not there says so, and the log set before
-// keeps its lines; no folder is made.
-TEST_F(SequenceTest, ALogInAFolderThatIsNotThereIsRefused) {
-  using ProgramTest::ENTER;
-  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
-  const WorkFolder folder;
-  Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
-  ASSERT_TRUE(Log(p, "good.log", "Las operaciones serán registradas en el archivo \"good.log\".\n" + BACK));
-  for (const std::string name : {"nodir/reg.log", "nodirñ/reg.log"}) {
-    ASSERT_TRUE(Log(p, name,
-                    "No se pueden registrar las operaciones en \"" + name +
-                        "\": Error de apertura: No such file or directory\n" + BACK))
-        << p.Since();
-  }
-  ASSERT_TRUE(Subtotal(p, "", ""));
-  ASSERT_TRUE(p.Answer(BACK, "x"));
-  ASSERT_TRUE(p.Answer("Opción: ", ProgramTest::ESC));
-  EXPECT_EQ(0, p.Wait());
-  EXPECT_NE(std::string::npos, folder.Read("good.log").find("Write: [STX]")) << folder.Read("good.log");
-  EXPECT_FALSE(folder.Has("nodir") || folder.Has("nodirñ"));
 }
 
 }  // namespace
