@@ -286,8 +286,12 @@ std::list<std::string> Parameters::AutocompleteFiles(const Parameters& parameter
   const std::string word = words.empty() ? std::string() : words.back();
   const std::string directory = word.substr(0, FileSystem::basename(word.c_str()) - word.c_str());
   const std::string searched = directory.empty() ? std::string(".") : directory;
-  for (const char* name = FileSystem::get_first_file(searched.c_str(), FileSystem::PRIMARY); name != nullptr;
-       name = FileSystem::get_next_file()) {
+  Error::OK();
+  const char* name = FileSystem::get_first_file(searched.c_str(), FileSystem::PRIMARY);
+  // A folder that two folders answer to is none to list: the bell says so, as the editor's does for
+  // a key it refuses; the name entered gets the message.
+  if (name == nullptr && Error::GetLastError().Error == Error::IO_AMBIGUOUS_NAME) Print("\a");
+  for (; name != nullptr; name = FileSystem::get_next_file()) {
     const std::string entry = name;
     if (entry == "." || entry == "..") continue;
     const std::string path = directory + entry;

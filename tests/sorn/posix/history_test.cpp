@@ -412,6 +412,23 @@ TEST_F(HistoryTest, CompletesFileNames) {
   EXPECT_EQ("docs/", DrawnLines(o.screens[2], "Archivo: ").back()) << "an empty folder offers nothing";
 }
 
+// TAB in a folder that two folders answer to (named in UTF-8 and in other bytes) completes nothing
+// and rings the bell, as the editor does for a key it refuses; in a folder that is not there it
+// completes nothing, silently.
+TEST_F(HistoryTest, CompletionInAFolderTwoFoldersAnswerToRingsTheBell) {
+  ASSERT_EQ(0, ::mkdir("d\xC3\xB1", 0777));
+  ASSERT_EQ(0, ::mkdir("d\xA4", 0777));
+  Write("d\xC3\xB1/a.txt", "");
+  Write("d\xA4/b.txt", "");
+  const Outcome o = RunSteps({{"Archivo: ", "d\xC3\xB1/\t\r", [] { H::SetParameters(H::Parameters()); }},
+                              {"Archivo: ", "none/\t\r"}});
+  ASSERT_EQ(0, o.status);
+  EXPECT_EQ((std::vector<std::string>{"accepted:d\xA4/", "accepted:none/"}), o.results);
+  ASSERT_EQ(2u, o.screens.size());
+  EXPECT_EQ(1, std::count(o.screens[0].begin(), o.screens[0].end(), '\a')) << o.screens[0];
+  EXPECT_EQ(0, std::count(o.screens[1].begin(), o.screens[1].end(), '\a')) << o.screens[1];
+}
+
 TEST(HistoryParameters, DefaultsAndCopies) {
   const H::Parameters d;
   EXPECT_EQ(&H::Parameters::AutocompleteFiles, d.ArgumentCompletion);
