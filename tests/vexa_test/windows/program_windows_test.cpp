@@ -195,6 +195,7 @@ TEST(ProgramOnWindows, NamesGivenOrIncludedReachTheirFiles) {
 // ANSI byte read in the local set; the 1252 characters the local set lacks alike), neither runs,
 // whether the name is given or included: the program says that two files answer to it.
 TEST(ProgramOnWindows, NeitherOfTwoFilesThatANameReadsAsRuns) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page here is not 1252, whose bytes these names are read in";
   const struct {
     std::string script;    // UTF-8, as given
     std::string includer;  // "incluye"
