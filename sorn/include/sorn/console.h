@@ -50,8 +50,8 @@ enum KeyClass {
   END = 13,
   INSERT = 14,
   BREAK = 15,
-  // A typed character that the local set lacks (POSIX only): no character stands in for it, and
-  // the line editor refuses it.
+  // A typed character that the local set lacks, or one cut short (POSIX only): no character
+  // stands in for it, and the line editor refuses it.
   FOREIGN_CHARACTER = 16,
 };
 
@@ -66,7 +66,8 @@ constexpr unsigned FLUSH_INTERVAL = 50;
 // and no longer (KeyPressed and GetKey alike). A rest that has not come by then counts as any
 // other byte would (ESC O is Escape, ESC [ and ESC [ digit are dropped); bytes that come after it
 // are keys of their own. A lone escape is Escape at once. A letter typed as several UTF-8 bytes is
-// read the same way from its first byte; a first byte whose rest has not come by then is dropped.
+// read the same way from its first byte: a first byte none of whose rest has come by then is
+// dropped, and one with only part of its rest gives FOREIGN_CHARACTER (the line editor rings).
 constexpr unsigned KEY_SEQUENCE_GRACE = 50;
 
 // Takes the keyboard now, as the first key operation would, so that a program without one learns

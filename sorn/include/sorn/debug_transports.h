@@ -28,10 +28,18 @@ class TransportPrintF : public Transport {
 
 // Appends one line per message to a file, opened and closed for every message:
 //   MM/DD/YY HH:MM:SS MODULE(20 columns) IDENTIFIER(30 columns) text
-// A file grown beyond MAX_SIZE bytes is moved aside first to the backup name (the base name with
-// its next-to-last character made "_": trace.log becomes trace.l_g; the whole character, however
-// many bytes or units the system's name gives it) and a new one started. A file that cannot be
-// opened disables the transport until ChangeFilename.
+// A file grown beyond MAX_SIZE bytes is moved aside first to the backup name, replacing a file
+// there, and a new one started. The backup name is the base name with its next-to-last character
+// made "_" (trace.log becomes trace.l_g; the whole character, however many bytes or units the
+// system's name gives it); where that character is "_" already, or the base name has one
+// character, the "_" goes after the name (ops_1 becomes ops_1_), so that it never names the file
+// itself. No open waits: a file that cannot be opened at once (a named pipe nobody reads) cannot
+// be opened. The transport never writes to the screen, so what it cannot do it does silently:
+// - a line that cannot be written (a full disk) is lost;
+// - a file that cannot be opened (its folder removed, its permission taken, a second file that
+//   answers to its name) disables the transport until ChangeFilename;
+// - a file whose backup name cannot be had (too long, a folder there, a read-only folder, two
+//   files that answer to it) is kept and appended to past MAX_SIZE.
 class TransportFile : public Transport {
  public:
   static constexpr long MAX_SIZE = 5000000;
