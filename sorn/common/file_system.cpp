@@ -71,9 +71,11 @@ bool FromWrittenName(const char* text, char* out, std::size_t size);
 // Something is there under the path (a link that leads nowhere too). A named pipe is never looked
 // at: that would take one of its writer's connections.
 bool Exists(const SystemChar* path);
-// A character that separates the parts of a path, and the length of the part that names where a
-// path starts (its root): 0 for a path relative to the working directory.
+// A character that separates the parts of a path, in a local name or in its system form, and the
+// length of the part that names where a path starts (its root): 0 for a path relative to the
+// working directory.
 bool IsSeparator(char c);
+bool IsSeparator(SystemChar c);
 std::size_t RootLength(const char* path);
 // Whether a data directory names where it is by itself; any other goes under the working
 // directory.
