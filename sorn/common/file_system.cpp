@@ -164,15 +164,17 @@ bool HasHighBytes(const char* begin, const char* end) {
 // What became of a name on its way to the system.
 enum Reached { REACHED, TOO_LONG, TWO_FILES };
 
-// The system's form of a local name, reaching the file the name means. Each part that holds bytes
-// beyond ASCII takes the form that is there: converted, each local character as its own code
+// The system's form of a local name, reaching the file the name means. A name all in ASCII is
+// converted and nothing more: no part of it is looked at or up. In any other, each part that holds
+// bytes beyond ASCII takes the form that is there: converted, each local character as its own code
 // point, or its bytes as the system keeps them (an older program's names, a copy from another
 // system). Both there and not one file: TWO_FILES, with ambiguous the length of the name up to the
 // end of that part. From the first such part that neither form reaches on, the converted form, so
-// that a file made here gets its Unicode name. An ASCII name costs no lookup; any other, two for
-// each such part up to there (four where both forms are there).
+// that a file made here gets its Unicode name. Each such part up to there costs a lookup of each
+// form (one where its bytes form is the converted one or none), and two more where both are there.
 Reached Reach(const char* name, SystemChar (&out)[MAX_PATH_LENGTH], std::size_t& ambiguous) {
   if (!ToSystemName(name, out, MAX_PATH_LENGTH)) return TOO_LONG;
+  if (!HasHighBytes(name, name + std::strlen(name))) return REACHED;
   // out holds the parts taken so far, then the converted rest. Separators are ASCII in both forms,
   // so the converted form splits where the name does; a bytes form is never the longer one.
   std::size_t length = std::char_traits<SystemChar>::length(out);
