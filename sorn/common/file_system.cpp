@@ -164,6 +164,15 @@ bool HasHighBytes(const char* begin, const char* end) {
 // What became of a name on its way to the system.
 enum Reached { REACHED, TOO_LONG, TWO_FILES };
 
+// Puts a part's bytes form, bytesLength units, in path at n in place of its converted form,
+// convertedLength units, the rest of the path following it. A bytes form is never the longer one.
+void TakeBytesForm(SystemChar* path, std::size_t n, std::size_t convertedLength, const SystemChar* bytes,
+                   std::size_t bytesLength) {
+  const SystemChar* rest = path + n + convertedLength;
+  std::memmove(path + n + bytesLength, rest, (std::char_traits<SystemChar>::length(rest) + 1) * sizeof(SystemChar));
+  std::memcpy(path + n, bytes, bytesLength * sizeof(SystemChar));
+}
+
 // The system's form of a local name, reaching the file the name means. A name all in ASCII is
 // converted and nothing more: no part of it is looked at or up. In any other, each part that holds
 // bytes beyond ASCII takes the form that is there: converted, each local character as its own code
@@ -176,40 +185,41 @@ Reached Reach(const char* name, SystemChar (&out)[MAX_PATH_LENGTH], std::size_t&
   if (!ToSystemName(name, out, MAX_PATH_LENGTH)) return TOO_LONG;
   if (!HasHighBytes(name, name + std::strlen(name))) return REACHED;
   // out holds the parts taken so far, then the converted rest. Separators are ASCII in both forms,
-  // so the converted form splits where the name does; a bytes form is never the longer one.
-  std::size_t length = std::char_traits<SystemChar>::length(out);
+  // so the converted form splits where the name does.
   SystemChar bytes[MAX_PATH_LENGTH];
   std::size_t n = 0;
   for (const char* part = name;;) {
     const char* end = part;
     while (*end != '\0' && !IsSeparator(*end)) ++end;
-    std::size_t units = 0;
-    while (out[n + units] != 0 && !IsSeparator(out[n + units])) ++units;
+    std::size_t convertedLength = 0;
+    while (out[n + convertedLength] != 0 && !IsSeparator(out[n + convertedLength])) ++convertedLength;
+    std::size_t partLength = convertedLength;  // in out, whichever form it takes
     if (HasHighBytes(part, end)) {
-      const SystemChar after = out[n + units];
-      out[n + units] = 0;
+      // A NUL ends the path after this part for the lookups; what it stands on is put back after them.
+      const SystemChar after = out[n + convertedLength];
+      out[n + convertedLength] = 0;
       std::memcpy(bytes, out, n * sizeof(SystemChar));
-      const std::size_t count = BytesForm(part, static_cast<std::size_t>(end - part), bytes + n);
-      bytes[n + count] = 0;
-      const bool converted = Exists(out);
-      const bool asBytes =
-          count != 0 && (count != units || std::char_traits<SystemChar>::compare(bytes + n, out + n, units) != 0) &&
+      const std::size_t bytesLength = BytesForm(part, static_cast<std::size_t>(end - part), bytes + n);
+      bytes[n + bytesLength] = 0;
+      const bool convertedThere = Exists(out);
+      const bool bytesThere =
+          bytesLength != 0 &&
+          (bytesLength != convertedLength ||
+           std::char_traits<SystemChar>::compare(bytes + n, out + n, convertedLength) != 0) &&
           Exists(bytes);
-      if (converted && asBytes && !SameFile(out, bytes)) {
+      if (convertedThere && bytesThere && !SameFile(out, bytes)) {
         ambiguous = static_cast<std::size_t>(end - name);
         return TWO_FILES;
       }
-      out[n + units] = after;
-      if (!converted && !asBytes) return REACHED;
-      if (!converted) {
-        std::memmove(out + n + count, out + n + units, (length - n - units + 1) * sizeof(SystemChar));
-        std::memcpy(out + n, bytes + n, count * sizeof(SystemChar));
-        length -= units - count;
-        units = count;
+      out[n + convertedLength] = after;
+      if (!convertedThere && !bytesThere) return REACHED;
+      if (!convertedThere) {
+        TakeBytesForm(out, n, convertedLength, bytes + n, bytesLength);
+        partLength = bytesLength;
       }
     }
     if (*end == '\0') return REACHED;
-    n += units + 1;
+    n += partLength + 1;
     part = end + 1;
   }
 }
