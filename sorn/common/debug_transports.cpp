@@ -104,7 +104,7 @@ bool TransportFile::ChangeToWritable(const char* fileName) {
   char name[MAX_FILENAME];
   if (!Hold(name, fileName != nullptr ? fileName : "", "Name")) return false;
   FileSystem::SystemName path;
-  if (!path.Set(name, true)) return false;
+  if (!path.SetReporting(name)) return false;
   const int descriptor = OpenLog(path.c_str());
   if (descriptor < 0) return Error::SetWithContext(Error::IO_OPEN_ERROR, "%s", std::strerror(errno));
   FileSystem::close(descriptor);

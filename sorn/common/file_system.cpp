@@ -153,7 +153,7 @@ const char* GetFilename(const char* name, FileSystems fs) {
 
 // The path in the system's form; false, with the error set, when that is too long or two files
 // answer to it.
-bool ForSystem(const char* path, SystemName& system) { return system.Set(path, true); }
+bool ForSystem(const char* path, SystemName& system) { return system.SetReporting(path); }
 
 bool HasHighBytes(const char* begin, const char* end) {
   for (const char* p = begin; p != end; ++p)
@@ -578,17 +578,24 @@ std::string NameAsWritten(const std::string& text) {
   return name;
 }
 
-bool SystemName::Set(const char* name, bool report) {
+bool SystemName::Set(const char* name) {
+  std::size_t ambiguous = 0;
+  return Keep(Reach(name, Text, ambiguous) == REACHED);
+}
+
+bool SystemName::SetReporting(const char* name) {
   std::size_t ambiguous = 0;
   const Reached reached = Reach(name, Text, ambiguous);
-  Fits = reached == REACHED;
-  if (Fits) return true;
-  Text[0] = 0;
-  if (report && reached == TOO_LONG) return Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s", name);
-  if (report)
-    return Error::SetWithContext(Error::IO_AMBIGUOUS_NAME, "%.*s: named in %s", static_cast<int>(ambiguous), name,
-                                 TWO_FORMS);
-  return false;
+  if (Keep(reached == REACHED)) return true;
+  if (reached == TOO_LONG) return Error::SetWithContext(Error::IO_FS_ERROR, "Path too long: %s", name);
+  return Error::SetWithContext(Error::IO_AMBIGUOUS_NAME, "%.*s: named in %s", static_cast<int>(ambiguous), name,
+                               TWO_FORMS);
+}
+
+bool SystemName::Keep(bool reached) {
+  Fits = reached;
+  if (!Fits) Text[0] = 0;
+  return Fits;
 }
 
 bool SystemName::SetAsGiven(const SystemChar* name) {

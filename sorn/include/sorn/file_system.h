@@ -61,14 +61,19 @@ class SystemName {
   SystemName() { Text[0] = 0; }
   explicit SystemName(const char* name) { Set(name); }
   // False, and empty, when the system's form does not fit MAX_PATH_LENGTH or two files answer to
-  // the name; with report, the current error then says which (IO_FS_ERROR, IO_AMBIGUOUS_NAME).
-  bool Set(const char* name, bool report = false);
+  // the name. Set leaves the current error as it is; SetReporting then sets it to say which
+  // (IO_FS_ERROR, IO_AMBIGUOUS_NAME).
+  bool Set(const char* name);
+  bool SetReporting(const char* name);
   // A name in the system's own form, as it gave it; false, and empty, when it does not fit.
   bool SetAsGiven(const SystemChar* name);
   bool ok() const { return Fits; }
   const SystemChar* c_str() const { return Text; }
 
  private:
+  // Keeps Text when the name was reached, else empties it; whether it was.
+  bool Keep(bool reached);
+
   SystemChar Text[MAX_PATH_LENGTH];
   bool Fits = false;
 };

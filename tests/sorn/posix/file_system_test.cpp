@@ -442,6 +442,45 @@ TEST_F(FileSystemTest, ANameTwoFilesAnswerToIsRefused) {
   }
 }
 
+// A refused name leaves a SystemName empty either way; only SetReporting says why, in the current
+// error, and Set leaves that as it was.
+TEST_F(FileSystemTest, OnlySetReportingSaysWhyANameIsRefused) {
+  Write("k\xA4.seq", "bytes");
+  Write("k\xC3\xB1.seq", "UTF-8");
+  const std::string over(FS::MAX_PATH_LENGTH, 'a');
+  const struct {
+    std::string name;
+    E::ErrNo error;
+    std::string context;
+  } cases[] = {
+      {over, E::IO_FS_ERROR, "Path too long: " + over},
+      {"k\xA4.seq", E::IO_AMBIGUOUS_NAME, "k\xA4.seq: named in UTF-8 and in other bytes"},
+  };
+  FS::SystemName system;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.context.substr(0, 20));
+    ASSERT_TRUE(system.Set("plain.seq"));
+    E::SetWithContext(E::IO_READ_ERROR, "before");
+    EXPECT_FALSE(system.Set(c.name.c_str()));
+    EXPECT_FALSE(system.ok());
+    EXPECT_STREQ("", system.c_str());
+    EXPECT_EQ(E::IO_READ_ERROR, E::GetLastError().Error);
+    EXPECT_EQ("before", Context());
+
+    ASSERT_TRUE(system.Set("plain.seq"));
+    EXPECT_FALSE(system.SetReporting(c.name.c_str()));
+    EXPECT_FALSE(system.ok());
+    EXPECT_STREQ("", system.c_str());
+    EXPECT_EQ(c.error, E::GetLastError().Error);
+    EXPECT_EQ(c.context.substr(0, E::ErrInfo::MAX_CONTEXT), Context());
+  }
+  Write("m\xA4.seq", "bytes only");
+  E::OK();
+  EXPECT_TRUE(system.SetReporting("m\xA4.seq"));
+  EXPECT_STREQ("m\xA4.seq", system.c_str());
+  EXPECT_EQ(0, E::GetLastError().Error);
+}
+
 // The working folder and the environment give their names as a listing does.
 TEST_F(FileSystemTest, TheWorkingFolderAndTheEnvironmentKeepEveryName) {
   ASSERT_EQ(0, ::mkdir("\xE2\x82\xAC", 0777));
