@@ -161,6 +161,13 @@ bool HasHighBytes(const char* begin, const char* end) {
   return false;
 }
 
+// The same up to the text's NUL, in one pass.
+bool HasHighBytes(const char* text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != 0 && *p < 0x80) ++p;
+  return *p != 0;
+}
+
 // What became of a name on its way to the system.
 enum Reached { REACHED, TOO_LONG, TWO_FILES };
 
@@ -183,7 +190,7 @@ void TakeBytesForm(SystemChar* path, std::size_t n, std::size_t convertedLength,
 // form (one where its bytes form is the converted one or none), and two more where both are there.
 Reached Reach(const char* name, SystemChar (&out)[MAX_PATH_LENGTH], std::size_t& ambiguous) {
   if (!ToSystemName(name, out, MAX_PATH_LENGTH)) return TOO_LONG;
-  if (!HasHighBytes(name, name + std::strlen(name))) return REACHED;
+  if (!HasHighBytes(name)) return REACHED;
   // out holds the parts taken so far, then the converted rest. Separators are ASCII in both forms,
   // so the converted form splits where the name does.
   SystemChar bytes[MAX_PATH_LENGTH];
