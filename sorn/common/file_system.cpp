@@ -155,6 +155,7 @@ const char* GetFilename(const char* name, FileSystems fs) {
 // answer to it.
 bool ForSystem(const char* path, SystemName& system) { return system.SetReporting(path); }
 
+// Whether the bytes hold one beyond ASCII.
 bool HasHighBytes(const char* begin, const char* end) {
   for (const char* p = begin; p != end; ++p)
     if (static_cast<unsigned char>(*p) >= 0x80) return true;
