@@ -1165,10 +1165,10 @@ TEST_F(PacketProtocol, NumbersUsedUpBeforeAFrameNeverComeRoundToOneThePrinterKee
   const std::string garbled = std::string(1, STX) + ETX + "0000";  // no number, a wrong checksum
   struct Case {
     const char* Name;
-    bool Ran;            // the printer ran ConsultarEstado 9 and its answer was lost; else it never came
-    std::string Burst;   // waiting before ConsultarEstado 2
-    std::string Replies; // the host's to the burst
-    unsigned Number;     // ConsultarEstado 2's
+    bool Ran;             // the printer ran ConsultarEstado 9 and its answer was lost; else it never came
+    std::string Burst;    // waiting before ConsultarEstado 2
+    std::string Replies;  // the host's to the burst
+    unsigned Number;      // ConsultarEstado 2's
   };
   const Case cases[] = {
       {"96 packets with no number after a frame run, its answer lost: 37 is passed over", true,
