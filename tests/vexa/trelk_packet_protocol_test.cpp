@@ -1223,10 +1223,152 @@ TEST_F(PacketProtocol, NumbersUsedUpBeforeAFrameNeverComeRoundToOneThePrinterKee
   }
 }
 
+// A printer that keeps the answer of the last frame it ran and gives it again, running nothing, to a
+// frame under that number with the same command, answering on the host's write itself, so that
+// every turn is exact. Its mood says what becomes of each frame: run and answered, NAKed (the line
+// garbles it), never heard, run with its answer garbled each time it is sent, or run with its ACK
+// and answer lost. Bytes given to Inject wait on the line before the next frame.
+class KeepingPrinter : public Sorn::Driver::Generic {
+ public:
+  enum Moods { RUNS, NAKS, SILENT, GARBLES, LOSES };
+  KeepingPrinter() : Generic("keeping printer") {}
+  bool OK() const override { return true; }
+
+  Moods Mood = RUNS;
+  std::vector<std::string> Frames;  // every frame written, as its first field ("": none)
+  std::vector<std::string> Ran;     // the first field of every frame run
+  std::vector<std::string> Misled;  // frames given another frame's answer, by their first field
+  void Inject(const std::string& bytes) { Line += bytes; }
+
+ protected:
+  unsigned WriteBufferImplementation(const Sorn::Byte* data, unsigned count, unsigned) override {
+    const std::string bytes(reinterpret_cast<const char*>(data), count);
+    if (bytes == std::string(1, NAK) && !LastAnswer.empty()) Line += Sent(LastAnswer);
+    if (bytes.size() > 1) Frame(bytes);
+    return count;
+  }
+  unsigned ReadBufferImplementation(Sorn::Byte* data, unsigned count, unsigned) override {
+    const unsigned n = std::min<unsigned>(count, static_cast<unsigned>(Line.size()));
+    std::memcpy(data, Line.data(), n);
+    Line.erase(0, n);
+    if (n == 0) Sorn::Error::SetWithContext(Sorn::Error::IO_TIMEOUT_ERROR, "keeping printer");
+    return n;
+  }
+  unsigned PeekImplementation() override { return static_cast<unsigned>(Line.size()); }
+
+ private:
+  // STX, number, ESC, command, then FS and the fields, ETX and the checksum.
+  void Frame(const std::string& frame) {
+    const Byte number = static_cast<Byte>(frame[1]), command = static_cast<Byte>(frame[3]);
+    const std::size_t end = frame.find(ETX);
+    std::string field = end > 5 ? frame.substr(5, end - 5) : "";
+    field = field.substr(0, field.find(FS));
+    Frames.push_back(field);
+    LastAnswer.clear();
+    if (Mood == NAKS) {
+      Line += NAK;
+      return;
+    }
+    if (Mood == SILENT) return;
+    if (number == KeptNumber && command == KeptCommand) {
+      if (field != KeptField && !field.empty()) Misled.push_back(field);
+    } else {
+      Ran.push_back(field);
+      KeptNumber = number;
+      KeptCommand = command;
+      KeptField = field;
+      KeptAnswer = AnswerFrame(number, command, {"0000", "0000", field});
+    }
+    if (Mood == LOSES) return;
+    LastAnswer = KeptAnswer;
+    Line += ACK + Sent(LastAnswer);
+  }
+  std::string Sent(const std::string& answer) const { return Mood == GARBLES ? BadChecksum(answer) : answer; }
+
+  std::string Line;  // what the host reads next
+  Byte KeptNumber = 0, KeptCommand = 0;
+  std::string KeptField, KeptAnswer;
+  std::string LastAnswer;  // sent again on a NAK
+};
+
+// ConsultarEstado 1000 runs; an outage follows in which the printer runs nothing it can answer (it
+// NAKs every frame, hears none, or runs one whose answer never comes whole), long enough for frames
+// to go out under every number; then the printer is back. ConsultarEstado 2 must run and get its own
+// answer. Before, once every number but one had gone out since the last answer, the oldest was given
+// up: the very number the printer still kept, so ConsultarEstado 2 went under it and took the old
+// answer. Now, when the printer may keep an answer under every number, a status query under the next
+// one finds out which it keeps (any answer under that number tells), and while nothing answers the
+// command fails without going out.
+TEST_F(PacketProtocol, AfterAnyOutageACommandGetsItsOwnAnswer) {
+  using Moods = KeepingPrinter::Moods;
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<unsigned, Moods>> Outage;  // so many commands in that mood, in turn
+    std::vector<std::string> Unsent;                 // of them, those that never went out
+  };
+  const Case cases[] = {
+      {"94 NAKed", {{94, KeepingPrinter::NAKS}}, {}},
+      {"94 never heard", {{94, KeepingPrinter::SILENT}}, {}},
+      {"one run whose answer comes garbled, then 94 NAKed", {{1, KeepingPrinter::GARBLES}, {94, KeepingPrinter::NAKS}},
+       {"1095"}},
+      {"one run whose ACK and answer are lost, then 93 never heard",
+       {{1, KeepingPrinter::LOSES}, {93, KeepingPrinter::SILENT}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KeepingPrinter printer;
+    Polling protocol(true);
+    protocol.SetDriver(&printer, false);
+    protocol.Configure(3, 0);
+    ASSERT_TRUE(protocol.SetNextSequence(37));
+    ASSERT_TRUE(protocol.SendCommand(Container(STATUS, {"1000"}))) << Sorn::Error::GetLastError().Context;
+    unsigned k = 1001;
+    for (const auto& [count, mood] : c.Outage) {
+      printer.Mood = mood;
+      for (unsigned i = 0; i < count; ++i, ++k) EXPECT_FALSE(protocol.SendCommand(Container(STATUS, {std::to_string(k)})));
+    }
+    printer.Mood = KeepingPrinter::RUNS;
+    TraceCapture::Clear();
+    EXPECT_TRUE(protocol.SendCommand(Container(STATUS, {"2"}))) << Sorn::Error::GetLastError().Context;
+    EXPECT_STREQ(protocol.GetAnswer().GetField(0), "2") << TraceCapture::Dump();
+    ASSERT_FALSE(printer.Ran.empty());
+    EXPECT_EQ(printer.Ran.back(), "2");
+    EXPECT_EQ(printer.Misled, std::vector<std::string>{});
+    std::vector<std::string> unsent;
+    for (unsigned i = 1001; i < k; ++i)
+      if (std::find(printer.Frames.begin(), printer.Frames.end(), std::to_string(i)) == printer.Frames.end())
+        unsent.push_back(std::to_string(i));
+    EXPECT_EQ(unsent, c.Unsent);
+    // One status query found the number, and only once the printer was back.
+    const std::vector<std::string> traces = TraceCapture::Messages();
+    EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
+                            [](const std::string& t) { return t.rfind("La impresora guarda la secuencia ", 0) == 0; }),
+              1)
+        << TraceCapture::Dump();
+  }
+}
+
+// An answer taken says which number the printer keeps: that one alone. Three commands answered
+// under 32, 33 and 34, then lost answers each under the number about to be sent, 35 to 126: the
+// next command goes under 32, as the printer keeps only 34.
+TEST_F(PacketProtocol, AnAnswerTakenLeavesOnlyItsNumberKept) {
+  KeepingPrinter printer;
+  Polling protocol(true);
+  protocol.SetDriver(&printer, false);
+  protocol.Configure(3, 0);
+  for (const char* field : {"a", "b", "c"}) ASSERT_TRUE(protocol.SendCommand(Container(STATUS, {field})));
+  ASSERT_EQ(protocol.GetNextSequence(), 35u);
+  for (unsigned n = 35; n <= 126; ++n) printer.Inject(AnswerFrame(static_cast<std::uint8_t>(n), 0x2B, {"0000", "0000"}));
+  EXPECT_TRUE(protocol.SendCommand(Container(STATUS, {"d"}))) << Sorn::Error::GetLastError().Context;
+  EXPECT_STREQ(protocol.GetAnswer().GetField(0), "d");
+  EXPECT_EQ(protocol.GetNextSequence(), 33u);
+}
+
 // A printer that takes nothing: every command fails once its frame is out and the next takes the
-// next number. Once every number but one has been written since the last answer, the oldest is
-// given up (the printer keeps it only if it ran none of the frames since): the numbers go round
-// as ever, and no move looks for a free number for ever.
+// next number. Once a frame has gone out under every number since the last answer, the printer may
+// keep an answer under any: from then on each command asks the printer's status first, under the
+// next number in turn, and fails without going out. The numbers go round as ever, and no move looks
+// for a free number for ever.
 TEST_F(PacketProtocol, FramesLeftWithoutAnswerTakeTheNumbersInTurn) {
   PrinterBytes printer({});
   Polling protocol(true);
@@ -1235,7 +1377,12 @@ TEST_F(PacketProtocol, FramesLeftWithoutAnswerTakeTheNumbersInTurn) {
   constexpr unsigned COMMANDS = 3 * 95;
   for (unsigned i = 0; i < COMMANDS; ++i) EXPECT_FALSE(protocol.SendCommand(Container(STATUS, {std::to_string(i)})));
   ASSERT_EQ(printer.Writes.size(), COMMANDS);
-  for (unsigned i = 0; i < COMMANDS; ++i) EXPECT_EQ(static_cast<Byte>(printer.Writes[i][1]), 32 + i % 95) << i;
+  for (unsigned i = 0; i < COMMANDS; ++i) {
+    const auto number = static_cast<std::uint8_t>(32 + i % 95);
+    EXPECT_EQ(Visible(printer.Writes[i]),
+              Visible(i < 95 ? CommandFrame(number, STATUS, {std::to_string(i)}) : CommandFrame(number, STATUS)))
+        << i;
+  }
 }
 
 // A long run against the printer simulator, whose answer packets lose a byte now and then (bad

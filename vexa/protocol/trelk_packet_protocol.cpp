@@ -2,6 +2,7 @@
 #include <vexa/trelk_packet_protocol.h>
 
 #include <vexa/argentina/campos_secretos_RG3561.h>
+#include <vexa/argentina/comandos_fiscales_RG3561.h>
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,9 @@ constexpr Byte DC2 = Sorn::ASCII::DC2;
 constexpr Byte DC4 = Sorn::ASCII::DC4;
 constexpr Byte ESC = Sorn::ASCII::ESC;
 constexpr Byte FS = Sorn::ASCII::FS;
+
+// Asked, its answer set aside, to find out which number the printer keeps.
+constexpr Byte STATUS_QUERY = Argentina::RG3561::CMD_CONSULTAR_ESTADO;
 
 // Bytes read while waiting for an acknowledgement or an answer that belong to no packet (stray
 // bytes, packets cut short): every so many of them use up one try, so that a line that never
@@ -203,18 +207,21 @@ bool TrelkPacketProtocol::SetNextSequence(unsigned sequence) {
                                        sequence, MIN_SEQUENCE, MAX_SEQUENCE);
   CommandPacketNumber = static_cast<Byte>(sequence);
   UnansweredSize = 0;
+  Kept.Chosen();
   return true;
 }
 
 // A number the printer may still keep another frame's answer under is passed over: a frame sent
 // under it would be taken for that frame's repeat, get its answer and never run.
 void TrelkPacketProtocol::IncrementSequence() {
-  unsigned next = CommandPacketNumber;
-  for (;;) {
-    next = next >= MAX_SEQUENCE ? MIN_SEQUENCE : next + 1;
-    if (!IsHeld(next)) break;
-    Debugger.Print("La impresora puede guardar la respuesta de la secuencia %u; se pasa por alto", next);
-  }
+  const unsigned from = CommandPacketNumber;
+  const unsigned next = Kept.After(from);
+  const unsigned first = from >= MAX_SEQUENCE ? MIN_SEQUENCE : from + 1;
+  if (Kept.Unknown())
+    Debugger.Print("La impresora puede guardar la respuesta de cualquier secuencia; se consultará su estado"_cp437);
+  else if (next != first)
+    Debugger.Print("La impresora puede guardar la respuesta de las secuencias %u a %u; se pasan por alto", first,
+                   next == MIN_SEQUENCE ? MAX_SEQUENCE : next - 1);
   CommandPacketNumber = static_cast<Byte>(next);
   UnansweredSize = 0;
 }
@@ -385,7 +392,9 @@ bool TrelkPacketProtocol::ResendsUnanswered() const {
 //   command takes the following number unless it is that same frame (NumberAfterFailure).
 // - However many numbers are used up before a frame goes out, the number never comes round to
 //   one the printer may still keep an answer under: that of the last frame answered and those of
-//   the frames written since (IncrementSequence passes them over).
+//   the frames written since (IncrementSequence passes them over). When it may keep one under
+//   every number, a status query under the next number finds out which it keeps before the frame
+//   goes (FindKeptNumber).
 // - Before the frame goes out under a number not sent yet for the command (its first frame, and the
 //   frame after an answer to another command), answers already read ahead or waiting (lost answers
 //   of earlier commands) are collected and acknowledged; one that carries the number about to be
@@ -430,7 +439,7 @@ bool TrelkPacketProtocol::Exchange(Transit& t) {
     }
     if (t.Resend) {
       Write(BufferOut, BufferOutSize);
-      Hold(BufferOut[1]);
+      Kept.Sent(BufferOut[1]);
       std::memcpy(Unanswered.get(), BufferOut, BufferOutSize);
       UnansweredSize = BufferOutSize;
       t.Resend = false;
@@ -613,10 +622,11 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Answered(Transit& t, const Packet
 // An accepted answer numbered as the frame: the number is used up, and the answer is the command's
 // unless it is another command's.
 TrelkPacketProtocol::Step TrelkPacketProtocol::Taken(Transit& t) {
-  // The printer ran this frame after every one written before it: this answer is the one it keeps.
-  HeldCount = 0;
-  Hold(CommandPacketNumber);
+  // The printer ran this frame after every one written before it, or gave its stored answer: the
+  // number is the one it keeps now.
+  Kept.Answered(CommandPacketNumber);
   TakeNumber();
+  if (t.AnyAnswer) return Step::DONE;
   const Byte answered = AnswerData.Command;
   if (!Answers(t.Command.Command, answered)) return OtherCommand(t, answered);
   if (BusyStateProtocol && answered == ANS_BUSY_STATE) {
@@ -660,18 +670,6 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::OtherCommand(Transit& t, Byte ans
 void TrelkPacketProtocol::TakeNumber() {
   TakenPacketNumber = CommandPacketNumber;
   IncrementSequence();
-}
-
-// A frame written under the number: the newest the printer may keep. When every number but one is
-// held, the oldest goes, as the printer keeps it only if it has run none of the frames since.
-void TrelkPacketProtocol::Hold(Byte number) {
-  HeldCount = static_cast<unsigned>(std::remove(Held, Held + HeldCount, number) - Held);
-  if (HeldCount == std::size(Held)) std::memmove(Held, Held + 1, --HeldCount);
-  Held[HeldCount++] = number;
-}
-
-bool TrelkPacketProtocol::IsHeld(unsigned number) const {
-  return std::find(Held, Held + HeldCount, number) != Held + HeldCount;
 }
 
 // Uses one try of the phase: the frame's while it waits for its ACK (the frame goes again), the
@@ -767,11 +765,34 @@ bool TrelkPacketProtocol::EndDrain(Transit& t) {
   TraceDropped(t);
   if (t.SettingAside && Framer.InPacket()) Unseen(Framer.Number());
   Framer.Reset();
+  const bool asked = Kept.Unknown();
+  if (asked && !FindKeptNumber(t.Command)) return false;
   DataEncoding = t.Command.GetEncoding();
   t.Phase = Transit::AWAITING_ACK;
   t.Resend = true;
   t.Stray = 0;
-  return BufferOut[1] == CommandPacketNumber || FrameCommand(t.Command);
+  return (!asked && BufferOut[1] == CommandPacketNumber) || FrameCommand(t.Command);
+}
+
+// The printer may keep an answer under every number: it is asked its status under the next one.
+// Whatever it answers under that number, fresh or its stored answer, of any command, shows that it
+// keeps that number alone now; the command goes under the one after. While nothing answers, the
+// command fails without going out.
+bool TrelkPacketProtocol::FindKeptNumber(const TrelkDataContainer& command) {
+  TrelkDataContainer query(STATUS_QUERY);
+  query.SetEncoding(command.GetEncoding());
+  DataEncoding = query.GetEncoding();
+  Debugger.Print("Consulta de estado para saber qué secuencia guarda la impresora (secuencia %u)"_cp437,
+                 static_cast<unsigned>(CommandPacketNumber));
+  if (!FrameCommand(query)) return false;
+  Transit probe{query, Transit::AWAITING_ACK, Retries, Retries, Retries};
+  probe.Resend = true;
+  probe.AnyAnswer = true;
+  const bool found = Exchange(probe);
+  TraceDropped(probe);
+  if (found)
+    Debugger.Print("La impresora guarda la secuencia %u", static_cast<unsigned>(TakenPacketNumber));
+  return found;
 }
 
 void TrelkPacketProtocol::TraceDropped(Transit& t) {

@@ -15,6 +15,7 @@
 
 #include <sorn/buffered_driver.h>
 
+#include <vexa/kept_numbers.h>
 #include <vexa/packet_framer.h>
 #include <vexa/trelk_protocol.h>
 
@@ -45,9 +46,13 @@ class TrelkPacketProtocol : public TrelkProtocol {
   bool SendCommand(const TrelkDataContainer& command) override;
   const TrelkDataContainer& GetAnswer() const override { return AnswerData; }
   bool IsBusy() const override { return WasBusy; }
+  // Sets any number in range, one the printer may keep an answer under too.
   bool SetNextSequence(unsigned sequence) override;
   unsigned GetNextSequence() const override { return CommandPacketNumber; }
   unsigned GetReceivedSequence() const override { return AnswerPacketNumber; }
+  // Moves to the next number the printer keeps no answer under, passing over those it may keep.
+  // When it may keep one under every number, the next command first asks its status to find out
+  // which (that command fails, unsent, while nothing answers).
   void IncrementSequence() override;
   void GetSequenceRange(unsigned& first, unsigned& last) override;
   // Marks the command stopped: it ends at its next check, once the read in progress returns.
@@ -95,6 +100,7 @@ class TrelkPacketProtocol : public TrelkProtocol {
     int GarbledNumber = -1;      // DRAINING, RepeatAwaited: the number that answer showed (-1: none)
     bool SettingAside = false;   // DRAINING: its tries or its noise budget are spent
     unsigned Aside = 0;          // DRAINING, SettingAside: bytes still to read of those waiting then
+    bool AnyAnswer = false;      // any answer under the frame's number is the one awaited
   };
   // What an event did for the command.
   enum class Step { PROGRESS, NOTHING, DONE, FAILED };
@@ -109,8 +115,7 @@ class TrelkPacketProtocol : public TrelkProtocol {
   bool Answers(Byte sent, Byte answered) const;
   Step OtherCommand(Transit& t, Byte answered);
   void TakeNumber();
-  void Hold(Byte number);
-  bool IsHeld(unsigned number) const;
+  bool FindKeptNumber(const TrelkDataContainer& command);
   unsigned UseTry(Transit& t);
   void TimedOut(Transit& t);
   void NoisyLine(Transit& t);
@@ -135,11 +140,10 @@ class TrelkPacketProtocol : public TrelkProtocol {
   // Number of the answer last taken for its command (0: none yet): the printer answers that
   // frame again, with the same answer, when it sees the number again.
   Byte TakenPacketNumber = 0;
-  // Numbers the printer may still keep an answer under, oldest first: the last frame whose answer
-  // was taken and every frame written since. The number moves past them (IncrementSequence), so
-  // that no frame goes out under another frame's number; one is always left free.
-  Byte Held[MAX_SEQUENCE - MIN_SEQUENCE] = {};
-  unsigned HeldCount = 0;
+  // Numbers the printer may still keep an answer under: the last frame whose answer was taken and
+  // every frame written since. The number moves past them (IncrementSequence), so that no frame
+  // goes out under another frame's number.
+  KeptNumbers Kept{MIN_SEQUENCE, MAX_SEQUENCE};
   // The frame last written under the number that goes out next, while no answer has been taken
   // for it (UnansweredSize 0: none): the printer may have run it and keep its answer for a repeat.
   std::unique_ptr<Byte[]> Unanswered;
