@@ -979,6 +979,56 @@ TEST_F(HttpProtocol, AnAnsweredRequestUsesItsNumber) {
   }
 }
 
+// The printer keeps the answer of the last request it ran and gives it, running nothing, to a
+// request under that number. ImprimirTextoFiscal "uno" is answered under 1; 89 requests go out and
+// nothing comes back (the printer never got them); then the printer is back. Before, the number came
+// round to 1 and the next request took the answer of "uno". Now, when the printer may keep an
+// answer under every number, a status query under the next one finds out which it keeps: any answer
+// under that number, the stored one of another command, the printer's error, tells; while nothing
+// comes back the command fails without going out.
+TEST_F(HttpProtocol, AfterAnOutageARequestGetsItsOwnAnswer) {
+  const auto text = [](unsigned sequence, const std::string& value) {
+    return HttpRequest("json", HOST, RequestBody(false, "ImprimirTextoFiscal", sequence, {{"Texto", value}}));
+  };
+  const auto status = [](unsigned sequence) {
+    return HttpRequest("json", HOST, RequestBody(false, "ConsultarEstado", sequence, {}));
+  };
+  const auto answer = [](const std::string& root, unsigned sequence) {
+    return HttpResponse(Json(root, "\"Secuencia\": " + std::to_string(sequence) + ", " + NO_STATUS));
+  };
+  struct Case {
+    const char* Name;
+    std::vector<HttpExchange> Back;  // from the status query on, while "dos" is being sent
+    unsigned Number;                 // that "dos" goes under
+    bool FailsFirst = false;         // "dos" fails once, unsent, and is sent again
+  } const cases[] = {
+      {"the stored answer of another command", {Exchange(status(1), answer("ImprimirTextoFiscal", 1))}, 2},
+      {"a fresh answer", {Exchange(status(1), answer("ConsultarEstado", 1))}, 2},
+      {"the printer's error", {Exchange(status(1), HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES")")))}, 2},
+      {"nothing at first, then an answer",
+       {Exchange(status(1), ""), Exchange(status(2), answer("ConsultarEstado", 2))}, 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<HttpExchange> script = {Exchange(text(1, "uno"), answer("ImprimirTextoFiscal", 1))};
+    for (unsigned n = 2; n <= 90; ++n) script.push_back(Exchange(text(n, "f" + std::to_string(n)), ""));
+    script.insert(script.end(), c.Back.begin(), c.Back.end());
+    script.push_back(Exchange(text(c.Number, "dos"), answer("ImprimirTextoFiscal", c.Number)));
+    Protocol p(Protocol::JSON);
+    auto peer = Play(p, script);
+    ASSERT_TRUE(p.SendCommand(Command(0x41, {"", "uno"}))) << Sorn::Error::GetLastError().Context;
+    for (unsigned n = 2; n <= 90; ++n) EXPECT_FALSE(p.SendCommand(Command(0x41, {"", "f" + std::to_string(n)})));
+    if (c.FailsFirst) {
+      EXPECT_FALSE(p.SendCommand(Command(0x41, {"", "dos"})));
+      EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::SOCK_CONNECTION_CLOSED);
+    }
+    EXPECT_TRUE(p.SendCommand(Command(0x41, {"", "dos"}))) << Sorn::Error::GetLastError().Context;
+    EXPECT_EQ(p.GetReceivedSequence(), c.Number);
+    EXPECT_EQ(p.GetNextSequence(), c.Number + 1);
+    EXPECT_TRUE(peer->Finish()) << peer->Describe();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Secrets in traces
 

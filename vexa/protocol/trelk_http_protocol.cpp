@@ -541,12 +541,23 @@ bool TrelkHTTPProtocol::SetNextSequence(unsigned sequence) {
                                        sequence, MAX_SEQUENCE);
   ForgetFailedRequest();
   CommandPacketNumber = static_cast<Byte>(sequence);
+  Kept.Chosen();
   return true;
 }
 
+// A number the printer may still keep another request's answer under is passed over: a request
+// sent under it would get that answer and never run.
 void TrelkHTTPProtocol::IncrementSequence() {
   ForgetFailedRequest();
-  CommandPacketNumber = CommandPacketNumber >= MAX_SEQUENCE ? 1 : static_cast<Byte>(CommandPacketNumber + 1);
+  const unsigned from = CommandPacketNumber;
+  const unsigned next = Kept.After(from);
+  const unsigned first = from >= MAX_SEQUENCE ? 1 : from + 1;
+  if (Kept.Unknown())
+    Debugger.Print("The printer may keep an answer under any sequence: its status will be asked");
+  else if (next != first)
+    Debugger.Print("The printer may keep an answer under sequences %u to %u: passed over", first,
+                   next == 1 ? MAX_SEQUENCE : next - 1);
+  CommandPacketNumber = static_cast<Byte>(next);
 }
 
 void TrelkHTTPProtocol::GetSequenceRange(unsigned& first, unsigned& last) {
@@ -734,7 +745,27 @@ bool TrelkHTTPProtocol::SpareTakenNumber(const TrelkDataContainer& command, cons
 void TrelkHTTPProtocol::UseNumber() {
   if (NumberUsed) return;
   NumberUsed = true;
+  Kept.Answered(CommandPacketNumber);
   IncrementSequence();
+}
+
+// The printer may keep an answer under every number: it is asked its status under the next one.
+// Any answer it gives under that number, fresh or stored, of any command, its error too, shows that
+// it keeps that number alone now; the command goes under the one after. While nothing answers, the
+// command fails without going out.
+bool TrelkHTTPProtocol::FindKeptNumber(const TrelkDataContainer& command, const char* name) {
+  if (!Kept.Unknown() || Probing) return true;
+  Debugger.Print("Status query to find the sequence the printer keeps (sequence %u)", CommandPacketNumber);
+  TrelkDataContainer query(RG::CMD_CONSULTAR_ESTADO);
+  query.SetEncoding(command.GetEncoding());
+  Probing = true;
+  SendCommand(query);
+  Probing = false;
+  // Its answer is not the command's.
+  WasBusy = false;
+  if (Kept.Unknown()) return false;
+  Debugger.Print("The printer keeps sequence %u", static_cast<unsigned>(SentNumber));
+  return Begin(command) && ComposeDocument(command, name);
 }
 
 void TrelkHTTPProtocol::ForgetFailedRequest() {
@@ -775,6 +806,7 @@ bool TrelkHTTPProtocol::SendRequest(const TrelkDataContainer& command, const cha
   Debugger.Print("Sending HTTP headers...");
   // From here on the printer may get the request, whatever happens next.
   SentNumber = CommandPacketNumber;
+  Kept.Sent(SentNumber);
   const bool secret = UserPassword[0] != '\0' || RG::Secretos::LlevaSecreto(command.Command, false);
   const bool ok = secret && Debugger.IsEnabled() ? WriteMasked(command, name, length)
                                                  : Write(reinterpret_cast<const Byte*>(Request.data()), length);
@@ -1026,6 +1058,8 @@ bool TrelkHTTPProtocol::OpenRoot(Answer& a, const Token& token) {
   } else if (Same(token.Name, Keyword(Tr::BUSY_STATE))) {
     Debugger.Print("Busy state detected");
     WasBusy = true;
+  } else if (Probing) {
+    Debugger.Print("Answer \"%s\" to the status query", token.Name);
   } else if (a.Command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA) {
     Debugger.Print("Busy state recovered");
     WasBusy = false;
@@ -1164,30 +1198,38 @@ bool TrelkHTTPProtocol::GetStringStatusByName(const char* name, StringStatus& se
 // ---------------------------------------------------------------------------------------------
 // One command
 
+bool TrelkHTTPProtocol::Begin(const TrelkDataContainer& command) {
+  // The status query that finds the number takes the command's connection, unused yet.
+  if (!Probing || !HTTPSocket.IsOpen()) {
+    Stop();
+    if (!Start()) return false;
+  }
+  // The request's text comes in the container's set; the document goes in that set, except that
+  // the local set travels as UTF-8.
+  const Sorn::ASCII::Charsets cs = command.GetEncoding();
+  w->GetDriver()->SetCharsetFrom(cs);
+  w->SetEncoding(cs == Sorn::ASCII::CP437 ? Sorn::ASCII::UTF8 : cs);
+  SentNumber = 0;
+  NumberUsed = false;
+  // The waiting-state query may bring the answer of any command, a secret one too.
+  HideBody = RG::Secretos::LlevaSecreto(command.Command, true) || command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA;
+  return true;
+}
+
 bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
   Aborted = false;
   WasBusy = false;
-  const Sorn::ASCII::Charsets cs = command.GetEncoding();
-  if (cs == Sorn::ASCII::NO_CHARSET)
+  if (command.GetEncoding() == Sorn::ASCII::NO_CHARSET)
     return Sorn::Error::SetWithContext(Error::PROTOCOL_INVALID_ENCODING, "Debe especificarse una codificación"_cp437);
-  Stop();
-  if (!Start()) return false;
-  // The request's text comes in the container's set; the document goes in that set, except that
-  // the local set travels as UTF-8.
-  w->GetDriver()->SetCharsetFrom(cs);
-  w->SetEncoding(cs == Sorn::ASCII::CP437 ? Sorn::ASCII::UTF8 : cs);
+  if (!Begin(command)) return false;
 
   bool ok;
-  SentNumber = 0;
-  NumberUsed = false;
   const char* name = RG::ToString(static_cast<RG::Comandos>(command.Command));
   if (name == nullptr) {
     ok = Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_COMMAND, "Comando %02xh", command.Command);
   } else {
-    // The waiting-state query may bring the answer of any command, a secret one too.
-    HideBody = RG::Secretos::LlevaSecreto(command.Command, true) || command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA;
-    ok = ComposeDocument(command, name) && SpareTakenNumber(command, name) && SendRequest(command, name) &&
-         ReadHeaders() && ReadAnswer(command, name) && Body->Finish();
+    ok = ComposeDocument(command, name) && SpareTakenNumber(command, name) && FindKeptNumber(command, name) &&
+         SendRequest(command, name) && ReadHeaders() && ReadAnswer(command, name) && Body->Finish();
   }
   // A request sent that failed before an answer used its number keeps it aside (the document is
   // still in DataBuffer).

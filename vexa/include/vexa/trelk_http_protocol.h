@@ -28,6 +28,7 @@
 #include <sorn/xml.h>
 
 #include <vexa/data_container.h>
+#include <vexa/kept_numbers.h>
 #include <vexa/trelk_protocol.h>
 #include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
 
@@ -113,9 +114,13 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   bool SendCommand(const TrelkDataContainer& command) override;
   const TrelkDataContainer& GetAnswer() const override { return AnswerData; }
   bool IsBusy() const override { return WasBusy; }
+  // Sets any number in range, one the printer may keep an answer under too.
   bool SetNextSequence(unsigned sequence) override;
   unsigned GetNextSequence() const override { return CommandPacketNumber; }
   unsigned GetReceivedSequence() const override { return AnswerPacketNumber; }
+  // Moves to the next number the printer keeps no answer under, passing over those it may keep.
+  // When it may keep one under every number, the next command first asks its status to find out
+  // which (that command fails, unsent, while nothing answers).
   void IncrementSequence() override;
   void GetSequenceRange(unsigned& first, unsigned& last) override;
   // Stops the read in progress after its current slice.
@@ -195,8 +200,11 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   void DestroyFormat();
   bool WriteDocument(Sorn::GenericDataFormat::Writer* writer, const TrelkDataContainer& command,
                      const char* name, bool mask);
+  // A connection for the command, the writer set to its character set.
+  bool Begin(const TrelkDataContainer& command);
   bool ComposeDocument(const TrelkDataContainer& command, const char* name);
   bool SpareTakenNumber(const TrelkDataContainer& command, const char* name);
+  bool FindKeptNumber(const TrelkDataContainer& command, const char* name);
   // The printer answered the request (a document read whole, the waiting state or its error):
   // the number is used up, once, whether the answer names it or not.
   void UseNumber();
@@ -236,6 +244,11 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   Byte FailedNumber = 0;
   bool NumberUsed = false;
   std::string FailedRequest;
+  // Numbers the printer may still keep an answer under: the last one an answer used and every one
+  // a request went out under since. The number moves past them (IncrementSequence).
+  KeptNumbers Kept{1, MAX_SEQUENCE};
+  // The status query that finds the number the printer keeps is on its way: any answer will do.
+  bool Probing = false;
   // The answer's first byte has come, at AnswerStart; the current window, the one of the last read,
   // is number Window (from 0, Timeout ms each from that byte) and has brought WindowBytes. When an
   // event last went to the caller.
