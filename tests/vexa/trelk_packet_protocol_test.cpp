@@ -1227,7 +1227,8 @@ TEST_F(PacketProtocol, NumbersUsedUpBeforeAFrameNeverComeRoundToOneThePrinterKee
 // frame under that number with the same command, answering on the host's write itself, so that
 // every turn is exact. Its mood says what becomes of each frame: run and answered, NAKed (the line
 // garbles it), never heard, run with its answer garbled each time it is sent, or run with its ACK
-// and answer lost. Bytes given to Inject wait on the line before the next frame.
+// and answer lost. Bytes given to Inject wait on the line before the next frame; Late follows the
+// next answer sent.
 class KeepingPrinter : public Sorn::Driver::Generic {
  public:
   enum Moods { RUNS, NAKS, SILENT, GARBLES, LOSES };
@@ -1239,6 +1240,7 @@ class KeepingPrinter : public Sorn::Driver::Generic {
   std::vector<std::string> Ran;     // the first field of every frame run
   std::vector<std::string> Misled;  // frames given another frame's answer, by their first field
   void Inject(const std::string& bytes) { Line += bytes; }
+  std::string Late;
 
  protected:
   unsigned WriteBufferImplementation(const Sorn::Byte* data, unsigned count, unsigned) override {
@@ -1281,7 +1283,8 @@ class KeepingPrinter : public Sorn::Driver::Generic {
     }
     if (Mood == LOSES) return;
     LastAnswer = KeptAnswer;
-    Line += ACK + Sent(LastAnswer);
+    Line += ACK + Sent(LastAnswer) + Late;
+    Late.clear();
   }
   std::string Sent(const std::string& answer) const { return Mood == GARBLES ? BadChecksum(answer) : answer; }
 
@@ -1298,21 +1301,26 @@ class KeepingPrinter : public Sorn::Driver::Generic {
 // up: the very number the printer still kept, so ConsultarEstado 2 went under it and took the old
 // answer. Now, when the printer may keep an answer under every number, a status query under the next
 // one finds out which it keeps (any answer under that number tells), and while nothing answers the
-// command fails without going out.
+// command fails without going out. An answer that comes late after the status query's is collected
+// before the command goes, as any before a new number.
 TEST_F(PacketProtocol, AfterAnyOutageACommandGetsItsOwnAnswer) {
   using Moods = KeepingPrinter::Moods;
   struct Case {
     const char* Name;
     std::vector<std::pair<unsigned, Moods>> Outage;  // so many commands in that mood, in turn
     std::vector<std::string> Unsent;                 // of them, those that never went out
+    unsigned Number;                                 // ConsultarEstado 2's
+    std::string Late = "";                           // after the status query's answer
   };
   const Case cases[] = {
-      {"94 NAKed", {{94, KeepingPrinter::NAKS}}, {}},
-      {"94 never heard", {{94, KeepingPrinter::SILENT}}, {}},
+      {"94 NAKed", {{94, KeepingPrinter::NAKS}}, {}, 38},
+      {"94 never heard", {{94, KeepingPrinter::SILENT}}, {}, 38},
       {"one run whose answer comes garbled, then 94 NAKed", {{1, KeepingPrinter::GARBLES}, {94, KeepingPrinter::NAKS}},
-       {"1095"}},
+       {"1095"}, 39},
       {"one run whose ACK and answer are lost, then 93 never heard",
-       {{1, KeepingPrinter::LOSES}, {93, KeepingPrinter::SILENT}}, {}},
+       {{1, KeepingPrinter::LOSES}, {93, KeepingPrinter::SILENT}}, {}, 38},
+      {"94 NAKed, then a late answer under 38 after the status query's", {{94, KeepingPrinter::NAKS}}, {}, 39,
+       AnswerFrame(38, 0x2B, {"0000", "0000"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1328,9 +1336,11 @@ TEST_F(PacketProtocol, AfterAnyOutageACommandGetsItsOwnAnswer) {
       for (unsigned i = 0; i < count; ++i, ++k) EXPECT_FALSE(protocol.SendCommand(Container(STATUS, {std::to_string(k)})));
     }
     printer.Mood = KeepingPrinter::RUNS;
+    printer.Late = c.Late;
     TraceCapture::Clear();
     EXPECT_TRUE(protocol.SendCommand(Container(STATUS, {"2"}))) << Sorn::Error::GetLastError().Context;
     EXPECT_STREQ(protocol.GetAnswer().GetField(0), "2") << TraceCapture::Dump();
+    EXPECT_EQ(protocol.GetNextSequence(), c.Number + 1);
     ASSERT_FALSE(printer.Ran.empty());
     EXPECT_EQ(printer.Ran.back(), "2");
     EXPECT_EQ(printer.Misled, std::vector<std::string>{});

@@ -427,7 +427,8 @@ bool TrelkPacketProtocol::Exchange(Transit& t) {
   Sorn::System::TimeMark mark = Sorn::System::MarkTime();
   bool progressed = false;
   for (;;) {
-    if (t.Phase == Transit::DRAINING && DrainOver(t) && !EndDrain(t)) return false;
+    while (t.Phase == Transit::DRAINING && DrainOver(t))
+      if (!EndDrain(t)) return false;
     const bool answer = t.Phase == Transit::AWAITING_ANSWER;
     if (Stopped) return Sorn::Error::SetWithContext(Error::PROTOCOL_ABORTED, answer ? "WaitAnswer" : "SendCommand");
     if ((answer ? t.AnswerTries : t.Tries) == 0) {
@@ -765,13 +766,17 @@ bool TrelkPacketProtocol::EndDrain(Transit& t) {
   TraceDropped(t);
   if (t.SettingAside && Framer.InPacket()) Unseen(Framer.Number());
   Framer.Reset();
-  const bool asked = Kept.Unknown();
-  if (asked && !FindKeptNumber(t.Command)) return false;
+  if (Kept.Unknown()) {
+    // What follows the status query's answer is collected too before the frame goes.
+    if (!FindKeptNumber(t.Command) || !FrameCommand(t.Command)) return false;
+    Collect(t);
+    return true;
+  }
   DataEncoding = t.Command.GetEncoding();
   t.Phase = Transit::AWAITING_ACK;
   t.Resend = true;
   t.Stray = 0;
-  return (!asked && BufferOut[1] == CommandPacketNumber) || FrameCommand(t.Command);
+  return BufferOut[1] == CommandPacketNumber || FrameCommand(t.Command);
 }
 
 // The printer may keep an answer under every number: it is asked its status under the next one.
