@@ -1,7 +1,9 @@
 // Resolving a local name to the system's form through Sorn::FileSystem::SystemName, with the file
-// there: a name all in ASCII, which goes to the system converted, beside one with a local letter
-// beyond ASCII (ñ), whose part is looked up in both its forms. The files live in a temporary folder
-// that the bench makes its working directory and removes after each run.
+// there: a name all in ASCII, which goes to the system converted, beside names with a local letter
+// beyond ASCII (ñ), whose part is looked up in both its forms: in a short folder, after four
+// folders and after a folder of 196 bytes (the ASCII parts before its part cost their conversion
+// and one look for a byte beyond ASCII, nothing more). The files live in a temporary folder that
+// the bench makes its working directory and removes after each run.
 #include <sorn/file_system.h>
 
 #include <benchmark/benchmark.h>
@@ -10,12 +12,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace FS = Sorn::FileSystem;
 
-// A fresh folder holding sub/ and the name's file, the working directory while it lives.
+// A fresh folder holding the name's folders and its file, the working directory while it lives.
 class Folder {
  public:
   explicit Folder(const char* name) : Name(name) {
@@ -23,19 +26,24 @@ class Folder {
     if (::getcwd(Previous, sizeof Previous) == nullptr || ::mkdtemp(pattern) == nullptr || ::chdir(pattern) != 0)
       return;
     Path = pattern;
-    const int fd = FS::mkdir("sub", FS::ROOT) == 0 ? FS::open(name, O_CREAT | O_WRONLY, 0644, FS::ROOT) : -1;
+    for (std::size_t i = Name.find('/'); i != std::string::npos; i = Name.find('/', i + 1)) {
+      Folders.push_back(Name.substr(0, i));
+      if (FS::mkdir(Folders.back().c_str(), FS::ROOT) != 0) return;
+    }
+    const int fd = FS::open(name, O_CREAT | O_WRONLY, 0644, FS::ROOT);
     Made = fd >= 0 && FS::close(fd) == 0;
   }
   ~Folder() {
     if (Path.empty()) return;
-    FS::remove(Name, FS::ROOT);
-    ::rmdir("sub");
+    FS::remove(Name.c_str(), FS::ROOT);
+    for (auto folder = Folders.rbegin(); folder != Folders.rend(); ++folder) ::rmdir(folder->c_str());
     if (::chdir(Previous) == 0) ::rmdir(Path.c_str());
   }
   bool Made = false;
 
  private:
-  const char* Name;
+  const std::string Name;
+  std::vector<std::string> Folders;  // outermost first
   char Previous[FS::MAX_PATH_LENGTH] = {};
   std::string Path;
 };
@@ -51,5 +59,9 @@ void Resolve(benchmark::State& state, const char* name) {
 }
 BENCHMARK_CAPTURE(Resolve, ascii, "sub/plain-cmd.seq");
 BENCHMARK_CAPTURE(Resolve, local_letter, "sub/lat\xA4.seq");
+BENCHMARK_CAPTURE(Resolve, local_letter_after_four_folders, "aaaa/bbbb/cccc/dddd/x\xA4.seq");
+// Defined before its row, which takes the text when the program starts.
+const std::string AFTER_LONG_FOLDER = std::string(196, 'f') + "/x\xA4.seq";
+BENCHMARK_CAPTURE(Resolve, local_letter_after_long_folder, AFTER_LONG_FOLDER.c_str());
 
 }  // namespace

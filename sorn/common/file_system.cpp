@@ -162,11 +162,11 @@ bool HasHighBytes(const char* begin, const char* end) {
   return false;
 }
 
-// The same up to the text's NUL, in one pass.
-bool HasHighBytes(const char* text) {
+// The text's first byte beyond ASCII, or null when it has none.
+const char* FirstHighByte(const char* text) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (*p != 0 && *p < 0x80) ++p;
-  return *p != 0;
+  return *p != 0 ? reinterpret_cast<const char*>(p) : nullptr;
 }
 
 // What became of a name on its way to the system.
@@ -191,12 +191,17 @@ void TakeBytesForm(SystemChar* path, std::size_t n, std::size_t convertedLength,
 // form (one where its bytes form is the converted one or none), and two more where both are there.
 Reached Reach(const char* name, SystemChar (&out)[MAX_PATH_LENGTH], std::size_t& ambiguous) {
   if (!ToSystemName(name, out, MAX_PATH_LENGTH)) return TOO_LONG;
-  if (!HasHighBytes(name)) return REACHED;
+  const char* high = FirstHighByte(name);
+  if (high == nullptr) return REACHED;
+  // The parts before the one that holds it are ASCII: taken as converted, one unit per byte, and
+  // never walked again.
+  const char* part = high;
+  while (part != name && !IsSeparator(part[-1])) --part;
   // out holds the parts taken so far, then the converted rest. Separators are ASCII in both forms,
   // so the converted form splits where the name does.
   SystemChar bytes[MAX_PATH_LENGTH];
-  std::size_t n = 0;
-  for (const char* part = name;;) {
+  std::size_t n = static_cast<std::size_t>(part - name);
+  for (;;) {
     const char* end = part;
     while (*end != '\0' && !IsSeparator(*end)) ++end;
     std::size_t convertedLength = 0;

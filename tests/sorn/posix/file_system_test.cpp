@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -384,6 +385,28 @@ TEST_F(FileSystemTest, FoldersInAnyBytesLeadOnAndNewFilesGetUTF8Names) {
   EXPECT_EQ("", Read("d\xE9/\xC3\xB1/nuevo \xC3\xB1"));
   EXPECT_EQ(0, FS::mkdir("d\xE9/\xA4/x/y", FS::ROOT)) << Context();
   EXPECT_TRUE(IsDirectory("d\xE9/\xC3\xB1/x/y"));
+}
+
+// The ASCII folders before the first part beyond ASCII lead on as they stand, however many and
+// however long, from the working folder or from the root; from that part on each part takes its
+// form on the disk, and two files answering to one is refused by the name up to there.
+TEST_F(FileSystemTest, AsciiFoldersBeforeThePartsBeyondAsciiLeadOn) {
+  const std::string prefixes[] = {"a/", "a/bb/ccc/", "a/" + std::string(196, 'f') + "/", dir + "/r/"};
+  for (const std::string& p : prefixes) {
+    SCOPED_TRACE(p);
+    std::filesystem::create_directories(p + "d\xE9/\xC3\xB1");  // Latin-1, then UTF-8 inside it
+    Write(p + "d\xE9/\xC3\xB1/a\xA4o", "deep");
+    EXPECT_EQ("deep", ReadLocal(p + "d\xE9/\xA4/a\xA4o")) << Context();
+    const int fd = FS::open((p + "d\xE9/\xA4/nuevo \xA4").c_str(), O_CREAT | O_WRONLY, 0644, FS::ROOT);
+    EXPECT_GE(fd, 0) << Context();
+    if (fd >= 0) FS::close(fd);
+    EXPECT_EQ("", Read(p + "d\xE9/\xC3\xB1/nuevo \xC3\xB1"));
+    Write(p + "g\xA4.seq", "bytes");
+    Write(p + "g\xC3\xB1.seq", "UTF-8");
+    FileTestUtil::ExpectRefusedEverywhere(p + "g\xA4.seq", p + "g\xA4.seq: named in UTF-8 and in other bytes");
+    EXPECT_EQ("bytes", Read(p + "g\xA4.seq"));
+    EXPECT_EQ("UTF-8", Read(p + "g\xC3\xB1.seq"));
+  }
 }
 
 // Two names on the disk that read as one local name, its UTF-8 form and its bytes: neither is
