@@ -311,6 +311,11 @@ void WriteWide(const fs::path& name, const std::string& text) {
 TEST_F(WindowsFileSystem, NamesTheLocalSetLacksComeInTheAnsiCodePage) {
   const std::string euro = Ansi(L"caf\u20AC.seq");
   if (euro.empty()) GTEST_SKIP() << "the ANSI code page here lacks the euro sign (1252 has it)";
+  // The name in ANSI bytes takes n tilde as F1h, which reads locally as plus-minus, as 1252 writes
+  // it; where the code page does not (1251 lacks the letter), that name is not tried, and the test
+  // says so at its end.
+  const std::string anio = Ansi(L"a\u00F1o.seq");
+  const bool tildeAtF1 = anio == "a\xF1o.seq";
   WriteWide(CAFE, "cafe");
   WriteWide(L"caf\u20AC.seq", "euro");
   WriteWide(L"\u6F22\u5B57", "cjk");
@@ -324,14 +329,16 @@ TEST_F(WindowsFileSystem, NamesTheLocalSetLacksComeInTheAnsiCodePage) {
     const char* what;
     std::string local;
     const char* text;
+    bool tilde = false;  // written with n tilde's ANSI byte
   } cases[] = {
       {"local", CAFE_LOCAL, "cafe"},
       {"in the ANSI code page, as listed", euro, "euro"},
       {"in local bytes", "a\xA4o.seq", "anio"},
-      {"in ANSI bytes", Ansi(L"a\u00F1o.seq"), "anio"},
+      {"in ANSI bytes", anio, "anio", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.tilde && !tildeAtF1) continue;
     std::time_t t = 0;
     EXPECT_EQ(c.text, ReadLocal(c.local)) << Context();
     EXPECT_EQ(0, FS::getmodtime(c.local.c_str(), t, FS::PRIMARY)) << Context();
@@ -341,9 +348,11 @@ TEST_F(WindowsFileSystem, NamesTheLocalSetLacksComeInTheAnsiCodePage) {
   EXPECT_FALSE(fs::exists(L"caf\u20AC.seq"));
 
   // Where its local reading names another file too, neither.
-  WriteWide(L"a\u00B1o.seq", "plus-minus");
-  EXPECT_EQ("(none)", ReadLocal(Ansi(L"a\u00F1o.seq")));
-  EXPECT_EQ(E::IO_AMBIGUOUS_NAME, E::GetLastError().Error);
+  if (tildeAtF1) {
+    WriteWide(L"a\u00B1o.seq", "plus-minus");
+    EXPECT_EQ("(none)", ReadLocal(anio));
+    EXPECT_EQ(E::IO_AMBIGUOUS_NAME, E::GetLastError().Error);
+  }
 
   // The environment gives names as a listing does.
   wchar_t saved[FS::MAX_PATH_LENGTH];
@@ -375,6 +384,9 @@ TEST_F(WindowsFileSystem, NamesTheLocalSetLacksComeInTheAnsiCodePage) {
   }
   SetEnvironmentVariableW(L"TMP", had ? saved : nullptr);
   EXPECT_EQ(nullptr, FS::getenv("SORN_TEST_NEVER_SET"));
+  if (!tildeAtF1)
+    GTEST_SKIP() << "the ANSI code page here (" << GetACP()
+                 << ") does not write n tilde as F1h (1252 does): the name in its ANSI bytes was not tried";
 }
 
 // Two names on the disk that read as one local name, its Unicode form and its ANSI form: neither

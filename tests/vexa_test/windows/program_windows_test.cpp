@@ -151,6 +151,16 @@ TEST(ProgramOnWindows, IncludesByDrivePathAndBesideTheIncludingFile) {
   EXPECT_EQ(codes, sim.Codes()) << sim.Log();
 }
 
+// Whether the ANSI code page writes n tilde as F1h, as 1252 does: the byte an editor there saves it
+// in, which a row that includes by that byte takes for granted (1251 lacks the letter).
+bool AnsiTildeIsF1() {
+  const wchar_t tilde = L'\u00F1';
+  char byte = 0;
+  BOOL lost = FALSE;
+  return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &tilde, 1, &byte, 1, nullptr, &lost) == 1 && !lost &&
+         byte == '\xF1';
+}
+
 // A name with accents on the command line, as the system keeps it (UTF-16, whatever the ANSI code
 // page), runs the file of that name, also one it includes, and the messages show it as given; a
 // name that only the ANSI code page holds runs its own file. An include line keeps reaching the
@@ -160,10 +170,13 @@ TEST(ProgramOnWindows, IncludesByDrivePathAndBesideTheIncludingFile) {
 // D6h A4h).
 TEST(ProgramOnWindows, NamesGivenOrIncludedReachTheirFiles) {
   const std::string done = "ejecutada con éxito total"_cp437;
+  const bool tildeAtF1 = AnsiTildeIsF1();
+  bool passedOver = false;
   const struct {
     std::string script;    // UTF-8, as given
     std::string includer;  // "incluye ñ"
     std::vector<std::string> shown;
+    bool tilde = false;  // includes by n tilde's ANSI byte
   } cases[] = {
       {"café ñ.seq", "", {"Secuencia en \"café ñ.seq\" ejecutada con éxito total.\n"_cp437}},
       {"incluye ñ",
@@ -171,12 +184,16 @@ TEST(ProgramOnWindows, NamesGivenOrIncludedReachTheirFiles) {
        {"*** Inclusión de archivo \"año.seq\" finalizada con éxito ***\n"_cp437,
         "Secuencia en \"incluye ñ\" ejecutada con éxito total.\n"_cp437}},
       {"caf\u20AC.seq", "", {done}},
-      {"incluye ñ", "..include a\xF1o.seq\n", {done}},
+      {"incluye ñ", "..include a\xF1o.seq\n", {done}, true},
       {"incluye ñ", "..include \xD6\xA4igo.seq\n", {done}},
       {"incluye ñ", "..include caf\xE2\x82\xAC.seq\n", {done}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script + " " + c.includer);
+    if (c.tilde && !tildeAtF1) {
+      passedOver = true;
+      continue;
+    }
     Simulator sim("tcp");
     WorkDir dir;
     for (const wchar_t* name : {L"caf\u00E9 \u00F1.seq", L"a\u00F1o.seq", L"\u00CD\u00F1igo.seq", L"caf\u20AC.seq"})
@@ -189,6 +206,9 @@ TEST(ProgramOnWindows, NamesGivenOrIncludedReachTheirFiles) {
     codes.push_back("43");
     EXPECT_EQ(codes, sim.Codes()) << sim.Log();
   }
+  if (passedOver)
+    GTEST_SKIP() << "the ANSI code page here (" << GetACP()
+                 << ") does not write n tilde as F1h (1252 does): the include by that byte was not run";
 }
 
 // Where a name's Unicode form and its ANSI form name two files (the euro sign beside C cedilla, its
