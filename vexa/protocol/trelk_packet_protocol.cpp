@@ -4,9 +4,7 @@
 #include <vexa/argentina/campos_secretos_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
 
-#include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include <sorn/ascii.h>
 #include <sorn/cp437.h>
