@@ -102,6 +102,12 @@ void NoSound();
 // success.
 bool ShowDocument(const char* name, FileSystem::FileSystems fs);
 
+// From now on a write to a pipe or socket whose reader has gone fails (EPIPE) like any other write,
+// where it would end the process. POSIX: SIGPIPE is ignored, unless the program has a handler of
+// its own or ignores it already; the opener of ShowDocument still starts with its default action.
+// Windows has no such signal: nothing to do.
+void IgnoreBrokenPipes();
+
 // Clock. A mark is opaque: it means something only to ElapsedMilliSecs, and stays good however many
 // marks follow. The clock is monotonic (on Windows the performance counter), so setting the date
 // and time does not move time-outs.

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace S = Sorn::System;
@@ -198,6 +201,58 @@ TEST_F(ShowDocumentTest, FailureOfTheOpenerIsReported) {
   EXPECT_FALSE(S::ShowDocument("doc.pdf", Sorn::FileSystem::USB));
   setenv("PATH", "/nonexistent", 1);
   EXPECT_FALSE(S::ShowDocument("doc.pdf", Sorn::FileSystem::ROOT));
+}
+
+// An opener that started with SIGPIPE ignored would carry the ignore into everything it runs: it
+// gets the action the process started with, default or ignored.
+TEST_F(ShowDocumentTest, TheOpenerGetsTheBrokenPipeActionTheProcessStartedWith) {
+  std::ofstream(dir + "/xdg-open") << "#!/bin/sh\n"
+                                      "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > \"$SHOW_RECORD\"\n";
+  const struct {
+    const char* what;
+    void (*start)(int);
+    bool ignored;
+  } cases[] = {{"default", SIG_DFL, false}, {"ignored", SIG_IGN, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(record.c_str());
+    const TestSupport::ChildResult r = TestSupport::RunInChild([&] {
+      std::signal(SIGPIPE, c.start);
+      S::IgnoreBrokenPipes();
+      if (!S::ShowDocument("doc.pdf", Sorn::FileSystem::ROOT)) std::exit(2);
+    });
+    ASSERT_TRUE(TestSupport::ExitedWith(r.Status, 0)) << r.Err;
+    const unsigned long long ignoredSignals = std::strtoull(Recorded().c_str(), nullptr, 16);
+    EXPECT_EQ(c.ignored, (ignoredSignals >> (SIGPIPE - 1) & 1) != 0) << Recorded();
+  }
+}
+
+// Once broken pipes are ignored, a write to a pipe whose reader has gone fails with EPIPE and the
+// process goes on; a handler the program set itself stays, and hears it.
+TEST(BrokenPipes, AWriteWithoutReaderFailsAndTheProcessGoesOn) {
+  static volatile std::sig_atomic_t heard = 0;
+  const struct {
+    const char* what;
+    void (*start)(int);
+    const char* said;
+  } cases[] = {
+      {"default action", SIG_DFL, "-1 EPIPE, heard 0\n"},
+      {"the program's handler", [](int) { heard = 1; }, "-1 EPIPE, heard 1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TestSupport::ChildResult r = TestSupport::RunInChild([&] {
+      std::signal(SIGPIPE, c.start);
+      S::IgnoreBrokenPipes();
+      int ends[2];
+      if (pipe(ends) != 0) std::exit(2);
+      close(ends[0]);
+      const ssize_t n = write(ends[1], "x", 1);
+      std::printf("%zd %s, heard %d\n", n, errno == EPIPE ? "EPIPE" : std::strerror(errno), static_cast<int>(heard));
+    });
+    EXPECT_TRUE(TestSupport::ExitedWith(r.Status, 0)) << "status " << r.Status;
+    EXPECT_EQ(c.said, r.Out);
+  }
 }
 
 TEST(StartUp, GoRunsTheEntryOnItsOwnThread) {
