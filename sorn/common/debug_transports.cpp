@@ -22,11 +22,15 @@ namespace {
 // Operating-system part, on paths in the system's form: opens the log's path as given, whatever
 // data directory the file system has (the file system serves no names unchanged on Windows), to
 // append, -1 when it cannot, never waiting (a named pipe nobody reads, a line without carrier);
-// lets the writes to a file so opened wait as they do on any other; moves it to another name,
-// replacing a file there; where the character that ends at end begins, not before begin (a whole
-// UTF-8 character where the bytes make one, a whole UTF-16 one on Windows).
+// lets the writes to a file so opened wait as they do on any other; whether it is a pipe; writes
+// to it as FileSystem::write does, a reader gone failing like any other write (never a signal);
+// moves it to another name, replacing a file there; where the character that ends at end begins,
+// not before begin (a whole UTF-8 character where the bytes make one, a whole UTF-16 one on
+// Windows).
 int OpenLog(const FileSystem::SystemChar* path);
 void WritesWait(int descriptor);
+bool IsPipe(int descriptor);
+long WriteLog(int descriptor, const char* data, unsigned size);
 void MoveLog(const FileSystem::SystemChar* from, const FileSystem::SystemChar* to);
 std::size_t CharacterStart(const FileSystem::SystemChar* text, std::size_t begin, std::size_t end);
 
@@ -69,6 +73,12 @@ bool Hold(char (&to)[N], const char* text, const char* what) {
   return true;
 }
 
+bool SamePath(const FileSystem::SystemChar* a, const FileSystem::SystemChar* b) {
+  const std::size_t length = std::char_traits<FileSystem::SystemChar>::length(a);
+  return length == std::char_traits<FileSystem::SystemChar>::length(b) &&
+         std::char_traits<FileSystem::SystemChar>::compare(a, b, length) == 0;
+}
+
 }  // namespace
 
 // Console
@@ -93,13 +103,28 @@ TransportFile::TransportFile(const char* envName, const char* fileName) : Transp
   if (!Hold(EnvName, envName != nullptr ? envName : "", "Variable name")) IsOn = false;
 }
 
+TransportFile::~TransportFile() { Close(); }
+
+// Under the channel's lock, so that no line is being written to the pipe as it goes.
+void TransportFile::Close() {
+  Control::TransportMutexEnter();
+  if (Descriptor >= 0) FileSystem::close(Descriptor);
+  Descriptor = -1;
+  Held = false;
+  Control::TransportMutexLeave();
+}
+
 bool TransportFile::ChangeFilename(const char* fileName) {
   if (!Hold(FileName, fileName != nullptr ? fileName : "", "Name")) return false;
+  Close();
   EnvName[0] = '\0';
   IsOn = true;
   return true;
 }
 
+// The open that finds the file takes lines is kept when it is a pipe: closed, it would end its
+// reader's reading before the first line. The pipe held before goes only once this one is open,
+// so a reader of both never sees its end.
 bool TransportFile::ChangeToWritable(const char* fileName) {
   char name[MAX_FILENAME];
   if (!Hold(name, fileName != nullptr ? fileName : "", "Name")) return false;
@@ -107,8 +132,18 @@ bool TransportFile::ChangeToWritable(const char* fileName) {
   if (!path.SetReporting(name)) return false;
   const int descriptor = OpenLog(path.c_str());
   if (descriptor < 0) return Error::SetWithContext(Error::IO_OPEN_ERROR, "%s", std::strerror(errno));
-  FileSystem::close(descriptor);
-  return ChangeFilename(name);
+  if (!IsPipe(descriptor)) {
+    FileSystem::close(descriptor);
+    return ChangeFilename(name);
+  }
+  WritesWait(descriptor);
+  Control::TransportMutexEnter();
+  ChangeFilename(name);
+  Descriptor = descriptor;
+  Held = true;
+  HeldPath = path;
+  Control::TransportMutexLeave();
+  return true;
 }
 
 bool TransportFile::BackupName(const char* path, char* backup, unsigned size) {
@@ -119,11 +154,28 @@ bool TransportFile::Open() {
   FileSystem::SystemName path;
   // The variable's value as the system keeps it: a file made there gets that very name.
   const bool fromVariable = EnvName[0] != '\0' && FileSystem::getenv(EnvName, path);
-  if (fromVariable ? !path.ok() : !path.Set(FileName)) return false;
+  if (fromVariable ? !path.ok() : !path.Set(FileName)) {
+    Close();
+    return false;
+  }
+  // The pipe held is used while its path is the log's (a variable may name another file since).
+  if (Held) {
+    if (SamePath(path.c_str(), HeldPath.c_str())) return true;
+    Close();
+  }
   Descriptor = OpenLog(path.c_str());
   if (Descriptor < 0) return false;
+  // A pipe has no size and is never moved aside: it is kept from line to line, so that its reader
+  // reads on, where an end after each line would end its reading.
+  if (IsPipe(Descriptor)) {
+    WritesWait(Descriptor);
+    Held = true;
+    HeldPath = path;
+    return true;
+  }
   const long size = FileSystem::lseek(Descriptor, 0, SEEK_END);
-  // A pipe or a device, which has no end to seek to, takes its lines as it always has.
+  // The seek fails where there is no end to seek to (a terminal; a pipe is told above): its writes
+  // wait, as those to any file do.
   if (size < 0) WritesWait(Descriptor);
   if (size <= MAX_SIZE) return true;
 
@@ -159,9 +211,26 @@ bool TransportFile::Send(const Packet& packet, const char* text) {
   // One write per line: appends of other writers never land inside it. The log is a text file.
   std::string line(head, n > 0 ? static_cast<unsigned>(n) : 0);
   AppendTextLine(line, std::string_view(text, packet.Length));
-  FileSystem::write(Descriptor, line.data(), static_cast<unsigned>(line.size()));
-  FileSystem::close(Descriptor);
-  Descriptor = -1;
+  // A write cut short by a signal goes on with the rest of the line.
+  const char* rest = line.data();
+  std::size_t left = line.size();
+  long written = 0;
+  while (left > 0 && (written = WriteLog(Descriptor, rest, static_cast<unsigned>(left))) > 0) {
+    rest += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  if (!Held) {
+    Close();
+    return true;
+  }
+  // The pipe's reader has gone: the line is lost, and the log is opened again at once, a pipe kept
+  // for a reader there by now, or found to be a file that cannot be opened. Anything else it names
+  // by now is opened line by line again.
+  if (left > 0) {
+    Close();
+    IsOn = Open();
+    if (!Held) Close();
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,7 @@ struct Options {
   unsigned short Rows = 24;
   std::string Dir;          // working folder, kept; a new one (removed afterwards) when empty
   bool NoTerminal = false;  // standard input from /dev/null instead of the terminal
+  int Output = -1;          // a descriptor for standard output instead of the terminal
 };
 
 class Program {
@@ -92,10 +94,14 @@ class Program {
     // The child only changes folder and starts the program: nothing that allocates after fork.
     const char* dir = Dir.c_str();
     char* const* argv = Argv.data();
+    const int output = options.Output;
     Process = std::make_unique<TestSupport::PtyProcess>(
-        [dir, argv, input](TestSupport::PtyProcess&) -> int {
+        [dir, argv, input, output](TestSupport::PtyProcess&) -> int {
           if (::chdir(dir) != 0) return 126;
           if (input >= 0) ::dup2(input, STDIN_FILENO);
+          if (output >= 0) ::dup2(output, STDOUT_FILENO);
+          // As a shell starts it, whatever the test's runner ignores.
+          ::signal(SIGPIPE, SIG_DFL);
           ::execvp(argv[0], argv);
           return 127;
         },

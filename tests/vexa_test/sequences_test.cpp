@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fifo_reader.h"
 #include "support/printer_peer.h"
 #include "support/printer_sim/printer_sim.h"
 #include "support/socket_io.h"
@@ -1394,6 +1396,130 @@ TEST_F(SequenceTest, ALogItCannotTakeIsRefusedAndChangesNothing) {
     if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") made.push_back(e->d_name);
   ::closedir(entries);
   EXPECT_TRUE(made.empty()) << made.front();
+}
+
+// The operations log on a named pipe that a reader holds, as `cat pipe.log > out` started before
+// option L does: the reader gets every line of a run, the same lines a file gets of the same run,
+// and sees its end when option L names another file.
+TEST_F(SequenceTest, ALogOnAPipeGivesItsReaderEveryLine) {
+  using ProgramTest::ENTER;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  constexpr std::size_t COMMANDS = 20;
+  const WorkFolder folder(Files{{"s", Repeated(CMD + "\n", 2 * COMMANDS)}});
+  ASSERT_EQ(0, ::mkfifo((folder.Path + "/pipe.log").c_str(), 0666));
+  TestSupport::FifoReader reader(folder.Path + "/pipe.log");
+  ASSERT_TRUE(reader.Reads());
+  Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
+  for (const char* log : {"pipe.log", "ops.log"}) {
+    SCOPED_TRACE(log);
+    ASSERT_TRUE(Log(p, log, "Las operaciones serán registradas en el archivo \"" + std::string(log) + "\".\n" + BACK));
+    ASSERT_TRUE(Play(p, "s"));
+    ASSERT_TRUE(p.Answer("Secuencia en \"s\" ejecutada con éxito total.\n" + BACK, "x")) << p.Since();
+  }
+  EXPECT_TRUE(WaitFor([&] { return reader.Ended(); })) << "the pipe was kept once another file was named";
+  ASSERT_TRUE(p.Answer("Opción: ", ESC));
+  EXPECT_EQ(0, p.Wait());
+  ASSERT_EQ(2 * COMMANDS, Sent());
+  const std::string file = folder.Read("ops.log");
+  const auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(COMMANDS, count(file, "Comando OK\n")) << file;
+  EXPECT_EQ(COMMANDS, count(reader.Text(), "Comando OK\n")) << reader.Text();
+  EXPECT_EQ(count(file, "\n"), count(reader.Text(), "\n"));
+  EXPECT_EQ('\n', reader.Text().empty() ? '\0' : reader.Text().back());
+}
+
+// Whether a thread of the process waits in a system call whose first argument is a descriptor
+// of the file: a write that waits for room in a pipe.
+bool WritesWaitOn(pid_t pid, const std::string& path) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return false;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  DIR* tasks = ::opendir((proc + "/task").c_str());
+  if (tasks == nullptr) return false;
+  bool waits = false;
+  while (const dirent* e = ::readdir(tasks)) {
+    std::ifstream in(proc + "/task/" + e->d_name + "/syscall");
+    std::string number, first;
+    if (!(in >> number >> first) || number == "running" || number == "-1") continue;
+    struct stat open {};
+    const std::string fd = std::to_string(std::strtol(first.c_str(), nullptr, 16));
+    waits = waits || (::stat((proc + "/fd/" + fd).c_str(), &open) == 0 && open.st_dev == file.st_dev &&
+                      open.st_ino == file.st_ino);
+  }
+  ::closedir(tasks);
+  return waits;
+}
+
+// A reader that leaves a pipe the program writes never ends the program, whatever the program
+// was doing (SIGPIPE at its default action, as a shell starts it): the operations log's reader
+// reads some lines, then none until the log's writes wait for room, and leaves; the output's
+// reader leaves while the menu is shown. The lines are lost; the run goes on, the menu answers,
+// Escape ends the program as ever and the terminal has its settings back.
+TEST_F(SequenceTest, AReaderThatLeavesNeverEndsTheProgram) {
+  using ProgramTest::ENTER;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  constexpr std::size_t COMMANDS = 120;  // several times what a pipe holds of the log
+  const auto restored = [](Program& p) {
+    const termios now = p.Settings();
+    EXPECT_EQ(p.Initial().c_lflag, now.c_lflag);
+    EXPECT_EQ(p.Initial().c_cc[VMIN], now.c_cc[VMIN]);
+    EXPECT_EQ(p.Initial().c_cc[VTIME], now.c_cc[VTIME]);
+  };
+  {
+    SCOPED_TRACE("the operations log");
+    const WorkFolder folder(Files{{"s", Repeated(CMD + "\n", 2 * COMMANDS)}});
+    const std::string pipe = folder.Path + "/pipe.log";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETPIPE_SZ, 4096);  // one page where it can: full within a few commands
+    Program p({"ethernet", "127.0.0.1:" + Port}, folder.Options);
+    ASSERT_TRUE(Log(p, "pipe.log", "Las operaciones serán registradas en el archivo \"pipe.log\".\n" + BACK));
+    ASSERT_TRUE(Play(p, "s"));
+    std::string got;
+    EXPECT_TRUE(WaitFor([&] {
+      char chunk[4096];
+      const ssize_t n = ::read(reader, chunk, sizeof chunk);
+      if (n > 0) got.append(chunk, static_cast<std::size_t>(n));
+      return std::count(got.begin(), got.end(), '\n') >= 3;
+    }));
+    EXPECT_TRUE(WaitFor([&] { return WritesWaitOn(p.Pid(), pipe); })) << "the log never waited for room";
+    ::close(reader);
+    ASSERT_TRUE(p.Answer("Secuencia en \"s\" ejecutada con éxito total.\n" + BACK, "x"))
+        << p.Since() << "\nstatus " << p.Wait();
+    ASSERT_TRUE(p.Answer("Opción: ", ESC));
+    EXPECT_EQ(0, p.Wait());
+    restored(p);
+    EXPECT_EQ(COMMANDS, Sent());
+  }
+  {
+    SCOPED_TRACE("the output");
+    const WorkFolder folder;
+    int output[2];
+    ASSERT_EQ(0, ::pipe2(output, O_CLOEXEC));
+    ProgramTest::Options options = folder.Options;
+    options.Output = output[1];
+    Program p({"ethernet", "127.0.0.1:" + Port}, options);
+    ::close(output[1]);
+    std::string shown;
+    EXPECT_TRUE(WaitFor([&] {
+      pollfd ready{output[0], POLLIN, 0};
+      char chunk[4096];
+      const ssize_t n = ::poll(&ready, 1, 1) > 0 ? ::read(output[0], chunk, sizeof chunk) : -1;
+      if (n > 0) shown.append(chunk, static_cast<std::size_t>(n));
+      return n == 0 || shown.find("Opción: ") != std::string::npos;
+    })) << shown;
+    ::close(output[0]);
+    p.Type(ProgramTest::PAGE_DOWN);  // a page drawn for nobody
+    ASSERT_TRUE(p.WaitTypedRead());
+    p.Type(ESC);
+    EXPECT_EQ(0, p.Wait());
+    restored(p);
+  }
 }
 
 // With both forms of a name on the disk, each its own file, nothing runs, is recorded or logged

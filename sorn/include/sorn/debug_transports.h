@@ -6,6 +6,7 @@
 
 #include <sorn/debug.h>
 #include <sorn/error.h>
+#include <sorn/file_system.h>
 #include <sorn/network.h>
 #include <sorn/semaphore.h>
 #include <sorn/thread.h>
@@ -34,10 +35,17 @@ class TransportPrintF : public Transport {
 // system's name gives it); where that character is "_" already, or the base name has one
 // character, the "_" goes after the name (ops_1 becomes ops_1_), so that it never names the file
 // itself. No open waits: a file that cannot be opened at once (a named pipe nobody reads) cannot
-// be opened. The transport never writes to the screen, so what it cannot do it does silently:
-// - a line that cannot be written (a full disk) is lost;
+// be opened.
+// A pipe (a FIFO; on Windows a named pipe) has no size and is never moved aside: it stays open
+// from line to line, so a reader that holds it, or opens it again before the next line, reads
+// every line, each write waiting while the pipe is full. It is closed when another file is named,
+// when the transport goes, and when a line fails because its reader has gone (that line is lost,
+// never to a signal): it is then opened again at once, for a reader there by then, else the
+// transport is off as for a file it cannot open.
+// The transport never writes to the screen, so what it cannot do it does silently:
+// - a line that cannot be written (a full disk, a pipe nobody reads any more) is lost;
 // - a file that cannot be opened (its folder removed, its permission taken, a second file that
-//   answers to its name) disables the transport until ChangeFilename;
+//   answers to its name, a pipe nobody reads) disables the transport until ChangeFilename;
 // - a file whose backup name cannot be had (too long, a folder there, a read-only folder, two
 //   files that answer to it) is kept and appended to past MAX_SIZE.
 class TransportFile : public Transport {
@@ -52,11 +60,17 @@ class TransportFile : public Transport {
   // variable's name longer than MAX_ENVNAME - 1 characters leaves the transport disabled.
   TransportFile(const char* envName, const char* fileName);
 
+  // Closes the pipe held.
+  ~TransportFile() override;
+  TransportFile(const TransportFile&) = delete;
+  TransportFile& operator=(const TransportFile&) = delete;
+
   // A new file; revives a transport disabled by a failed open. A name longer than
   // MAX_FILENAME - 1 characters is never cut: false, with the error set, and nothing changed.
   bool ChangeFilename(const char* fileName);
   // ChangeFilename for a file found to take lines: opened to append, made when missing (never its
-  // folder). False, with the error set, and nothing changed when it cannot be.
+  // folder); a pipe is kept open from then on. False, with the error set, and nothing changed when
+  // it cannot be.
   bool ChangeToWritable(const char* fileName);
 
   void End(bool) override {}
@@ -69,8 +83,11 @@ class TransportFile : public Transport {
 
  private:
   bool Open();
+  void Close();
 
   int Descriptor = -1;
+  bool Held = false;                // Descriptor is a pipe kept between lines
+  FileSystem::SystemName HeldPath;  // the path it was opened under
   bool IsOn = true;
   char FileName[MAX_FILENAME] = {};
   char EnvName[MAX_ENVNAME] = {};

@@ -17,18 +17,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
+#include "support/fifo_reader.h"
 #include "support/temp_dir.h"
 
 namespace D = Sorn::Debug;
@@ -322,6 +330,242 @@ TEST_F(FileTransport, ANamedPipeTakesLinesWhileItIsRead) {
   ::close(reader);
   SendOne(file, "lost");
   EXPECT_FALSE(file.Enabled());
+}
+
+using TestSupport::FifoReader;
+
+// Until the reader has at least size bytes or has ended.
+bool WaitForText(const FifoReader& reader, std::size_t size) {
+  return WaitFor([&] { return reader.Ended() || reader.Text().size() >= size; });
+}
+
+// Whether a descriptor of this process other than except is open on the file.
+bool HeldOpen(const std::string& path, int except) {
+  struct stat file {};
+  if (::stat(path.c_str(), &file) != 0) return false;
+  bool held = false;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    struct stat open {};
+    held = held || (entry.path().filename() != std::to_string(except) && ::stat(entry.path().c_str(), &open) == 0 &&
+                    open.st_dev == file.st_dev && open.st_ino == file.st_ino);
+  }
+  return held;
+}
+
+// A pipe read as `cat` reads it gets every line, however the log came to name it, each as it is
+// written, and sees its end once the log lets it go: when the transport goes, or the log's file is
+// another (a new name, a variable's new value).
+TEST_F(FileTransport, APipeReadToItsEndGetsEveryLine) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  const char* variable = "SORN_TEST_TRACE_FILE";
+  enum Route { NAMED, FOUND_WRITABLE, VARIABLE };
+  enum End { TRANSPORT_GOES, NEW_NAME, VARIABLE_CHANGES };
+  const struct {
+    const char* what;
+    Route route;
+    End end;
+  } cases[] = {
+      {"named at the start, the transport goes", NAMED, TRANSPORT_GOES},
+      {"found to take lines, then a new name", FOUND_WRITABLE, NEW_NAME},
+      {"named by a variable, the transport goes", VARIABLE, TRANSPORT_GOES},
+      {"named by a variable, which then names another file", VARIABLE, VARIABLE_CHANGES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string n = std::to_string(&c - cases);
+    const std::string pipe = dir + "/pipe" + n + ".log";
+    const std::string other = dir + "/other" + n + ".log";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
+    FifoReader reader(pipe);
+    ASSERT_TRUE(reader.Reads());
+    std::string expected;
+    {
+      std::optional<D::TransportFile> file;
+      if (c.route == NAMED) file.emplace(pipe.c_str());
+      if (c.route == FOUND_WRITABLE) {
+        file.emplace(other.c_str());
+        ASSERT_TRUE(file->ChangeToWritable(pipe.c_str())) << Sorn::Error::GetLastError().Context;
+        // Closed, the open that found it takes lines would end the reading before the first line.
+        EXPECT_TRUE(HeldOpen(pipe, reader.Descriptor()));
+      }
+      if (c.route == VARIABLE) {
+        ::setenv(variable, pipe.c_str(), 1);
+        file.emplace(variable, other.c_str());
+      }
+      for (int i = 0; i < 50; ++i) {
+        const std::string text = "line " + std::to_string(i);
+        SendOne(*file, text);
+        expected += head + text + "\n";
+        // Each line read as it comes, as a reader that keeps up reads it.
+        ASSERT_TRUE(WaitForText(reader, expected.size()));
+      }
+      if (c.end == NEW_NAME) file->ChangeFilename(other.c_str());
+      if (c.end == VARIABLE_CHANGES) ::setenv(variable, other.c_str(), 1);
+      if (c.end != TRANSPORT_GOES) {
+        SendOne(*file, "elsewhere");
+        EXPECT_TRUE(WaitFor([&] { return reader.Ended(); })) << "the pipe was kept";
+        EXPECT_EQ(head + "elsewhere\n", Read(other));
+      }
+    }
+    ::unsetenv(variable);
+    EXPECT_TRUE(WaitFor([&] { return reader.Ended(); })) << "the pipe was kept";
+    EXPECT_EQ(expected, reader.Text());
+  }
+}
+
+// Whether the thread waits in a system call whose first argument is a descriptor of the file, other
+// than except: a write to the file that waits for room.
+bool WaitsOn(pid_t thread, const std::string& path, int except) {
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  std::string number, first;
+  if (!(in >> number >> first) || number == "running" || number == "-1") return false;
+  const long fd = std::strtol(first.c_str(), nullptr, 16);
+  struct stat file {}, open {};
+  return fd != except && ::stat(path.c_str(), &file) == 0 &&
+         ::stat(("/proc/self/fd/" + std::to_string(fd)).c_str(), &open) == 0 && open.st_dev == file.st_dev &&
+         open.st_ino == file.st_ino;
+}
+
+// A reader slower than the log, which takes a part of what the pipe holds only once the log's
+// writes wait for room (or the log has sent everything), gets every line of several times what the
+// pipe holds: a full pipe holds the log's writes, it never costs a line.
+TEST_F(FileTransport, APipeReadSlowlyGetsEveryLine) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  const std::string pipe = dir + "/pipe.log";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0) << std::strerror(errno);
+  const long holds = ::fcntl(reader, F_GETPIPE_SZ);
+  ASSERT_GT(holds, 0);
+  D::TransportFile file(pipe.c_str());
+  ASSERT_TRUE(file.ChangeToWritable(pipe.c_str())) << Sorn::Error::GetLastError().Context;
+  constexpr int LINES = 3000;
+  std::string expected;
+  for (int i = 0; i < LINES; ++i) expected += head + "line " + std::to_string(i) + "\n";
+  ASSERT_GT(expected.size(), 3 * static_cast<std::size_t>(holds));
+
+  std::atomic<pid_t> writer{0};
+  std::atomic<bool> sent{false};
+  std::thread writing([&] {
+    writer = ::gettid();
+    for (int i = 0; i < LINES; ++i) SendOne(file, "line " + std::to_string(i));
+    file.ChangeFilename((dir + "/after.log").c_str());  // lets the pipe go
+    sent = true;
+  });
+  std::string got;
+  std::vector<char> chunk(static_cast<std::size_t>(holds / 4));
+  for (;;) {
+    if (!WaitFor([&] { return sent.load() || (writer.load() != 0 && WaitsOn(writer.load(), pipe, reader)); })) {
+      ADD_FAILURE() << "the log neither waited nor ended";
+      break;
+    }
+    const ssize_t n = ::read(reader, chunk.data(), chunk.size());
+    if (n == 0) break;
+    if (n > 0) got.append(chunk.data(), static_cast<std::size_t>(n));
+  }
+  ::close(reader);  // a writer still waiting fails and goes on
+  writing.join();
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), std::count(got.begin(), got.end(), '\n'));
+  EXPECT_TRUE(expected == got) << "the lines differ";
+}
+
+// A reader that leaves costs the lines written while nobody reads, never the process (SIGPIPE at
+// its default action, as a program starts): a reader there again by the next line gets it; with
+// none, the log is off, as for a file it cannot open, until a new name revives it.
+TEST_F(FileTransport, AReaderThatLeavesCostsLinesNeverTheProcess) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  using Revive = bool (*)(D::TransportFile&, const char*);
+  const struct {
+    const char* what;
+    Revive revive;
+  } cases[] = {
+      {"a new name", [](D::TransportFile& f, const char* name) { return f.ChangeFilename(name); }},
+      {"a file found to take lines", [](D::TransportFile& f, const char* name) { return f.ChangeToWritable(name); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string pipe = dir + "/pipe" + std::to_string(&c - cases) + ".log";
+    const TestSupport::ChildResult r = TestSupport::RunInChild([&] {
+      std::signal(SIGPIPE, SIG_DFL);
+      if (::mkfifo(pipe.c_str(), 0666) != 0) return;
+      // What a reader has, once it is the only one left to read.
+      const auto take = [](int fd) {
+        char text[4096];
+        const ssize_t n = ::read(fd, text, sizeof text);
+        ::close(fd);
+        return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+      };
+      const int first = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+      D::TransportFile file(pipe.c_str());
+      SendOne(file, "one");
+      std::printf("first reader: %s", take(first).c_str());
+      const int second = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+      SendOne(file, "two");
+      std::printf("second reader: %s", take(second).c_str());
+      SendOne(file, "lost");
+      std::printf("on with nobody reading: %d\n", file.Enabled());
+      SendOne(file, "lost too");
+      const int third = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+      std::printf("revived: %d\n", c.revive(file, pipe.c_str()) && file.Enabled());
+      SendOne(file, "back");
+      std::printf("third reader: %s", take(third).c_str());
+    });
+    EXPECT_TRUE(TestSupport::ExitedWith(r.Status, 0)) << "status " << r.Status << "\n" << r.Out << r.Err;
+    EXPECT_EQ("first reader: " + head + "one\nsecond reader: " + head + "two\non with nobody reading: 0\nrevived: 1\n" +
+                  "third reader: " + head + "back\n",
+              r.Out);
+  }
+}
+
+// A pipe replaced by a file under its name while the log holds it: the line that finds the pipe
+// without a reader is lost, and the file then takes the lines as any file does, opened for each.
+TEST_F(FileTransport, APipeReplacedByAFileIsWrittenAsAFile) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  const std::string path = dir + "/ops.log";
+  ASSERT_EQ(0, ::mkfifo(path.c_str(), 0666));
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  D::TransportFile file(path.c_str());
+  SendOne(file, "one");
+  ASSERT_EQ(0, ::unlink(path.c_str()));
+  std::ofstream(path) << "";
+  ::close(reader);
+  SendOne(file, "lost");
+  EXPECT_TRUE(file.Enabled());
+  EXPECT_FALSE(HeldOpen(path, -1)) << "a file kept between lines";
+  SendOne(file, "two");
+  EXPECT_EQ(head + "two\n", Read(path));
+}
+
+// A log whose name two files come to answer to is off, as for any file it cannot open, and lets
+// the pipe it held go: its reader sees the end.
+TEST_F(FileTransport, APipeWhoseNameTwoFilesAnswerToIsLetGo) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  const std::string pipe = dir + "/reg\xC3\xB1.log";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
+  FifoReader reader(pipe);
+  ASSERT_TRUE(reader.Reads());
+  D::TransportFile file((dir + "/reg\xA4.log").c_str());
+  SendOne(file, "one");
+  ASSERT_TRUE(WaitForText(reader, (head + "one\n").size()));
+  std::ofstream(dir + "/reg\xA4.log") << "";
+  SendOne(file, "lost");
+  EXPECT_FALSE(file.Enabled());
+  EXPECT_TRUE(WaitFor([&] { return reader.Ended(); })) << "the pipe was kept";
+  EXPECT_EQ(head + "one\n", reader.Text());
+}
+
+// A file is opened for each line and never kept, so that it can be moved aside between lines: the
+// next line starts a new file under the name.
+TEST_F(FileTransport, AFileIsOpenedForEachLine) {
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  const std::string path = dir + "/ops.log";
+  D::TransportFile file(path.c_str());
+  SendOne(file, "one");
+  ASSERT_EQ(0, std::rename(path.c_str(), (dir + "/moved.log").c_str()));
+  SendOne(file, "two");
+  EXPECT_EQ(head + "one\n", Read(dir + "/moved.log"));
+  EXPECT_EQ(head + "two\n", Read(path));
 }
 
 // A name the transport cannot hold whole is refused, never cut: the transport keeps its file, or,

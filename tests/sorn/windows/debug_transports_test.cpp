@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "../file_test_util.h"
 
@@ -92,6 +93,37 @@ TEST_F(WindowsFileTransport, AVariablesFileIsMovedAsideUnderAWholeCharactersMark
     SetEnvironmentVariableW(L"SORN_TEST_TRACE_FILE", nullptr);
     EXPECT_EQ(static_cast<std::uintmax_t>(D::TransportFile::MAX_SIZE + 1), std::filesystem::file_size(c.backup));
   }
+}
+
+// A named pipe of one instance takes every line through one connection, held from line to line
+// (a new open for each line would find the instance taken), each write waiting while the pipe is
+// full; its server reads to the end once the transport goes.
+TEST_F(WindowsFileTransport, ANamedPipeTakesEveryLineThroughOneConnection) {
+  const std::string name = "\\\\.\\pipe\\sorn-log-" + std::to_string(GetCurrentProcessId());
+  const HANDLE server =
+      CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, server);
+  std::string got;
+  std::thread reading([&] {
+    if (!ConnectNamedPipe(server, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+    char chunk[1024];
+    DWORD n = 0;
+    while (ReadFile(server, chunk, sizeof chunk, &n, nullptr) && n > 0) got.append(chunk, n);
+  });
+  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
+  std::string expected;
+  {
+    D::TransportFile file(name.c_str());
+    for (int i = 0; i < 200; ++i) {
+      Send(file, "line " + std::to_string(i));
+      expected += head + "line " + std::to_string(i) + "\r\n";
+    }
+    EXPECT_TRUE(file.Enabled());
+  }
+  reading.join();
+  CloseHandle(server);
+  EXPECT_GT(expected.size(), 4096u);
+  EXPECT_EQ(expected, got);
 }
 
 }  // namespace
