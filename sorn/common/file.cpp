@@ -71,6 +71,10 @@ bool File::open(FileSystem::FileSystems where, const char* name, int flags, bool
   return Fail(Error::IO_OPEN_ERROR);
 }
 
+bool File::open_stream(FileSystem::FileSystems where, const char* name) {
+  return open_without_waiting(where, name, O_RDONLY);
+}
+
 bool File::read(void* buffer, unsigned& count) {
   const long n = FileSystem::read(fd, buffer, count);
   if (n < 0) {
@@ -222,12 +226,14 @@ namespace Driver {
 
 EncodedFileReader::EncodedFileReader(const char* name)
     : EncodedCharReader(SimpleString(name), ASCII::NO_CHARSET, ASCII::CP437, ASCII::NO_ENTITIES) {
-  f.open(FileSystem::PRIMARY, name, O_RDONLY);
+  f.open_without_waiting(FileSystem::PRIMARY, name, O_RDONLY);
 }
 
 EncodedFileReader::~EncodedFileReader() = default;
 
 bool EncodedFileReader::OK() const { return f.is_open(); }
+
+bool EncodedFileReader::Regular() const { return f.is_regular(); }
 
 unsigned EncodedFileReader::ReadBufferImplementation(Byte* data, unsigned count, unsigned) {
   unsigned n = count;
@@ -236,12 +242,14 @@ unsigned EncodedFileReader::ReadBufferImplementation(Byte* data, unsigned count,
 
 EncodedFileWriter::EncodedFileWriter(const char* name)
     : EncodedStringWriter(SimpleString(name), ASCII::CP437, ASCII::LATIN1, ASCII::NO_ENTITIES, BUFFER_SIZE) {
-  f.open(FileSystem::PRIMARY, name, O_WRONLY | O_CREAT | O_TRUNC);
+  f.open_without_waiting(FileSystem::PRIMARY, name, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
 EncodedFileWriter::~EncodedFileWriter() = default;
 
 bool EncodedFileWriter::OK() const { return f.is_open(); }
+
+bool EncodedFileWriter::Regular() const { return f.is_regular(); }
 
 unsigned EncodedFileWriter::WriteBufferImplementation(const Byte* data, unsigned count, unsigned) {
   unsigned n = count;

@@ -22,6 +22,10 @@ class File {
   // is not used.
   bool open(FileSystem::FileSystems fs, const char* name, int flags, bool unused = false);
   bool is_open() const { return fd >= 0; }
+  // Opens as open does, but never waits for the other end: a FIFO opened to write that nobody reads
+  // fails at once (POSIX: "No such device or address"), one opened to read that no writer holds
+  // opens, as does a line without carrier. Its reads and writes then wait as any file's do.
+  bool open_without_waiting(FileSystem::FileSystems fs, const char* name, int flags);
   // Opens for reading a file that may be a stream (a pipe, a FIFO, a device) without waiting for a
   // writer to come; wait_readable then says when a read would not wait.
   bool open_stream(FileSystem::FileSystems fs, const char* name);
@@ -32,7 +36,7 @@ class File {
   bool wait_readable(unsigned timeout);
   // Whether the file is a regular file (on Windows, a file on disk), which gives the same bytes
   // when it is read again; false for a pipe, a FIFO or a device.
-  bool is_regular();
+  bool is_regular() const;
 
   // Reads up to count bytes once; count becomes the number read (0 at end of file, with
   // IO_EOF_REACHED as the current error and the result still true).

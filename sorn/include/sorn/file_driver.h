@@ -8,13 +8,17 @@
 namespace Sorn::Driver {
 
 // Reads a file on the PRIMARY file system as local text. Construction does not fail: OK tells
-// whether the file opened (the current error says why not).
+// whether the file opened (the current error says why not). The open never waits: a FIFO that no
+// writer holds opens and reads as empty.
 class EncodedFileReader : public EncodedCharReader {
  public:
   explicit EncodedFileReader(const char* name);
   ~EncodedFileReader() override;
 
   bool OK() const override;
+  // Whether the open file is a regular one (on Windows, a file on disk): not a FIFO, a device or a
+  // folder.
+  bool Regular() const;
 
  protected:
   // One read of the file; 0 at its end or on failure. The time-out is not used.
@@ -25,7 +29,8 @@ class EncodedFileReader : public EncodedCharReader {
 };
 
 // Writes local text to a file on the PRIMARY file system as Latin-1, creating or emptying it.
-// Output is buffered: flush before destroying the writer, which does not.
+// Output is buffered: flush before destroying the writer, which does not. The open never waits: a
+// FIFO that nobody reads is not opened.
 class EncodedFileWriter : public EncodedStringWriter {
  public:
   static constexpr unsigned BUFFER_SIZE = 16384;
@@ -34,6 +39,9 @@ class EncodedFileWriter : public EncodedStringWriter {
   ~EncodedFileWriter() override;
 
   bool OK() const override;
+  // Whether the open file is a regular one (on Windows, a file on disk): not a FIFO, a device or a
+  // folder.
+  bool Regular() const;
 
  protected:
   // One write to the file; the bytes written, 0 on failure. The time-out is not used.
