@@ -42,10 +42,13 @@ std::map<std::string, Context>& Contexts() {
 // Reads the history file: the entries of prompt, or of every prompt when all is set (prompt is
 // then not used). Every save rewrites the file from what was read, so a part the file should not
 // hold (a pair, an object, a nested array, a name longer than the reader takes, a syntax error
-// inside an entry) is passed over whole and the entries after it are kept.
-void Load(const std::string& fileName, bool all, const std::string& prompt, Histories& into) {
+// inside an entry) is passed over whole and the entries after it are kept. False when the name
+// reaches a file that is not a regular one (a FIFO, a device, a folder): it is no history, and
+// nothing may take its place.
+bool Load(const std::string& fileName, bool all, const std::string& prompt, Histories& into) {
   Driver::EncodedFileReader file(fileName.c_str());
-  if (!file.OK()) return;
+  if (!file.OK()) return true;
+  if (!file.Regular()) return false;
   JSON::Reader reader(&file);
   auto token = std::make_unique<JSON::Reader::Token>();
   bool root = false;
@@ -65,7 +68,7 @@ void Load(const std::string& fileName, bool all, const std::string& prompt, Hist
   for (;;) {
     if (!reader.GetToken(*token)) {
       // The end of the input (what was read is kept), or a fault before the root: nothing to keep.
-      if (Error::GetLastError().Error != Error::JSON_SYNTAX_ERROR || !root) return;
+      if (Error::GetLastError().Error != Error::JSON_SYNTAX_ERROR || !root) return true;
       // The reader goes on after the fault, which is passed over with the rest of its entry.
       skip(1);
       take = false;
@@ -76,7 +79,7 @@ void Load(const std::string& fileName, bool all, const std::string& prompt, Hist
       if (token->Type == JSON::Reader::OPEN_OBJECT || token->Type == JSON::Reader::OPEN_ARRAY || depth > skipTo)
         continue;
       skipping = false;
-      if (depth == 0) return;  // the root closed
+      if (depth == 0) return true;  // the root closed
       continue;
     }
     switch (token->Type) {
@@ -101,11 +104,11 @@ void Load(const std::string& fileName, bool all, const std::string& prompt, Hist
         if (take) into[current].push_back(token->Value);
         break;
       case JSON::Reader::CLOSE_ARRAY:
-        if (!all && take) return;
+        if (!all && take) return true;
         take = false;
         break;
       case JSON::Reader::CLOSE_OBJECT:
-        return;
+        return true;
       case JSON::Reader::PAIR:
         malformed();
         break;
@@ -120,7 +123,8 @@ void Save(const std::string& fileName, const Histories& histories, std::uint32_t
   bool ok;
   {
     Driver::EncodedFileWriter file(temporary.c_str());
-    if (!file.OK()) return;
+    // A FIFO or a device there is not ours: it is left as it is, and never takes the history's place.
+    if (!file.OK() || !file.Regular()) return;
     JSON::Writer writer(&file);
     ok = writer.OpenObject();
     for (const auto& [prompt, entries] : histories) {
@@ -137,9 +141,8 @@ void Save(const std::string& fileName, const Histories& histories, std::uint32_t
   }
   if (ok) {
     // Open for writing: some systems flush only a file they may write.
-    const int fd = FileSystem::open(temporary.c_str(), O_WRONLY, 0, FileSystem::PRIMARY);
-    ok = fd >= 0 && FileSystem::sync(fd) == 0;
-    if (fd >= 0) FileSystem::close(fd);
+    File written;
+    ok = written.open_without_waiting(FileSystem::PRIMARY, temporary.c_str(), O_WRONLY) && written.sync();
   }
   if (!ok || FileSystem::rename(temporary.c_str(), fileName.c_str(), FileSystem::PRIMARY) != 0)
     FileSystem::remove(temporary.c_str(), FileSystem::PRIMARY);
@@ -167,7 +170,8 @@ void Record(const std::string& prompt, Context& c, const std::string& line) {
   c.Browsing = false;
   if (!c.Settings.SaveHistoryOnFile) return;
   Histories all;
-  Load(c.Settings.HistoryFilename, true, std::string(), all);
+  // A history that is no regular file is left alone: the entries stay for the run.
+  if (!Load(c.Settings.HistoryFilename, true, std::string(), all)) return;
   all[prompt] = c.Entries;
   Save(c.Settings.HistoryFilename, all, c.Settings.MaxHistoryLinesOnFile);
 }

@@ -4,6 +4,8 @@
 // The file is a root object of arrays of strings, one array per prompt named by the prompt text,
 // newest entry first: {"Archivo: ": ["b.txt"], "Opcion: ": ["3", "1"]}. It is rewritten whole
 // through a temporary file in the same folder, so a failed write leaves the old file as it was.
+// Neither is ever waited on: a history or a temporary file that is no regular file (a named pipe, a
+// device) is left alone, and the entries are kept for the run only.
 //
 // One thread edits lines: the settings and the histories are not locked.
 #pragma once

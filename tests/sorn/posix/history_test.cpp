@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -246,6 +247,52 @@ TEST_F(HistoryTest, AFailedWriteLeavesTheOldFileWhole) {
   ASSERT_EQ(0, o.status);
   EXPECT_EQ("{\n\t\"P: \":\n\t[\n\t\t\"new\", \"old\"\n\t],\n\t\"Q: \":\n\t[\n\t\t\"other\"\n\t]\n}", Read(File()));
   EXPECT_FALSE(Exists(File() + ".tmp"));
+}
+
+// A FIFO as the history or as its temporary file, with nobody at its other end or with someone
+// there, never holds a line: the entries work for the run, the FIFO is left as it was (nothing read
+// from it or written to it, never removed or put in the history's place), and the history kept.
+TEST_F(HistoryTest, AFifoAsTheFileOrItsTemporaryIsLeftAlone) {
+  const std::string before = "{\n\t\"P: \":\n\t[\n\t\t\"old\"\n\t]\n}";
+  const std::string piped = "{\"P: \": [\"piped\"]}";
+  enum End { NOBODY, WRITER, READER };
+  const struct {
+    const char* what;
+    const char* fifo;  // added to the history's name
+    End end;
+  } cases[] = {
+      {"history, nobody writes", "", NOBODY},
+      {"history, a writer holds it", "", WRITER},
+      {"temporary, nobody reads", ".tmp", NOBODY},
+      {"temporary, a reader holds it", ".tmp", READER},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(File().c_str());
+    ::unlink((File() + ".tmp").c_str());
+    const std::string fifo = File() + c.fifo;
+    const bool kept = fifo != File();  // the history is a file of its own
+    if (kept) Write(File(), before);
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    // Both ends, for a writer that stays: what it wrote is still there after.
+    const int end = c.end == NOBODY ? -1 : ::open(fifo.c_str(), (c.end == WRITER ? O_RDWR : O_RDONLY) | O_NONBLOCK);
+    if (c.end == WRITER) {
+      ASSERT_EQ(static_cast<ssize_t>(piped.size()), ::write(end, piped.data(), piped.size()));
+    }
+    const Outcome o = RunSteps({{"P: ", "one\r", SaveOnFile}, {"P: ", "two\r"}, {"P: ", Up + Up + "\r"}});
+    std::string left(4096, '\0');
+    const ssize_t n = end >= 0 ? ::read(end, left.data(), left.size()) : 0;
+    left.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    if (end >= 0) ::close(end);
+    ASSERT_EQ(0, o.status);
+    EXPECT_EQ((std::vector<std::string>{"accepted:one", "accepted:two", "accepted:one"}), o.results);
+    EXPECT_EQ("", o.errors);
+    struct stat st {};
+    EXPECT_TRUE(::stat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_EQ(c.end == WRITER ? piped : "", left);
+    // The history as it was, or no temporary file left beside the FIFO.
+    EXPECT_TRUE(kept ? Read(File()) == before : !Exists(File() + ".tmp"));
+  }
 }
 
 TEST_F(HistoryTest, PromptsWithQuotesAndLineEndsSurviveTheFile) {
