@@ -38,17 +38,14 @@ void BeginEndMacro() {
     Sorn::Console::Print("Secuencia descartada.\n");
     return;
   }
+  // The file is opened without waiting: a FIFO nobody reads is refused with the reason, where the
+  // menu would freeze, deaf to Escape.
   LineWriter out;
   bool written = out.Create(name);
   for (const std::string& line : s.MacroCommands) written = written && out.Write(line);
   if (!written || !out.Close()) {
-    Sorn::Console::Print("No se pudo abrir \"%s\"", name.c_str());
-    if (AmbiguousName()) {
-      Sorn::Console::Print(": ");
-      Error();
-    } else {
-      Sorn::Console::Print("\n");
-    }
+    Sorn::Console::Print("No se pudo abrir \"%s\": ", name.c_str());
+    Error();
     return;
   }
   Sorn::Console::Print("Secuencia grabada en \"%s\".\n", name.c_str());

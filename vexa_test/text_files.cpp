@@ -20,7 +20,6 @@ bool BlockReader::Open(const std::string& name, ReadListener listener) {
   Buffer.resize(BLOCK);
   Begin = End = 0;
   Listen = listener;
-  if (Listen.Cancelled == nullptr) return File.open(Sorn::FileSystem::PRIMARY, name.c_str(), O_RDONLY);
   return File.open_stream(Sorn::FileSystem::PRIMARY, name.c_str());
 }
 
@@ -129,7 +128,7 @@ void TemporaryFile::Forget() {
 }
 
 bool LineWriter::Create(const std::string& name) {
-  return File.open(Sorn::FileSystem::PRIMARY, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+  return File.open_without_waiting(Sorn::FileSystem::PRIMARY, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
 }
 
 bool LineWriter::Write(std::string_view line) {

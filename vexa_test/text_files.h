@@ -35,8 +35,8 @@ inline constexpr std::size_t MAX_KEPT = std::size_t{64} << 20;
 // A file read a block at a time.
 class BlockReader {
  public:
-  // False, with the current error set, when the file cannot be opened. With a listener nothing
-  // waits unheard: neither the open (a FIFO without a writer) nor a read.
+  // False, with the current error set, when the file cannot be opened. The open never waits (a
+  // FIFO without a writer opens); with a listener no read waits unheard either.
   bool Open(const std::string& name, ReadListener listener = {});
   // The bytes read and not taken yet.
   std::string_view Block() const { return {Buffer.data() + Begin, End - Begin}; }
@@ -127,7 +127,8 @@ class TemporaryFile {
 // A file written line by line, each line in one write, so that what was written is in the file.
 class LineWriter {
  public:
-  // Creates or empties the file; false, with the current error set, when it cannot.
+  // Creates or empties the file, never waiting (a FIFO nobody reads is not opened); false, with
+  // the current error set, when it cannot.
   bool Create(const std::string& name);
   bool IsOpen() const { return File.is_open(); }
   // Writes the line and its line end; false, with the current error set, when the file did not

@@ -1,6 +1,11 @@
 // The program's menu, run as a process on terminals of several sizes against the printer
-// simulator: the page layout and header, turning pages, searching, and reading option codes.
+// simulator: the page layout and header, turning pages, searching, and reading option codes; and
+// no file of its own (a recording, the history) that is a named pipe holding it.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -305,6 +310,70 @@ TEST_F(MenuTest, OptionCodes) {
   std::size_t queries = 0;
   for (const auto& r : Sim.Executed()) queries += r.Code == 0x59;
   EXPECT_EQ(7u, queries);
+}
+
+// No file the program opens for itself holds the menu as a named pipe that nobody reads or writes:
+// a recording there is refused with the reason; the history file or its temporary file there is
+// left alone, the program going on with the answers typed recalled for the run and the history
+// kept. Escape then ends the program as ever.
+TEST_F(MenuTest, NoOwnFileThatIsANamedPipeHoldsTheMenu) {
+  using ProgramTest::ARROW_UP;
+  using ProgramTest::Files;
+  using ProgramTest::WorkFolder;
+  const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
+  const std::string history = "{\n\t\"Archivo: \":\n\t[\n\t\t\"old.seq\"\n\t]\n}";
+  using Steps = std::vector<std::pair<std::string, std::string>>;  // a prompt, the keys typed at it
+  const std::string code = Hex(MenuCode("ConsultarSubtotal", "6.20A"));
+  const Steps recording = {
+      {"Opción: ", "R" + ENTER},
+      {"Secuencia abierta. Presione una tecla para comenzar a ingresar comandos.\n", "x"},
+      {"Opción: ", code + ENTER},
+      {"Impresión del subtotal <TAB para opciones> [NoImprimeSubtotal]: ", ENTER},
+      {"Uso de display de cliente <TAB para opciones> [DisplayNo]: ", ENTER},
+      {"Opción: ", "R" + ENTER},
+      {"Archivo: ", "f.rec" + ENTER},
+      {"No se pudo abrir \"f.rec\": Error de apertura: \"f.rec\" (P) [Error opening f.rec (" +
+           std::string(std::strerror(ENXIO)) + ")]\n" + BACK,
+       "x"},
+  };
+  // The menu's answer comes back with the arrow, and with a history of its own the file's from it.
+  const auto recalled = [&](const std::string& file) {
+    Steps steps = {{"Opción: ", "S" + ENTER}, {"Archivo: ", ESC}, {BACK, "x"}, {"Opción: ", ARROW_UP},
+                   {"Opción: S", ENTER}};
+    if (!file.empty()) steps.push_back({"Archivo: ", ARROW_UP});
+    steps.push_back({"Archivo: " + file, ESC});
+    steps.push_back({BACK, "x"});
+    return steps;
+  };
+  const struct {
+    const char* Name;
+    std::string Fifo;
+    Steps Keys;
+    bool HistoryKept;  // a history of its own, left as it was
+  } rows[] = {
+      {"a recording", "f.rec", recording, false},
+      {"the history", "vexa_test.hst", recalled(""), false},
+      {"the history's temporary file", "vexa_test.hst.tmp", recalled("old.seq"), true},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.Name);
+    const WorkFolder folder(r.HistoryKept ? Files{{"vexa_test.hst", history}} : Files{});
+    ASSERT_EQ(0, ::mkfifo((folder.Path + "/" + r.Fifo).c_str(), 0666));
+    Program p(Args(), folder.Options);
+    for (const auto& [prompt, keys] : r.Keys) ASSERT_TRUE(p.Answer(prompt, keys)) << p.Since();
+    ASSERT_TRUE(p.Answer("Opción: ", ESC));
+    EXPECT_EQ(0, p.Wait());
+    struct stat st {};
+    EXPECT_TRUE(::stat((folder.Path + "/" + r.Fifo).c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    if (r.HistoryKept) {
+      EXPECT_EQ(history, folder.Read("vexa_test.hst"));
+    }
+    if (r.Fifo == "vexa_test.hst") {
+      EXPECT_FALSE(folder.Has("vexa_test.hst.tmp"));
+    }
+  }
+  // What was recorded is never sent, saved or not.
+  for (const auto& e : Sim.Executed()) EXPECT_NE(0x43, e.Code);
 }
 
 }  // namespace
