@@ -44,6 +44,9 @@ namespace T = Sorn::Types;
 
 namespace {
 
+// How a line that FileTransport's SendOne sends with its defaults begins.
+const std::string HEAD = "12/13/26 05:27:43 INIT                 Id                             ";
+
 // Waits for a condition that another thread brings about, within a generous bound.
 template <class Condition>
 bool WaitFor(Condition condition) {
@@ -84,7 +87,7 @@ class FileTransport : public TestSupport::TempDirTest {
     struct stat st {};
     return ::stat(name.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
   }
-  // Sends one message dated 12/13/26 05:27:43.
+  // Sends one message dated 12/13/26 05:27:43, whose line begins with HEAD (with the defaults).
   static void SendOne(D::Transport& t, const std::string& text, unsigned module = D::INIT, const char* id = "Id") {
     t.Send(MakePacket(module, id, T::Date(2026, 12, 13), T::Time(5, 27, 43), text), text.c_str());
   }
@@ -200,21 +203,19 @@ TEST_F(FileTransport, AnEnvironmentVariableMayNameTheFile) {
   file.ChangeFilename(named.c_str());  // forgets the variable
   SendOne(file, "three");
   ::unsetenv(variable);
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
-  EXPECT_EQ(head + "one\n", Read(fromEnv));
-  EXPECT_EQ(head + "two\n" + head + "three\n", Read(named));
+  EXPECT_EQ(HEAD + "one\n", Read(fromEnv));
+  EXPECT_EQ(HEAD + "two\n" + HEAD + "three\n", Read(named));
 }
 
 // The log's name is local text, the file's name on the disk UTF-8, as everywhere else: so are the
 // file it is moved aside to and the name an environment variable gives.
 TEST_F(FileTransport, LocalNamesAreTheFilesUTF8Names) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const std::string onDisk = dir + "/reg\xC3\xADstro.log";
   std::ofstream(onDisk) << "x";
   ASSERT_EQ(0, ::truncate(onDisk.c_str(), D::TransportFile::MAX_SIZE + 1));
   D::TransportFile file((dir + "/reg\xA1stro.log").c_str());
   SendOne(file, "one");
-  EXPECT_EQ(head + "one\n", Read(onDisk));
+  EXPECT_EQ(HEAD + "one\n", Read(onDisk));
   EXPECT_EQ(D::TransportFile::MAX_SIZE + 1, Size(dir + "/reg\xC3\xADstro.l_g"));
 
   const char* variable = "SORN_TEST_TRACE_FILE";
@@ -222,13 +223,12 @@ TEST_F(FileTransport, LocalNamesAreTheFilesUTF8Names) {
   ::setenv(variable, (dir + "/\xC3\xB1.log").c_str(), 1);
   SendOne(named, "two");
   ::unsetenv(variable);
-  EXPECT_EQ(head + "two\n", Read(dir + "/\xC3\xB1.log"));
+  EXPECT_EQ(HEAD + "two\n", Read(dir + "/\xC3\xB1.log"));
 }
 
 // The variable's value names its file exactly, in whatever bytes: the file is made, and moved
 // aside, under that very name, never under another or the transport's own.
 TEST_F(FileTransport, AVariableNamesItsFileByItsOwnBytes) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const char* variable = "SORN_TEST_TRACE_FILE";
   for (const std::string name : {"lo\xF1.log", "lo\xE2\x82\xAC.log", "lo\xA4.log"}) {
     SCOPED_TRACE(name);
@@ -236,11 +236,11 @@ TEST_F(FileTransport, AVariableNamesItsFileByItsOwnBytes) {
     D::TransportFile file(variable, (dir + "/own.log").c_str());
     ::setenv(variable, path.c_str(), 1);
     SendOne(file, "one");
-    EXPECT_EQ(head + "one\n", Read(path));
+    EXPECT_EQ(HEAD + "one\n", Read(path));
     ASSERT_EQ(0, ::truncate(path.c_str(), D::TransportFile::MAX_SIZE + 1));
     SendOne(file, "two");
     ::unsetenv(variable);
-    EXPECT_EQ(head + "two\n", Read(path));
+    EXPECT_EQ(HEAD + "two\n", Read(path));
     std::string backup = path;
     backup[backup.size() - 2] = '_';
     EXPECT_EQ(D::TransportFile::MAX_SIZE + 1, Size(backup));
@@ -283,7 +283,6 @@ TEST_F(FileTransport, AVariablesFileIsMovedAsideUnderAWholeCharactersMark) {
 // there (its folder missing, which is never made) or opened at once (a named pipe nobody reads)
 // changes nothing, and says why; one that can is made at once.
 TEST_F(FileTransport, AFileItCannotWriteChangesNothing) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const std::string kept = dir + "/kept.log";
   const std::string pipe = dir + "/pipe.log";
   ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
@@ -299,7 +298,7 @@ TEST_F(FileTransport, AFileItCannotWriteChangesNothing) {
     EXPECT_EQ(Sorn::Error::IO_OPEN_ERROR, Sorn::Error::GetLastError().Error);
     EXPECT_EQ(std::string(std::strerror(r.error)), Sorn::Error::GetLastError().Context);
     SendOne(file, "kept");
-    lines += head + "kept\n";
+    lines += HEAD + "kept\n";
   }
   EXPECT_FALSE(Exists(dir + "/nodir"));
   EXPECT_EQ(lines, Read(kept));
@@ -308,14 +307,13 @@ TEST_F(FileTransport, AFileItCannotWriteChangesNothing) {
   EXPECT_TRUE(file.ChangeToWritable(made.c_str()));
   EXPECT_EQ("", Read(dir + "/made \xC3\xB1.log"));
   SendOne(file, "one");
-  EXPECT_EQ(head + "one\n", Read(dir + "/made \xC3\xB1.log"));
+  EXPECT_EQ(HEAD + "one\n", Read(dir + "/made \xC3\xB1.log"));
   EXPECT_EQ(lines, Read(kept));
 }
 
 // A named pipe that someone reads takes the log's lines; once nobody reads it, the log is off, as
 // for any file it can no longer open, and the program never waits for a reader.
 TEST_F(FileTransport, ANamedPipeTakesLinesWhileItIsRead) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const std::string pipe = dir + "/pipe.log";
   ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
   const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
@@ -326,7 +324,7 @@ TEST_F(FileTransport, ANamedPipeTakesLinesWhileItIsRead) {
   SendOne(file, "two");
   char text[512] = {};
   const ssize_t n = ::read(reader, text, sizeof text - 1);
-  EXPECT_EQ(head + "one\n" + head + "two\n", std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0));
+  EXPECT_EQ(HEAD + "one\n" + HEAD + "two\n", std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0));
   ::close(reader);
   SendOne(file, "lost");
   EXPECT_FALSE(file.Enabled());
@@ -356,7 +354,6 @@ bool HeldOpen(const std::string& path, int except) {
 // written, and sees its end once the log lets it go: when the transport goes, or the log's file is
 // another (a new name, a variable's new value).
 TEST_F(FileTransport, APipeReadToItsEndGetsEveryLine) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const char* variable = "SORN_TEST_TRACE_FILE";
   enum Route { NAMED, FOUND_WRITABLE, VARIABLE };
   enum End { TRANSPORT_GOES, NEW_NAME, VARIABLE_CHANGES };
@@ -395,7 +392,7 @@ TEST_F(FileTransport, APipeReadToItsEndGetsEveryLine) {
       for (int i = 0; i < 50; ++i) {
         const std::string text = "line " + std::to_string(i);
         SendOne(*file, text);
-        expected += head + text + "\n";
+        expected += HEAD + text + "\n";
         // Each line read as it comes, as a reader that keeps up reads it.
         ASSERT_TRUE(WaitForText(reader, expected.size()));
       }
@@ -404,7 +401,7 @@ TEST_F(FileTransport, APipeReadToItsEndGetsEveryLine) {
       if (c.end != TRANSPORT_GOES) {
         SendOne(*file, "elsewhere");
         EXPECT_TRUE(WaitFor([&] { return reader.Ended(); })) << "the pipe was kept";
-        EXPECT_EQ(head + "elsewhere\n", Read(other));
+        EXPECT_EQ(HEAD + "elsewhere\n", Read(other));
       }
     }
     ::unsetenv(variable);
@@ -430,7 +427,6 @@ bool WaitsOn(pid_t thread, const std::string& path, int except) {
 // writes wait for room (or the log has sent everything), gets every line of several times what the
 // pipe holds: a full pipe holds the log's writes, it never costs a line.
 TEST_F(FileTransport, APipeReadSlowlyGetsEveryLine) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const std::string pipe = dir + "/pipe.log";
   ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
   const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
@@ -441,7 +437,7 @@ TEST_F(FileTransport, APipeReadSlowlyGetsEveryLine) {
   ASSERT_TRUE(file.ChangeToWritable(pipe.c_str())) << Sorn::Error::GetLastError().Context;
   constexpr int LINES = 3000;
   std::string expected;
-  for (int i = 0; i < LINES; ++i) expected += head + "line " + std::to_string(i) + "\n";
+  for (int i = 0; i < LINES; ++i) expected += HEAD + "line " + std::to_string(i) + "\n";
   ASSERT_GT(expected.size(), 3 * static_cast<std::size_t>(holds));
 
   std::atomic<pid_t> writer{0};
@@ -473,7 +469,6 @@ TEST_F(FileTransport, APipeReadSlowlyGetsEveryLine) {
 // its default action, as a program starts): a reader there again by the next line gets it; with
 // none, the log is off, as for a file it cannot open, until a new name revives it.
 TEST_F(FileTransport, AReaderThatLeavesCostsLinesNeverTheProcess) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   using Revive = bool (*)(D::TransportFile&, const char*);
   const struct {
     const char* what;
@@ -511,8 +506,8 @@ TEST_F(FileTransport, AReaderThatLeavesCostsLinesNeverTheProcess) {
       std::printf("third reader: %s", take(third).c_str());
     });
     EXPECT_TRUE(TestSupport::ExitedWith(r.Status, 0)) << "status " << r.Status << "\n" << r.Out << r.Err;
-    EXPECT_EQ("first reader: " + head + "one\nsecond reader: " + head + "two\non with nobody reading: 0\nrevived: 1\n" +
-                  "third reader: " + head + "back\n",
+    EXPECT_EQ("first reader: " + HEAD + "one\nsecond reader: " + HEAD + "two\non with nobody reading: 0\nrevived: 1\n" +
+                  "third reader: " + HEAD + "back\n",
               r.Out);
   }
 }
@@ -520,7 +515,6 @@ TEST_F(FileTransport, AReaderThatLeavesCostsLinesNeverTheProcess) {
 // A pipe replaced by a file under its name while the log holds it: the line that finds the pipe
 // without a reader is lost, and the file then takes the lines as any file does, opened for each.
 TEST_F(FileTransport, APipeReplacedByAFileIsWrittenAsAFile) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const std::string path = dir + "/ops.log";
   ASSERT_EQ(0, ::mkfifo(path.c_str(), 0666));
   const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
@@ -534,44 +528,41 @@ TEST_F(FileTransport, APipeReplacedByAFileIsWrittenAsAFile) {
   EXPECT_TRUE(file.Enabled());
   EXPECT_FALSE(HeldOpen(path, -1)) << "a file kept between lines";
   SendOne(file, "two");
-  EXPECT_EQ(head + "two\n", Read(path));
+  EXPECT_EQ(HEAD + "two\n", Read(path));
 }
 
 // A log whose name two files come to answer to is off, as for any file it cannot open, and lets
 // the pipe it held go: its reader sees the end.
 TEST_F(FileTransport, APipeWhoseNameTwoFilesAnswerToIsLetGo) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const std::string pipe = dir + "/reg\xC3\xB1.log";
   ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
   FifoReader reader(pipe);
   ASSERT_TRUE(reader.Reads());
   D::TransportFile file((dir + "/reg\xA4.log").c_str());
   SendOne(file, "one");
-  ASSERT_TRUE(WaitForText(reader, (head + "one\n").size()));
+  ASSERT_TRUE(WaitForText(reader, (HEAD + "one\n").size()));
   std::ofstream(dir + "/reg\xA4.log") << "";
   SendOne(file, "lost");
   EXPECT_FALSE(file.Enabled());
   EXPECT_TRUE(WaitFor([&] { return reader.Ended(); })) << "the pipe was kept";
-  EXPECT_EQ(head + "one\n", reader.Text());
+  EXPECT_EQ(HEAD + "one\n", reader.Text());
 }
 
 // A file is opened for each line and never kept, so that it can be moved aside between lines: the
 // next line starts a new file under the name.
 TEST_F(FileTransport, AFileIsOpenedForEachLine) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const std::string path = dir + "/ops.log";
   D::TransportFile file(path.c_str());
   SendOne(file, "one");
   ASSERT_EQ(0, std::rename(path.c_str(), (dir + "/moved.log").c_str()));
   SendOne(file, "two");
-  EXPECT_EQ(head + "one\n", Read(dir + "/moved.log"));
-  EXPECT_EQ(head + "two\n", Read(path));
+  EXPECT_EQ(HEAD + "one\n", Read(dir + "/moved.log"));
+  EXPECT_EQ(HEAD + "two\n", Read(path));
 }
 
 // A name the transport cannot hold whole is refused, never cut: the transport keeps its file, or,
 // given one at its start, writes nowhere; no file is made under the cut name.
 TEST_F(FileTransport, ANameTooLongIsRefusedWhole) {
-  const std::string head = "12/13/26 05:27:43 INIT                 Id                             ";
   const std::string kept = dir + "/kept.log";
   // 511 characters in folders the system takes.
   std::string fits = dir;
@@ -589,7 +580,7 @@ TEST_F(FileTransport, ANameTooLongIsRefusedWhole) {
   EXPECT_FALSE(file.ChangeToWritable(over.c_str()));
   EXPECT_STREQ("Name too long (512 characters, at most 511)", Sorn::Error::GetLastError().Context);
   SendOne(file, "one");
-  EXPECT_EQ(head + "one\n", Read(kept));
+  EXPECT_EQ(HEAD + "one\n", Read(kept));
 
   D::TransportFile born(over.c_str());
   EXPECT_FALSE(born.Enabled());
@@ -604,9 +595,9 @@ TEST_F(FileTransport, ANameTooLongIsRefusedWhole) {
   EXPECT_FALSE(Exists(dir + "/cut.log"));
   EXPECT_TRUE(file.ChangeFilename(fits.c_str()));
   SendOne(file, "three");
-  EXPECT_EQ(head + "three\n", Read(fits));
+  EXPECT_EQ(HEAD + "three\n", Read(fits));
   EXPECT_FALSE(Exists(over));
-  EXPECT_EQ(head + "one\n", Read(kept));
+  EXPECT_EQ(HEAD + "one\n", Read(kept));
 }
 
 // A debugging client on loopback.
