@@ -551,12 +551,12 @@ void TrelkHTTPProtocol::IncrementSequence() {
   ForgetFailedRequest();
   const unsigned from = CommandPacketNumber;
   const unsigned next = Kept.After(from);
-  const unsigned first = from >= MAX_SEQUENCE ? 1 : from + 1;
+  const unsigned first = Kept.Following(from);
   if (Kept.Unknown())
     Debugger.Print("The printer may keep an answer under any sequence: its status will be asked");
   else if (next != first)
     Debugger.Print("The printer may keep an answer under sequences %u to %u: passed over", first,
-                   next == 1 ? MAX_SEQUENCE : next - 1);
+                   Kept.Preceding(next));
   CommandPacketNumber = static_cast<Byte>(next);
 }
 

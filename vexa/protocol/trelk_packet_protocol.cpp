@@ -214,12 +214,12 @@ bool TrelkPacketProtocol::SetNextSequence(unsigned sequence) {
 void TrelkPacketProtocol::IncrementSequence() {
   const unsigned from = CommandPacketNumber;
   const unsigned next = Kept.After(from);
-  const unsigned first = from >= MAX_SEQUENCE ? MIN_SEQUENCE : from + 1;
+  const unsigned first = Kept.Following(from);
   if (Kept.Unknown())
     Debugger.Print("La impresora puede guardar la respuesta de cualquier secuencia; se consultará su estado"_cp437);
   else if (next != first)
     Debugger.Print("La impresora puede guardar la respuesta de las secuencias %u a %u; se pasan por alto", first,
-                   next == MIN_SEQUENCE ? MAX_SEQUENCE : next - 1);
+                   Kept.Preceding(next));
   CommandPacketNumber = static_cast<Byte>(next);
   UnansweredSize = 0;
 }

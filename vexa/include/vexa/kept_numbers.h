@@ -27,10 +27,11 @@ class KeptNumbers {
   bool Unknown() const { return AllKept; }
   // The caller has named the next number itself.
   void Chosen() { AllKept = false; }
+  // The numbers next to one, in turn.
+  unsigned Following(unsigned number) const { return number >= Last ? First : number + 1; }
+  unsigned Preceding(unsigned number) const { return number <= First ? Last : number - 1; }
 
  private:
-  unsigned Following(unsigned number) const { return number >= Last ? First : number + 1; }
-
   std::bitset<128> Kept;
   unsigned First;
   unsigned Last;
