@@ -1061,4 +1061,82 @@ TEST_F(HttpProtocol, TracesNeverShowPasswords) {
   }
 }
 
+// An answer whose command is known only once it is read may be another command's, the mail
+// server's password and all: the waiting-state query gets the waited command's; a status query
+// gets whatever answer the printer keeps under its number, whether it is the query that finds that
+// number after an outage or one the caller sends (the program's first exchange). Their raw bytes
+// are never traced.
+TEST_F(HttpProtocol, TracesNeverShowAnotherCommandsPassword) {
+  const std::string mail = "ConsultarConfiguracionServidorCorreo";
+  const std::string text = "ImprimirTextoFiscal";
+  const auto request = [](const std::string& root, unsigned sequence, const std::string& value = "") {
+    std::vector<std::pair<std::string, std::string>> fields;
+    if (!value.empty()) fields.emplace_back("Texto", value);
+    return HttpRequest("json", HOST, RequestBody(false, root, sequence, fields));
+  };
+  const auto answer = [](const std::string& root, unsigned sequence, const std::string& more = "") {
+    return HttpResponse(Json(root, "\"Secuencia\": " + std::to_string(sequence) + ", " + NO_STATUS + more));
+  };
+  const std::string secret = R"(, "Usuario": "ana", "Clave": "s3creta")";
+  const auto join = [](auto a, const auto& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct Sent {
+    Vexa::TrelkDataContainer Command;
+    bool Ok;
+  };
+  // The mail server's configuration is asked under 1 and its answer lost; 89 requests go unanswered.
+  std::vector<HttpExchange> outage = {Exchange(request(mail, 1), "")};
+  std::vector<Sent> lost = {{Command(0xB3), false}};
+  for (unsigned n = 2; n <= 90; ++n) {
+    outage.push_back(Exchange(request(text, n, "f" + std::to_string(n)), ""));
+    lost.push_back({Command(0x41, {"", "f" + std::to_string(n)}), false});
+  }
+  struct Case {
+    const char* Name;
+    std::vector<HttpExchange> Script;
+    std::vector<Sent> Commands;  // sent in turn
+    unsigned AnswerCommand;      // of the last answer, under number Received; 0: the last command fails
+    unsigned Received;
+  } const cases[] = {
+      {"the waiting-state query",
+       {Exchange(request(mail, 1), answer("ControladorOcupado", 1)),
+        Exchange(request("ConsultarEstadoEspera", 2), answer(mail, 2, secret))},
+       {{Command(0xB3), true}, {Command(0xA1), true}},
+       0xB3,
+       2},
+      {"the status query after an outage",
+       join(outage, std::vector<HttpExchange>{Exchange(request("ConsultarEstado", 1), answer(mail, 1, secret)),
+                                              Exchange(request(text, 2, "dos"), answer(text, 2))}),
+       join(lost, std::vector<Sent>{{Command(0x41, {"", "dos"}), true}}),
+       0x41,
+       2},
+      {"the caller's status query",
+       {Exchange(request("ConsultarEstado", 1), answer(mail, 1, secret))},
+       {{Command(0x2A), false}},
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TraceCapture capture({Vexa::Debug::PROTOCOL});
+    Protocol p(Protocol::JSON);
+    auto peer = Play(p, c.Script);
+    for (const Sent& s : c.Commands) EXPECT_EQ(p.SendCommand(s.Command), s.Ok) << Sorn::Error::GetLastError().Context;
+    if (c.AnswerCommand != 0) {
+      EXPECT_EQ(p.GetAnswer().Command, c.AnswerCommand);
+      EXPECT_EQ(p.GetReceivedSequence(), c.Received);
+      EXPECT_FALSE(p.IsBusy());
+    }
+    // The password reaches the answer; only the trace keeps it out.
+    if (c.AnswerCommand == 0xB3) {
+      EXPECT_STREQ(p.GetAnswer().GetField(4), "s3creta");
+    }
+    EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+    ASSERT_TRUE(TraceCapture::Contains("Request sent"));
+    for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("s3creta"), std::string::npos) << m;
+  }
+}
+
 }  // namespace

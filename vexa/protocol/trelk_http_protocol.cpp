@@ -1211,8 +1211,10 @@ bool TrelkHTTPProtocol::Begin(const TrelkDataContainer& command) {
   w->SetEncoding(cs == Sorn::ASCII::CP437 ? Sorn::ASCII::UTF8 : cs);
   SentNumber = 0;
   NumberUsed = false;
-  // The waiting-state query may bring the answer of any command, a secret one too.
-  HideBody = RG::Secretos::LlevaSecreto(command.Command, true) || command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA;
+  // The waiting-state query may bring the answer of any command, a secret one too; so may a
+  // status query, which gets the answer the printer keeps under its number.
+  HideBody = RG::Secretos::LlevaSecreto(command.Command, true) || command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA ||
+             command.Command == RG::CMD_CONSULTAR_ESTADO;
   return true;
 }
 
