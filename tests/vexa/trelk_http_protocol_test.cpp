@@ -984,8 +984,8 @@ TEST_F(HttpProtocol, AnAnsweredRequestUsesItsNumber) {
 // nothing comes back (the printer never got them); then the printer is back. Before, the number came
 // round to 1 and the next request took the answer of "uno". Now, when the printer may keep an
 // answer under every number, a status query under the next one finds out which it keeps: any answer
-// under that number, the stored one of another command, the printer's error, tells; while nothing
-// comes back the command fails without going out.
+// under that number, the stored one of another command, the waiting state, the printer's error,
+// tells; while nothing comes back the command fails without going out.
 TEST_F(HttpProtocol, AfterAnOutageARequestGetsItsOwnAnswer) {
   const auto text = [](unsigned sequence, const std::string& value) {
     return HttpRequest("json", HOST, RequestBody(false, "ImprimirTextoFiscal", sequence, {{"Texto", value}}));
@@ -1005,6 +1005,8 @@ TEST_F(HttpProtocol, AfterAnOutageARequestGetsItsOwnAnswer) {
       {"the stored answer of another command", {Exchange(status(1), answer("ImprimirTextoFiscal", 1))}, 2},
       {"a fresh answer", {Exchange(status(1), answer("ConsultarEstado", 1))}, 2},
       {"the printer's error", {Exchange(status(1), HttpResponse(Json("Error", R"("Identificador": "PROTOCOL_MAX_RETRIES")")))}, 2},
+      // The waiting state is the status query's, not the command's: "dos" is not waiting.
+      {"the waiting state", {Exchange(status(1), answer("ControladorOcupado", 1))}, 2},
       {"nothing at first, then an answer",
        {Exchange(status(1), ""), Exchange(status(2), answer("ConsultarEstado", 2))}, 3, true},
   };
@@ -1023,6 +1025,7 @@ TEST_F(HttpProtocol, AfterAnOutageARequestGetsItsOwnAnswer) {
       EXPECT_EQ(Sorn::Error::GetLastError().Error, Sorn::Error::SOCK_CONNECTION_CLOSED);
     }
     EXPECT_TRUE(p.SendCommand(Command(0x41, {"", "dos"}))) << Sorn::Error::GetLastError().Context;
+    EXPECT_FALSE(p.IsBusy());
     EXPECT_EQ(p.GetReceivedSequence(), c.Number);
     EXPECT_EQ(p.GetNextSequence(), c.Number + 1);
     EXPECT_TRUE(peer->Finish()) << peer->Describe();
