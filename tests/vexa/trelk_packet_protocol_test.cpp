@@ -1227,8 +1227,10 @@ TEST_F(PacketProtocol, NumbersUsedUpBeforeAFrameNeverComeRoundToOneThePrinterKee
 // frame under that number with the same command, answering on the host's write itself, so that
 // every turn is exact. Its mood says what becomes of each frame: run and answered, NAKed (the line
 // garbles it), never heard, run with its answer garbled each time it is sent, or run with its ACK
-// and answer lost. Bytes given to Inject wait on the line before the next frame; Late follows the
-// next answer sent.
+// and answer lost. Bytes given to Inject wait on the line before the next frame; Late comes once
+// the host has acknowledged an answer. A frame is answered with its first field after the status
+// words, or with the fields Answers gives for its command. AnyCommand makes it give the answer it
+// keeps to any frame under that number, whatever its command.
 class KeepingPrinter : public Sorn::Driver::Generic {
  public:
   enum Moods { RUNS, NAKS, SILENT, GARBLES, LOSES };
@@ -1236,6 +1238,8 @@ class KeepingPrinter : public Sorn::Driver::Generic {
   bool OK() const override { return true; }
 
   Moods Mood = RUNS;
+  bool AnyCommand = false;
+  std::map<Byte, std::vector<std::string>> Answers;
   std::vector<std::string> Frames;  // every frame written, as its first field ("": none)
   std::vector<std::string> Ran;     // the first field of every frame run
   std::vector<std::string> Misled;  // frames given another frame's answer, by their first field
@@ -1246,6 +1250,10 @@ class KeepingPrinter : public Sorn::Driver::Generic {
   unsigned WriteBufferImplementation(const Sorn::Byte* data, unsigned count, unsigned) override {
     const std::string bytes(reinterpret_cast<const char*>(data), count);
     if (bytes == std::string(1, NAK) && !LastAnswer.empty()) Line += Sent(LastAnswer);
+    if (bytes == std::string(1, ACK)) {
+      Line += Late;
+      Late.clear();
+    }
     if (bytes.size() > 1) Frame(bytes);
     return count;
   }
@@ -1272,19 +1280,24 @@ class KeepingPrinter : public Sorn::Driver::Generic {
       return;
     }
     if (Mood == SILENT) return;
-    if (number == KeptNumber && command == KeptCommand) {
+    if (number == KeptNumber && (command == KeptCommand || AnyCommand)) {
       if (field != KeptField && !field.empty()) Misled.push_back(field);
     } else {
       Ran.push_back(field);
       KeptNumber = number;
       KeptCommand = command;
       KeptField = field;
-      KeptAnswer = AnswerFrame(number, command, {"0000", "0000", field});
+      std::vector<std::string> fields = {"0000", "0000"};
+      const auto fixed = Answers.find(command);
+      if (fixed != Answers.end())
+        fields.insert(fields.end(), fixed->second.begin(), fixed->second.end());
+      else
+        fields.push_back(field);
+      KeptAnswer = AnswerFrame(number, command, fields);
     }
     if (Mood == LOSES) return;
     LastAnswer = KeptAnswer;
-    Line += ACK + Sent(LastAnswer) + Late;
-    Late.clear();
+    Line += ACK + Sent(LastAnswer);
   }
   std::string Sent(const std::string& answer) const { return Mood == GARBLES ? BadChecksum(answer) : answer; }
 
@@ -1301,8 +1314,10 @@ class KeepingPrinter : public Sorn::Driver::Generic {
 // up: the very number the printer still kept, so ConsultarEstado 2 went under it and took the old
 // answer. Now, when the printer may keep an answer under every number, a status query under the next
 // one finds out which it keeps (any answer under that number tells), and while nothing answers the
-// command fails without going out. An answer that comes late after the status query's is collected
-// before the command goes, as any before a new number.
+// command fails without going out. Once the status query is answered the command goes at once, with
+// no try used. An answer that comes late after the status query's is collected before the command
+// goes, as any before a new number, with tries and a budget of its own: a line that talked nonsense
+// before the query spent those of the collecting before it.
 TEST_F(PacketProtocol, AfterAnyOutageACommandGetsItsOwnAnswer) {
   using Moods = KeepingPrinter::Moods;
   struct Case {
@@ -1311,7 +1326,9 @@ TEST_F(PacketProtocol, AfterAnyOutageACommandGetsItsOwnAnswer) {
     std::vector<std::string> Unsent;                 // of them, those that never went out
     unsigned Number;                                 // ConsultarEstado 2's
     std::string Late = "";                           // after the status query's answer
+    std::string Before = "";                         // on the line before ConsultarEstado 2
   };
+  const std::string late38 = AnswerFrame(38, 0x2B, {"0000", "0000"});
   const Case cases[] = {
       {"94 NAKed", {{94, KeepingPrinter::NAKS}}, {}, 38},
       {"94 never heard", {{94, KeepingPrinter::SILENT}}, {}, 38},
@@ -1319,8 +1336,9 @@ TEST_F(PacketProtocol, AfterAnyOutageACommandGetsItsOwnAnswer) {
        {"1095"}, 39},
       {"one run whose ACK and answer are lost, then 93 never heard",
        {{1, KeepingPrinter::LOSES}, {93, KeepingPrinter::SILENT}}, {}, 38},
-      {"94 NAKed, then a late answer under 38 after the status query's", {{94, KeepingPrinter::NAKS}}, {}, 39,
-       AnswerFrame(38, 0x2B, {"0000", "0000"})},
+      {"94 NAKed, then a late answer under 38 after the status query's", {{94, KeepingPrinter::NAKS}}, {}, 39, late38},
+      {"94 NAKed, noise, then a late answer under 38 after the status query's", {{94, KeepingPrinter::NAKS}}, {}, 39,
+       late38, std::string(2 * CommunicationsProtocol::MAX_BUFFER, '~')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1337,10 +1355,14 @@ TEST_F(PacketProtocol, AfterAnyOutageACommandGetsItsOwnAnswer) {
     }
     printer.Mood = KeepingPrinter::RUNS;
     printer.Late = c.Late;
+    printer.Inject(c.Before);
     TraceCapture::Clear();
+    protocol.SetEventHandler(Record);
+    events.clear();
     EXPECT_TRUE(protocol.SendCommand(Container(STATUS, {"2"}))) << Sorn::Error::GetLastError().Context;
     EXPECT_STREQ(protocol.GetAnswer().GetField(0), "2") << TraceCapture::Dump();
     EXPECT_EQ(protocol.GetNextSequence(), c.Number + 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), RETRYING), 0) << TraceCapture::Dump();
     ASSERT_FALSE(printer.Ran.empty());
     EXPECT_EQ(printer.Ran.back(), "2");
     EXPECT_EQ(printer.Misled, std::vector<std::string>{});
@@ -1354,6 +1376,94 @@ TEST_F(PacketProtocol, AfterAnyOutageACommandGetsItsOwnAnswer) {
     EXPECT_EQ(std::count_if(traces.begin(), traces.end(),
                             [](const std::string& t) { return t.rfind("La impresora guarda la secuencia ", 0) == 0; }),
               1)
+        << TraceCapture::Dump();
+  }
+}
+
+// The mail server's settings carry its password: their answer is traced masked whichever exchange
+// it comes to, as its own command byte decides, not the command sent. The printer gives it to the
+// waiting-state query; late, while another command goes (collected before its frame, read between
+// the frame and its ACK, or in place of its answer); and, keeping it under a number and giving it
+// to any frame under that number, to the status query after an outage. One query is enough then:
+// whatever answers it under its number tells, and the command goes under the next and runs.
+TEST_F(PacketProtocol, NoTraceShowsThePasswordWhicheverExchangeBringsIt) {
+  constexpr Byte MAIL = 0xB3;
+  const std::vector<std::string> settings = {"1.2.3.4", "25", "a@b.c", "ana", "s3creta"};
+  std::vector<std::string> mail = {"0000", "0000"};
+  mail.insert(mail.end(), settings.begin(), settings.end());
+  const std::vector<std::string> own = {"0000", "0000", "propia"};
+  // The commands go in turn against a scripted printer; the last one takes the answer expected.
+  const auto scripted = [](std::string waiting, Script script, std::vector<TrelkDataContainer> sent,
+                           std::vector<std::string> taken) {
+    return [=] {
+      Link link(script, OverSocketPair, waiting);
+      link.Protocol.Configure(3, LONG_WAIT);
+      for (const TrelkDataContainer& command : sent)
+        EXPECT_TRUE(link.Protocol.SendCommand(command)) << Sorn::Error::GetLastError().Context;
+      EXPECT_EQ(AnswerFields(link.Protocol), taken);
+      EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
+      EXPECT_EQ(Visible(link.Peer->Extra()), "");
+    };
+  };
+  const std::vector<std::string> waiting = {"0000", "0000"};
+  const struct {
+    const char* Name;
+    std::function<void()> Play;
+  } cases[] = {
+      {"the waiting-state query",
+       scripted("",
+                {ExpectFrame(32, MAIL), SendAck(), Answer(32, WAITING, waiting), ExpectAck(), ExpectFrame(33, WAITING),
+                 SendAck(), Answer(33, MAIL, mail), ExpectAck()},
+                {Container(MAIL), Container(WAITING)}, mail)},
+      {"late, collected before the frame",
+       scripted(AnswerFrame(40, MAIL, mail),
+                {ExpectAck(), ExpectFrame(32, STATUS), SendAck(), Answer(32, STATUS, own), ExpectAck()},
+                {Container(STATUS)}, own)},
+      {"late, between the frame and its ACK",
+       scripted("",
+                {ExpectFrame(32, STATUS), Send(AnswerFrame(31, MAIL, mail)), ExpectAck(), SendAck(),
+                 Answer(32, STATUS, own), ExpectAck()},
+                {Container(STATUS)}, own)},
+      {"late, in place of the answer",
+       scripted("",
+                {ExpectFrame(32, STATUS), SendAck(), Answer(31, MAIL, mail), ExpectAck(), ExpectFrame(32, STATUS),
+                 SendAck(), Answer(32, STATUS, own), ExpectAck()},
+                {Container(STATUS)}, own)},
+      {"the status query after an outage",
+       [&] {
+         // ConsultarConfiguracionServidorCorreo runs under 38 and its answer is lost; 94 commands are
+         // NAKed, the last one's status query too.
+         KeepingPrinter printer;
+         printer.AnyCommand = true;
+         printer.Answers[MAIL] = settings;
+         Polling protocol(true);
+         protocol.SetDriver(&printer, false);
+         protocol.Configure(3, 0);
+         ASSERT_TRUE(protocol.SetNextSequence(37));
+         ASSERT_TRUE(protocol.SendCommand(Container(STATUS, {"1000"}))) << Sorn::Error::GetLastError().Context;
+         printer.Mood = KeepingPrinter::LOSES;
+         EXPECT_FALSE(protocol.SendCommand(Container(MAIL)));
+         printer.Mood = KeepingPrinter::NAKS;
+         for (unsigned k = 1001; k < 1095; ++k) EXPECT_FALSE(protocol.SendCommand(Container(STATUS, {std::to_string(k)})));
+         printer.Mood = KeepingPrinter::RUNS;
+         const std::size_t before = printer.Frames.size();
+         EXPECT_TRUE(protocol.SendCommand(Container(STATUS, {"2"}))) << Sorn::Error::GetLastError().Context;
+         EXPECT_STREQ(protocol.GetAnswer().GetField(0), "2");
+         EXPECT_EQ(protocol.GetNextSequence(), 40u);
+         EXPECT_EQ(std::vector<std::string>(printer.Frames.begin() + static_cast<long>(before), printer.Frames.end()),
+                   (std::vector<std::string>{"", "2"}));
+         EXPECT_EQ(printer.Misled, std::vector<std::string>{});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TraceCapture::Clear();
+    c.Play();
+    const std::vector<std::string> traces = TraceCapture::Messages();
+    for (const std::string& m : traces) EXPECT_EQ(m.find("s3creta"), std::string::npos) << m;
+    EXPECT_NE(std::find_if(traces.begin(), traces.end(),
+                           [](const std::string& m) { return m.rfind("Respuesta: ******** (", 0) == 0; }),
+              traces.end())
         << TraceCapture::Dump();
   }
 }

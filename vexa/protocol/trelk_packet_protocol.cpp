@@ -149,6 +149,16 @@ unsigned FromLocal(const Byte* text, unsigned length, Charsets cs, Byte* out, un
   return o.Needed();
 }
 
+// An answer packet (number, [ESC], command, ...) whose command carries a secret, whatever frame it
+// came to: the waiting-state query, the status query after an outage and a late answer bring other
+// commands' answers. Both places a command byte takes are looked at, so that a packet of the other
+// variant is no way round.
+bool CarriesSecret(const Byte* packet, unsigned size) {
+  for (unsigned at = 1; at <= 2 && at < size; ++at)
+    if (Secretos::LlevaSecreto(packet[at], true)) return true;
+  return false;
+}
+
 // A status word: the field's hexadecimal value, kept in 16 bits.
 std::uint16_t StatusWord(const Byte* text, unsigned length) {
   char digits[32];
@@ -338,7 +348,8 @@ unsigned TrelkPacketProtocol::Frame(const TrelkDataContainer& command, Byte sequ
 bool TrelkPacketProtocol::SendCommand(const TrelkDataContainer& command) {
   Stopped = false;
   if (!NewTransaction()) return false;
-  // The frame or the answer of a command that carries a password is never traced byte by byte.
+  // The frame or the answer of a command that carries a password is never traced byte by byte; an
+  // answer that carries one is masked whatever frame it comes to (Accept).
   if (Driver != nullptr)
     Driver->HideBytes(Secretos::LlevaSecreto(command.Command, false) ||
                       Secretos::LlevaSecreto(command.Command, true));
@@ -842,7 +853,7 @@ bool TrelkPacketProtocol::TakeReadAhead(Byte& b) {
 }
 
 bool TrelkPacketProtocol::Accept() {
-  if (Driver != nullptr && Driver->AreBytesHidden())
+  if ((Driver != nullptr && Driver->AreBytesHidden()) || CarriesSecret(BufferIn, BufferInSize))
     Debugger.Print("Respuesta: ******** (%u bytes)", BufferInSize);
   else
     Debugger.EscPrint("Respuesta:", BufferIn, BufferInSize);
