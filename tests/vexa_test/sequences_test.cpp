@@ -1253,12 +1253,14 @@ TEST_F(SequenceTest, RepeatAfterASequenceSendsItsLastCommand) {
   EXPECT_EQ(0, p.Wait());
 }
 
-// The mail password played from a sequence reaches the printer but never the operations log.
-// Disabled while the packet protocol still traces the frames it writes in the clear.
+// The mail password played from a sequence reaches the printer but never the operations log, nor
+// does the printer's answer that carries it, which comes to the waiting-state query.
 TEST_F(SequenceTest, LogKeepsTheMailPasswordSecret) {
   using ProgramTest::ENTER;
   const std::string line = std::string(1, '\xB2') + FS + "10.0.0.1" + FS + "25" + FS + "caja@example.com" + FS +
-                           "caja" + FS + "s3cr3tPW\n";
+                           "caja" + FS + "s3cr3tPW\n" + std::string(1, '\xB3') + "\n";
+  Sim.SetAnswer(0xB3, {0, 0, {"10.0.0.1", "25", "caja@example.com", "caja", "s3cr3tPW"}});
+  Sim.Busy(0xB3, 1);
   const WorkFolder folder({{"mail", line}});
   const std::string BACK = "\nPresione una tecla para volver al menú de opciones.\n";
   {
@@ -1270,8 +1272,14 @@ TEST_F(SequenceTest, LogKeepsTheMailPasswordSecret) {
     EXPECT_EQ(0, p.Wait());
     EXPECT_EQ(std::string::npos, p.Screen().find("s3cr3tPW"));
   }
-  ASSERT_FALSE(Sim.Commands().empty());
-  EXPECT_EQ("s3cr3tPW", Sim.Commands().back().Fields.at(4));
+  const std::vector<PrinterSim::Received> commands = Sim.Commands();
+  const auto configured =
+      std::find_if(commands.begin(), commands.end(), [](const PrinterSim::Received& r) { return r.Code == 0xB2; });
+  ASSERT_NE(configured, commands.end());
+  EXPECT_EQ("s3cr3tPW", configured->Fields.at(4));
+  // The settings were asked, and the waiting-state query took their answer.
+  EXPECT_EQ(0xB3, commands.at(commands.size() - 2).Code);
+  EXPECT_EQ(0xA1, commands.back().Code);
   const std::string log = folder.Read("ops.log");
   EXPECT_FALSE(log.empty());
   EXPECT_EQ(std::string::npos, log.find("s3cr3tPW")) << log;
