@@ -343,8 +343,7 @@ bool IsVersionSupported(const std::string& engine) {
 int Main(int argc, char** argv) {
   // A reader that leaves a pipe the program writes (the operations log, a recording, its output)
   // costs the lines written to it, never the run: no printer's work cut half done, no terminal
-  // left raw. The screen, a terminal, has no reader to leave, and the program starts no other
-  // program that would inherit the ignore.
+  // left raw. The program starts no other program that would inherit the ignore.
   Sorn::System::IgnoreBrokenPipes();
   Sorn::Error::Init();
   Vexa::Error::Init();

@@ -104,7 +104,8 @@ bool ShowDocument(const char* name, FileSystem::FileSystems fs);
 
 // From now on a write to a pipe or socket whose reader has gone fails (EPIPE) like any other write,
 // where it would end the process. POSIX: SIGPIPE is ignored, unless the program has a handler of
-// its own or ignores it already; the opener of ShowDocument still starts with its default action.
+// its own or ignores it already; the opener of ShowDocument starts with SIGPIPE at the action the
+// process started with.
 // Windows has no such signal: nothing to do.
 void IgnoreBrokenPipes();
 
