@@ -22,15 +22,16 @@ namespace {
 // Operating-system part, on paths in the system's form: opens the log's path as given, whatever
 // data directory the file system has (the file system serves no names unchanged on Windows), to
 // append, -1 when it cannot, never waiting (a named pipe nobody reads, a line without carrier);
-// lets the writes to a file so opened wait as they do on any other; whether it is a pipe; writes
-// to it as FileSystem::write does, a reader gone failing like any other write (never a signal);
-// moves it to another name, replacing a file there; where the character that ends at end begins,
-// not before begin (a whole UTF-8 character where the bytes make one, a whole UTF-16 one on
+// lets the writes to a file so opened wait as they do on any other; whether it is a pipe, told
+// whether the seek to its end failed (a pipe has no end: on POSIX only then is the system asked);
+// writes to a pipe as FileSystem::write does, a reader gone failing like any other write (never a
+// signal); moves it to another name, replacing a file there; where the character that ends at end
+// begins, not before begin (a whole UTF-8 character where the bytes make one, a whole UTF-16 one on
 // Windows).
 int OpenLog(const FileSystem::SystemChar* path);
 void WritesWait(int descriptor);
-bool IsPipe(int descriptor);
-long WriteLog(int descriptor, const char* data, unsigned size);
+bool IsPipe(int descriptor, bool seekFailed);
+long WriteToPipe(int descriptor, const char* data, unsigned size);
 void MoveLog(const FileSystem::SystemChar* from, const FileSystem::SystemChar* to);
 std::size_t CharacterStart(const FileSystem::SystemChar* text, std::size_t begin, std::size_t end);
 
@@ -132,7 +133,7 @@ bool TransportFile::ChangeToWritable(const char* fileName) {
   if (!path.SetReporting(name)) return false;
   const int descriptor = OpenLog(path.c_str());
   if (descriptor < 0) return Error::SetWithContext(Error::IO_OPEN_ERROR, "%s", std::strerror(errno));
-  if (!IsPipe(descriptor)) {
+  if (!IsPipe(descriptor, FileSystem::lseek(descriptor, 0, SEEK_END) < 0)) {
     FileSystem::close(descriptor);
     return ChangeFilename(name);
   }
@@ -165,18 +166,18 @@ bool TransportFile::Open() {
   }
   Descriptor = OpenLog(path.c_str());
   if (Descriptor < 0) return false;
+  // The seek fails where there is no end to seek to (a pipe, a terminal): their writes wait, as
+  // those to any file do. A file whose seek succeeds costs no question more.
+  const long size = FileSystem::lseek(Descriptor, 0, SEEK_END);
+  const bool pipe = IsPipe(Descriptor, size < 0);
+  if (size < 0 || pipe) WritesWait(Descriptor);
   // A pipe has no size and is never moved aside: it is kept from line to line, so that its reader
   // reads on, where an end after each line would end its reading.
-  if (IsPipe(Descriptor)) {
-    WritesWait(Descriptor);
+  if (pipe) {
     Held = true;
     HeldPath = path;
     return true;
   }
-  const long size = FileSystem::lseek(Descriptor, 0, SEEK_END);
-  // The seek fails where there is no end to seek to (a terminal; a pipe is told above): its writes
-  // wait, as those to any file do.
-  if (size < 0) WritesWait(Descriptor);
   if (size <= MAX_SIZE) return true;
 
   FileSystem::close(Descriptor);
@@ -211,11 +212,13 @@ bool TransportFile::Send(const Packet& packet, const char* text) {
   // One write per line: appends of other writers never land inside it. The log is a text file.
   std::string line(head, n > 0 ? static_cast<unsigned>(n) : 0);
   AppendTextLine(line, std::string_view(text, packet.Length));
-  // A write cut short by a signal goes on with the rest of the line.
+  // A write cut short by a signal goes on with the rest of the line. Only the pipe held can lose its
+  // reader: a file, a terminal or /dev/null is written as it is.
   const char* rest = line.data();
   std::size_t left = line.size();
   long written = 0;
-  while (left > 0 && (written = WriteLog(Descriptor, rest, static_cast<unsigned>(left))) > 0) {
+  while (left > 0 && (written = Held ? WriteToPipe(Descriptor, rest, static_cast<unsigned>(left))
+                                     : FileSystem::write(Descriptor, rest, static_cast<unsigned>(left))) > 0) {
     rest += written;
     left -= static_cast<std::size_t>(written);
   }
