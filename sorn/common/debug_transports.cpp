@@ -21,13 +21,14 @@ namespace {
 
 // Operating-system part, on paths in the system's form: opens the log's path as given, whatever
 // data directory the file system has (the file system serves no names unchanged on Windows), to
-// append, -1 when it cannot, never waiting (a named pipe nobody reads, a line without carrier);
-// lets the writes to a file so opened wait as they do on any other; whether it is a pipe, told
-// whether the seek to its end failed (a pipe has no end: on POSIX only then is the system asked);
-// writes to a pipe as FileSystem::write does, a reader gone failing like any other write (never a
-// signal); moves it to another name, replacing a file there; where the character that ends at end
-// begins, not before begin (a whole UTF-8 character where the bytes make one, a whole UTF-16 one on
-// Windows).
+// append, -1 when it cannot, never waiting (a named pipe nobody reads, a line without carrier) and
+// never inherited by a program the process starts (a viewer that outlives the log would keep a
+// pipe's reader from its end); lets the writes to a file so opened wait as they do on any other;
+// whether it is a pipe, told whether the seek to its end failed (a pipe has no end: on POSIX only
+// then is the system asked); writes to a pipe as FileSystem::write does, a reader gone failing like
+// any other write (never a signal); moves it to another name, replacing a file there; where the
+// character that ends at end begins, not before begin (a whole UTF-8 character where the bytes make
+// one, a whole UTF-16 one on Windows).
 int OpenLog(const FileSystem::SystemChar* path);
 void WritesWait(int descriptor);
 bool IsPipe(int descriptor, bool seekFailed);

@@ -41,7 +41,8 @@ class TransportPrintF : public Transport {
 // every line, each write waiting while the pipe is full. It is closed when another file is named,
 // when the transport goes, and when a line fails because its reader has gone (that line is lost,
 // never to a signal): it is then opened again at once, for a reader there by then, else the
-// transport is off as for a file it cannot open.
+// transport is off as for a file it cannot open. A program the process starts never inherits it,
+// so its reader sees the end when the transport lets it go.
 // The transport never writes to the screen, so what it cannot do it does silently:
 // - a line that cannot be written (a full disk, a pipe nobody reads any more) is lost;
 // - a file that cannot be opened (its folder removed, its permission taken, a second file that

@@ -548,6 +548,41 @@ TEST_F(FileTransport, APipeWhoseNameTwoFilesAnswerToIsLetGo) {
   EXPECT_EQ(HEAD + "one\n", reader.Text());
 }
 
+// A program the process starts, as the viewer of ShowDocument, which may outlive the log, never gets
+// the pipe the log holds: it would keep the pipe's reader from its end after the log lets it go.
+TEST_F(FileTransport, AProgramStartedNeverGetsThePipeHeld) {
+  const std::string pipe = dir + "/pipe.log";
+  const std::string record = dir + "/held";
+  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
+  FifoReader reader(pipe);
+  ASSERT_TRUE(reader.Reads());
+  // A stand-in for the desktop's opener, first on PATH: it records which of its descriptors are
+  // open on the pipe.
+  const std::string opener = dir + "/xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\n"
+                           "for f in /proc/$$/fd/*; do [ \"$f\" -ef \"$LOG_PIPE\" ] && echo \"${f##*/}\"; done "
+                           "> \"$LOG_RECORD\"\n"
+                           "echo end >> \"$LOG_RECORD\"\n";
+  ASSERT_EQ(0, ::chmod(opener.c_str(), 0755));
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir + ":" + path).c_str(), 1);
+  ::setenv("LOG_PIPE", pipe.c_str(), 1);
+  ::setenv("LOG_RECORD", record.c_str(), 1);
+  {
+    D::TransportFile file(pipe.c_str());
+    SendOne(file, "one");
+    ASSERT_TRUE(WaitForText(reader, (HEAD + "one\n").size()));
+    EXPECT_TRUE(HeldOpen(pipe, reader.Descriptor()));
+    EXPECT_TRUE(Sorn::System::ShowDocument("doc.pdf", Sorn::FileSystem::ROOT));
+  }
+  ::setenv("PATH", path.c_str(), 1);
+  ::unsetenv("LOG_PIPE");
+  ::unsetenv("LOG_RECORD");
+  EXPECT_EQ("end\n", Read(record)) << "descriptors of the opener open on the pipe, before \"end\"";
+  EXPECT_TRUE(WaitFor([&] { return reader.Ended(); })) << "the pipe was kept";
+  EXPECT_EQ(HEAD + "one\n", reader.Text());
+}
+
 // A file is opened for each line and never kept, so that it can be moved aside between lines: the
 // next line starts a new file under the name.
 TEST_F(FileTransport, AFileIsOpenedForEachLine) {

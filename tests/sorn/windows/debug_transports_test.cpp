@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -124,6 +127,31 @@ TEST_F(WindowsFileTransport, ANamedPipeTakesEveryLineThroughOneConnection) {
   CloseHandle(server);
   EXPECT_GT(expected.size(), 4096u);
   EXPECT_EQ(expected, got);
+}
+
+// A program the process starts, as the viewer of ShowDocument, which may outlive the log, never gets
+// the pipe's connection that the log holds: it would keep the server from its end after the log
+// lets it go.
+TEST_F(WindowsFileTransport, ThePipeHeldIsNeverInherited) {
+  const std::string name = "\\\\.\\pipe\\sorn-log-inherit-" + std::to_string(GetCurrentProcessId());
+  const HANDLE server =
+      CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, server);
+  // The descriptor the log's open gets: the lowest free one, as the C runtime gives them.
+  const int next = _open("NUL", _O_WRONLY);
+  ASSERT_GE(next, 0);
+  _close(next);
+  {
+    D::TransportFile file(name.c_str());
+    Send(file, "one");
+    ASSERT_TRUE(file.Enabled());
+    const HANDLE held = reinterpret_cast<HANDLE>(_get_osfhandle(next));
+    ASSERT_EQ(static_cast<DWORD>(FILE_TYPE_PIPE), GetFileType(held));
+    DWORD flags = 0;
+    ASSERT_TRUE(GetHandleInformation(held, &flags));
+    EXPECT_EQ(0u, flags & HANDLE_FLAG_INHERIT);
+  }
+  CloseHandle(server);
 }
 
 }  // namespace
