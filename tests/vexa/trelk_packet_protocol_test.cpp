@@ -1468,6 +1468,79 @@ TEST_F(PacketProtocol, NoTraceShowsThePasswordWhicheverExchangeBringsIt) {
   }
 }
 
+// Shifted by a glitch on the line (a stray byte before or after its number, a doubled ESC, a
+// separator in its header) or framed in the other variant, the mail server's settings still never
+// show their password, nor a piece of it, in a trace: through the waiting-state query, or late,
+// collected before the next command's frame. Each such answer is acknowledged; whether the command
+// takes it or refuses it is another matter.
+TEST_F(PacketProtocol, AShiftedAnswerNeverShowsThePassword) {
+  constexpr Byte MAIL = 0xB3;
+  const std::string password = "Zq7kXw2pRv";
+  const std::vector<std::string> mail = {"0000", "0000", "1.2.3.4", "25", "a@b.c", "ana", password};
+  const std::vector<std::string> waiting = {"0000", "0000"};
+  const std::vector<std::string> own = {"0000", "0000", "propia"};
+  const auto insert = [](std::size_t at, char c) {
+    return [at, c](std::string body) { return body.insert(at, 1, c); };
+  };
+  const auto same = [](std::string body) { return body; };
+  const struct {
+    const char* Name;
+    bool Protocol;  // the protocol's variant: busy-state or plain
+    bool Packet;    // the answer's
+    std::function<std::string(std::string)> Shift;
+  } shapes[] = {
+      {"a NUL before the number", true, true, insert(0, '\0')},
+      {"a NUL after the number", true, true, insert(1, '\0')},
+      {"ESC doubled", true, true, insert(1, ESC)},
+      {"a separator after the number", true, true, insert(1, FS)},
+      {"a plain packet", true, false, same},
+      {"plain: a NUL after the number", false, false, insert(1, '\0')},
+      {"plain: a busy-state packet", false, true, same},
+      {"plain: a busy-state packet, ESC doubled", false, true, insert(1, ESC)},
+  };
+  for (const auto& shape : shapes) {
+    const auto answer = [&](Byte n) { return Packet(shape.Shift(Body(n, MAIL, mail, shape.Packet))); };
+    struct Route {
+      const char* Name;
+      std::string Waiting;
+      Script Steps;
+      std::vector<TrelkDataContainer> Sent;
+    };
+    std::vector<Route> routes = {
+        {"late, collected before the frame",
+         answer(40),
+         {ExpectAck(), ExpectFrame(32, STATUS, {}, shape.Protocol), SendAck(),
+          SendAnswer(32, STATUS, own, shape.Protocol), ExpectAck()},
+         {Container(STATUS)}},
+    };
+    if (shape.Protocol)
+      routes.push_back({"the waiting-state query",
+                        "",
+                        {ExpectFrame(32, MAIL), SendAck(), Answer(32, WAITING, waiting), ExpectAck(),
+                         ExpectFrame(33, WAITING), SendAck(), Send(answer(33)), ExpectAck()},
+                        {Container(MAIL), Container(WAITING)}});
+    for (const Route& route : routes) {
+      SCOPED_TRACE(std::string(shape.Name) + ", " + route.Name);
+      TraceCapture::Clear();
+      {
+        Link link(route.Steps, OverSocketPair, route.Waiting, shape.Protocol);
+        link.Protocol.Configure(3, LONG_WAIT);
+        for (const TrelkDataContainer& command : route.Sent) link.Protocol.SendCommand(command);
+        EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
+        EXPECT_EQ(Visible(link.Peer->Extra()), "");
+      }
+      const std::vector<std::string> traces = TraceCapture::Messages();
+      for (const std::string& m : traces)
+        for (std::size_t at = 0; at + 4 <= password.size(); ++at)
+          EXPECT_EQ(m.find(password.substr(at, 4)), std::string::npos) << m;
+      EXPECT_NE(std::find_if(traces.begin(), traces.end(),
+                             [](const std::string& m) { return m.rfind("Respuesta: ******** (", 0) == 0; }),
+                traces.end())
+          << TraceCapture::Dump();
+    }
+  }
+}
+
 // An answer taken says which number the printer keeps: that one alone. Three commands answered
 // under 32, 33 and 34, then lost answers each under the number about to be sent, 35 to 126: the
 // next command goes under 32, as the printer keeps only 34.

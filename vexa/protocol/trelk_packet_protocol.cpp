@@ -149,12 +149,17 @@ unsigned FromLocal(const Byte* text, unsigned length, Charsets cs, Byte* out, un
   return o.Needed();
 }
 
-// An answer packet (number, [ESC], command, ...) whose command carries a secret, whatever frame it
-// came to: the waiting-state query, the status query after an outage and a late answer bring other
-// commands' answers. Both places a command byte takes are looked at, so that a packet of the other
-// variant is no way round.
+// An answer packet (number, [ESC], command, FS, ...) that may carry a secret, whatever frame it came
+// to: the waiting-state query, the status query after an outage and a late answer bring other
+// commands' answers. Its header, what comes before the first FS, is looked at whole, so that neither
+// variant nor a byte that shifts the command (a glitch, a doubled ESC) is a way round. A header of
+// neither variant's shape no longer says where the fields begin: then a command byte anywhere masks.
 bool CarriesSecret(const Byte* packet, unsigned size) {
-  for (unsigned at = 1; at <= 2 && at < size; ++at)
+  const void* fs = std::memchr(packet, FS, size);
+  const unsigned header = fs != nullptr ? static_cast<unsigned>(static_cast<const Byte*>(fs) - packet) : size;
+  const bool shaped = header == 2 || (header == 3 && packet[1] == ESC);
+  const unsigned end = shaped ? header : size;
+  for (unsigned at = 0; at < end; ++at)
     if (Secretos::LlevaSecreto(packet[at], true)) return true;
   return false;
 }
