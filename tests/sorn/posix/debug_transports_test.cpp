@@ -13,8 +13,10 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +59,32 @@ bool WaitFor(Condition condition) {
   }
   return true;
 }
+
+// Puts environment variables back as they were, set or not, however the test ends: one that
+// returns early at a failed assertion would leave them changed for every later test.
+class SavedEnvironment {
+ public:
+  SavedEnvironment(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const char* value = std::getenv(name);
+      saved.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~SavedEnvironment() {
+    for (const auto& [name, value] : saved) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+  SavedEnvironment(const SavedEnvironment&) = delete;
+  SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
 
 D::Packet MakePacket(unsigned module, const char* id, const T::Date& date, const T::Time& time, const std::string& text) {
   D::Packet p;
@@ -232,6 +260,7 @@ TEST_F(FileTransport, AVariableNamesItsFileByItsOwnBytes) {
   const char* variable = "SORN_TEST_TRACE_FILE";
   for (const std::string name : {"lo\xF1.log", "lo\xE2\x82\xAC.log", "lo\xA4.log"}) {
     SCOPED_TRACE(name);
+    const SavedEnvironment environment{variable};
     const std::string path = dir + "/" + name;
     D::TransportFile file(variable, (dir + "/own.log").c_str());
     ::setenv(variable, path.c_str(), 1);
@@ -239,7 +268,6 @@ TEST_F(FileTransport, AVariableNamesItsFileByItsOwnBytes) {
     EXPECT_EQ(HEAD + "one\n", Read(path));
     ASSERT_EQ(0, ::truncate(path.c_str(), D::TransportFile::MAX_SIZE + 1));
     SendOne(file, "two");
-    ::unsetenv(variable);
     EXPECT_EQ(HEAD + "two\n", Read(path));
     std::string backup = path;
     backup[backup.size() - 2] = '_';
@@ -369,6 +397,7 @@ TEST_F(FileTransport, APipeReadToItsEndGetsEveryLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    const SavedEnvironment environment{variable};
     const std::string n = std::to_string(&c - cases);
     const std::string pipe = dir + "/pipe" + n + ".log";
     const std::string other = dir + "/other" + n + ".log";
@@ -404,7 +433,6 @@ TEST_F(FileTransport, APipeReadToItsEndGetsEveryLine) {
         EXPECT_EQ(HEAD + "elsewhere\n", Read(other));
       }
     }
-    ::unsetenv(variable);
     EXPECT_TRUE(WaitFor([&] { return reader.Ended(); })) << "the pipe was kept";
     EXPECT_EQ(expected, reader.Text());
   }
@@ -423,46 +451,117 @@ bool WaitsOn(pid_t thread, const std::string& path, int except) {
          open.st_ino == file.st_ino;
 }
 
-// A reader slower than the log, which takes a part of what the pipe holds only once the log's
-// writes wait for room (or the log has sent everything), gets every line of several times what the
-// pipe holds: a full pipe holds the log's writes, it never costs a line.
-TEST_F(FileTransport, APipeReadSlowlyGetsEveryLine) {
-  const std::string pipe = dir + "/pipe.log";
-  ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0666));
-  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0) << std::strerror(errno);
-  const long holds = ::fcntl(reader, F_GETPIPE_SZ);
-  ASSERT_GT(holds, 0);
-  D::TransportFile file(pipe.c_str());
-  ASSERT_TRUE(file.ChangeToWritable(pipe.c_str())) << Sorn::Error::GetLastError().Context;
+// A descriptor of the test's own, closed however the test ends.
+class Owned {
+ public:
+  explicit Owned(int fd = -1) : fd(fd) {}
+  ~Owned() { Close(); }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  int Get() const { return fd; }
+  void Reset(int other) {
+    Close();
+    fd = other;
+  }
+  void Close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+
+ private:
+  int fd;
+};
+
+// A reader slower than the log, which takes a part of what waits only once the log's writes wait
+// for room (or the log has sent everything), gets every line of far more than a pipe or a terminal
+// holds: a full one holds the log's writes, it never costs a line, however the log came to it. A
+// terminal is opened for each line, a pipe held from line to line.
+TEST_F(FileTransport, APipeOrTerminalReadSlowlyGetsEveryLine) {
+  enum Route { FOUND_WRITABLE, NAMED, TERMINAL };
+  const struct {
+    const char* what;
+    Route route;
+  } routes[] = {
+      {"a pipe found to take lines", FOUND_WRITABLE},
+      {"a pipe named at the start", NAMED},
+      {"a terminal named at the start", TERMINAL},
+  };
   constexpr int LINES = 3000;
   std::string expected;
   for (int i = 0; i < LINES; ++i) expected += HEAD + "line " + std::to_string(i) + "\n";
-  ASSERT_GT(expected.size(), 3 * static_cast<std::size_t>(holds));
-
-  std::atomic<pid_t> writer{0};
-  std::atomic<bool> sent{false};
-  std::thread writing([&] {
-    writer = ::gettid();
-    for (int i = 0; i < LINES; ++i) SendOne(file, "line " + std::to_string(i));
-    file.ChangeFilename((dir + "/after.log").c_str());  // lets the pipe go
-    sent = true;
-  });
-  std::string got;
-  std::vector<char> chunk(static_cast<std::size_t>(holds / 4));
-  for (;;) {
-    if (!WaitFor([&] { return sent.load() || (writer.load() != 0 && WaitsOn(writer.load(), pipe, reader)); })) {
-      ADD_FAILURE() << "the log neither waited nor ended";
-      break;
+  for (const auto& r : routes) {
+    SCOPED_TRACE(r.what);
+    const std::string n = std::to_string(&r - routes);
+    std::string path = dir + "/pipe" + n + ".log";
+    Owned reader;
+    // The test's own open of the terminal, kept for the whole run: between the log's closes the
+    // master would otherwise see a hang-up.
+    Owned slave;
+    std::size_t chunkSize = 0;
+    if (r.route == TERMINAL) {
+      int master = -1, own = -1;
+      ASSERT_EQ(0, ::openpty(&master, &own, nullptr, nullptr, nullptr)) << std::strerror(errno);
+      reader.Reset(master);
+      slave.Reset(own);
+      termios raw{};
+      ASSERT_EQ(0, ::tcgetattr(own, &raw));
+      ::cfmakeraw(&raw);  // no CR added before each LF
+      ASSERT_EQ(0, ::tcsetattr(own, TCSANOW, &raw));
+      ASSERT_EQ(0, ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK));
+      char name[256];
+      ASSERT_EQ(0, ::ttyname_r(own, name, sizeof name));
+      path = name;
+      // A quarter of what the terminal's line discipline keeps for its reader.
+      chunkSize = 1024;
+    } else {
+      ASSERT_EQ(0, ::mkfifo(path.c_str(), 0666));
+      reader.Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK));
+      ASSERT_GE(reader.Get(), 0) << std::strerror(errno);
+      const long holds = ::fcntl(reader.Get(), F_GETPIPE_SZ);
+      ASSERT_GT(holds, 0);
+      ASSERT_GT(expected.size(), 3 * static_cast<std::size_t>(holds));
+      chunkSize = static_cast<std::size_t>(holds / 4);
     }
-    const ssize_t n = ::read(reader, chunk.data(), chunk.size());
-    if (n == 0) break;
-    if (n > 0) got.append(chunk.data(), static_cast<std::size_t>(n));
+    D::TransportFile file((r.route == FOUND_WRITABLE ? dir + "/other" + n + ".log" : path).c_str());
+    if (r.route == FOUND_WRITABLE) {
+      ASSERT_TRUE(file.ChangeToWritable(path.c_str())) << Sorn::Error::GetLastError().Context;
+    }
+
+    std::atomic<pid_t> writer{0};
+    std::atomic<bool> sent{false};
+    std::thread writing([&] {
+      writer = ::gettid();
+      for (int i = 0; i < LINES; ++i) SendOne(file, "line " + std::to_string(i));
+      file.ChangeFilename((dir + "/after" + n + ".log").c_str());  // lets a pipe go
+      sent = true;
+    });
+    std::string got;
+    std::vector<char> chunk(chunkSize);
+    const auto take = [&] {
+      const ssize_t count = ::read(reader.Get(), chunk.data(), chunk.size());
+      if (count > 0) got.append(chunk.data(), static_cast<std::size_t>(count));
+      return count;
+    };
+    const int except = r.route == TERMINAL ? slave.Get() : reader.Get();
+    while (!sent.load()) {
+      if (!WaitFor([&] { return sent.load() || (writer.load() != 0 && WaitsOn(writer.load(), path, except)); })) {
+        ADD_FAILURE() << "the log neither waited nor ended";
+        break;
+      }
+      if (!sent.load()) take();
+    }
+    // Then a pipe is read to its end, once the log has let it go; a terminal has none, and what the
+    // log wrote last may reach its master a moment later.
+    const bool drained = WaitFor([&] {
+      const ssize_t count = take();
+      return r.route == TERMINAL ? got.size() >= expected.size() : count == 0;
+    });
+    EXPECT_TRUE(drained) << got.size() << " of " << expected.size() << " bytes came";
+    reader.Close();  // a writer still waiting fails and goes on
+    writing.join();
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), std::count(got.begin(), got.end(), '\n'));
+    EXPECT_TRUE(expected == got) << "the lines differ";
   }
-  ::close(reader);  // a writer still waiting fails and goes on
-  writing.join();
-  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), std::count(got.begin(), got.end(), '\n'));
-  EXPECT_TRUE(expected == got) << "the lines differ";
 }
 
 // A reader that leaves costs the lines written while nobody reads, never the process (SIGPIPE at
@@ -564,6 +663,7 @@ TEST_F(FileTransport, AProgramStartedNeverGetsThePipeHeld) {
                            "> \"$LOG_RECORD\"\n"
                            "echo end >> \"$LOG_RECORD\"\n";
   ASSERT_EQ(0, ::chmod(opener.c_str(), 0755));
+  const SavedEnvironment environment{"PATH", "LOG_PIPE", "LOG_RECORD"};
   const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   ::setenv("PATH", (dir + ":" + path).c_str(), 1);
   ::setenv("LOG_PIPE", pipe.c_str(), 1);
@@ -575,9 +675,6 @@ TEST_F(FileTransport, AProgramStartedNeverGetsThePipeHeld) {
     EXPECT_TRUE(HeldOpen(pipe, reader.Descriptor()));
     EXPECT_TRUE(Sorn::System::ShowDocument("doc.pdf", Sorn::FileSystem::ROOT));
   }
-  ::setenv("PATH", path.c_str(), 1);
-  ::unsetenv("LOG_PIPE");
-  ::unsetenv("LOG_RECORD");
   EXPECT_EQ("end\n", Read(record)) << "descriptors of the opener open on the pipe, before \"end\"";
   EXPECT_TRUE(WaitFor([&] { return reader.Ended(); })) << "the pipe was kept";
   EXPECT_EQ(HEAD + "one\n", reader.Text());
