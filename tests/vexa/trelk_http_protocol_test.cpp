@@ -418,7 +418,8 @@ TEST_F(HttpProtocol, BusyStateAndItsRecovery) {
   EXPECT_EQ(p.GetAnswer().Command, 0x41);
   EXPECT_FALSE(p.SendCommand(Command(0xA1)));
   EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_SYNTAX_ERROR);
-  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Comando repuesto \"Desconocido\" no reconocido");
+  // The name is not a command's: it may be any text of the answer, which may carry a password.
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Comando repuesto \"********\" no reconocido");
   EXPECT_TRUE(peer->Finish()) << peer->Describe();
 }
 
@@ -1139,6 +1140,119 @@ TEST_F(HttpProtocol, TracesNeverShowAnotherCommandsPassword) {
     EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
     ASSERT_TRUE(TraceCapture::Contains("Request sent"));
     for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("s3creta"), std::string::npos) << m;
+  }
+}
+
+// A malformed answer that may carry the mail server's password stops the document reader, whose
+// error would quote the text where it stopped, the password or a piece of it: that error keeps its
+// code and names the answer it happened in, and no text of the answer reaches it or the trace (nor
+// so the screen or the operations log). Each shape comes to the settings' own query and to the
+// waiting-state query that gets their answer.
+TEST_F(HttpProtocol, AMalformedAnswerNeverShowsThePassword) {
+  const std::string password = "Zq7kXw2pRv";
+  const std::string mail = "ConsultarConfiguracionServidorCorreo";
+  const std::string waiting = "ConsultarEstadoEspera";
+  const struct {
+    const char* Name;
+    bool Xml;
+    std::string Clave;  // the password's element or pair, as the printer sends it
+    Sorn::Error::ErrNo Code;
+    Sorn::Error::ErrNo Inner = 0;  // the reader's, inside the protocol's error (in an error document)
+  } shapes[] = {
+      {"XML, the < of <Clave> lost", true, "Clave>Zq7kXw2pRv</Clave>", Sorn::Error::XML_TOKEN_MISMATCH},
+      {"XML, text after the closing tag", true, "<Clave>x</Clave>Zq7kXw2pRv", Sorn::Error::XML_TOKEN_MISMATCH},
+      {"XML, text after a child element", true, "<Clave><a>1</a>Zq7kXw2pRv</Clave>", Sorn::Error::XML_TOKEN_MISMATCH},
+      {"XML, a comment inside the value", true, "<Clave>Zq7<!-- c -->kXw2pRv</Clave>", Sorn::Error::XML_TOKEN_MISMATCH},
+      {"JSON, the value's opening quote lost", false, "\"Clave\": Zq7kXw2pRv\"", Sorn::Error::JSON_SYNTAX_ERROR},
+      {"JSON, an error document's quote lost", false, "\"Error\": {\"Identificador\": \"x\", \"Contexto\": Zq7kXw2pRv\"}",
+       Vexa::Error::PROTOCOL_SYNTAX_ERROR, Sorn::Error::JSON_SYNTAX_ERROR},
+  };
+  for (const auto& shape : shapes) {
+    const char* format = shape.Xml ? "xml" : "json";
+    const char* type = shape.Xml ? "text/xml" : "application/json";
+    const auto request = [&](const std::string& root, unsigned sequence) {
+      return HttpRequest(format, HOST, RequestBody(shape.Xml, root, sequence, {}));
+    };
+    const auto settings = [&](unsigned sequence) {
+      const std::string n = std::to_string(sequence);
+      return HttpResponse(shape.Xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + mail + "><Secuencia>" + n +
+                                          "</Secuencia><Usuario>ana</Usuario>" + shape.Clave + "</" + mail + ">"
+                                    : Json(mail, "\"Secuencia\": " + n + ", \"Usuario\": \"ana\", " + shape.Clave),
+                          type);
+    };
+    const struct {
+      const char* Name;
+      std::vector<HttpExchange> Script;
+      std::vector<unsigned> Sent;  // the last one gets the malformed answer
+      const std::string& Root;     // the request whose answer it is
+    } routes[] = {
+        {"its own query", {Exchange(request(mail, 1), settings(1))}, {0xB3}, mail},
+        {"the waiting-state query",
+         {Exchange(request(mail, 1), HttpResponse(AnswerBody(shape.Xml, "ControladorOcupado", 1, "Otro", ""), type)),
+          Exchange(request(waiting, 2), settings(2))},
+         {0xB3, 0xA1},
+         waiting},
+    };
+    for (const auto& route : routes) {
+      SCOPED_TRACE(std::string(shape.Name) + ", " + route.Name);
+      TraceCapture capture({Vexa::Debug::PROTOCOL});
+      Protocol p(shape.Xml ? Protocol::XML : Protocol::JSON);
+      auto peer = Play(p, route.Script);
+      for (std::size_t i = 0; i + 1 < route.Sent.size(); ++i)
+        EXPECT_TRUE(p.SendCommand(Command(route.Sent[i]))) << Sorn::Error::GetLastError().Context;
+      EXPECT_FALSE(p.SendCommand(Command(route.Sent.back())));
+      const Sorn::Error::ErrInfo e = Sorn::Error::GetLastError();
+      EXPECT_EQ(e.Error, shape.Code) << e.Context;
+      const std::string withheld = "Texto de la respuesta a \"" + route.Root + "\" oculto: puede llevar una contraseña"_cp437;
+      if (shape.Inner == 0) {
+        EXPECT_EQ(std::string(e.Context), withheld);
+        EXPECT_TRUE(TraceCapture::Contains("Answer incomplete (" + std::string(e.Description) + ": " + withheld + ")"))
+            << TraceCapture::Dump();
+      } else {
+        EXPECT_EQ(std::string(e.Context),
+                  "Error reading error data (" + std::string(Sorn::Error::ToString(shape.Inner)) + ": " + withheld + ")");
+      }
+      EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+      for (const std::string& m : TraceCapture::Messages())
+        for (std::size_t at = 0; at + 4 <= password.size(); ++at)
+          EXPECT_EQ(m.find(password.substr(at, 4)), std::string::npos) << m;
+    }
+  }
+}
+
+// The names of an answer that may carry a password are its text too: an error quotes one only when
+// it is a command's name or a keyword, never a name a shifted answer may have made of the password.
+TEST_F(HttpProtocol, AnErrorQuotesOnlyKnownNamesOfAHiddenAnswer) {
+  const std::string mail = "ConsultarConfiguracionServidorCorreo";
+  const std::string other = "\"Secuencia\": 2, " + NO_STATUS;
+  const struct {
+    const char* Name;
+    unsigned Command;  // sent after the mail settings' query, answered with the waiting state
+    std::string Answer;
+    std::string Context;
+  } cases[] = {
+      {"a root no command has", 0xB3, Json("Zq7kXw2pRv", other),
+       "Se esperaba objeto \"" + mail + "\", llegó \"********\""_cp437},
+      {"another command's root", 0xB3, Json("ConsultarVersion", other),
+       "Se esperaba objeto \"" + mail + "\", llegó \"ConsultarVersion\""_cp437},
+      {"fields before the root", 0xB3, "{\"Zq7kXw2pRv\": 1}",
+       "Se esperaba objeto \"" + mail + "\", llegaron campos (\"********\"...)"},
+      {"a waited command no command has", 0xA1, Json("Zq7kXw2pRv", other), "Comando repuesto \"********\" no reconocido"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TraceCapture capture({Vexa::Debug::PROTOCOL});
+    Protocol p(Protocol::JSON);
+    const char* root = Vexa::Argentina::RG3561::ToString(static_cast<Vexa::Argentina::RG3561::Comandos>(c.Command));
+    auto peer = Play(p, {Exchange(HttpRequest("json", HOST, RequestBody(false, mail, 1, {})),
+                                  HttpResponse(Json("ControladorOcupado", "\"Secuencia\": 1"))),
+                         Exchange(HttpRequest("json", HOST, RequestBody(false, root, 2, {})), HttpResponse(c.Answer))});
+    EXPECT_TRUE(p.SendCommand(Command(0xB3))) << Sorn::Error::GetLastError().Context;
+    EXPECT_FALSE(p.SendCommand(Command(c.Command)));
+    EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::PROTOCOL_SYNTAX_ERROR);
+    EXPECT_EQ(std::string(Sorn::Error::GetLastError().Context), c.Context);
+    EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+    for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("Zq7k"), std::string::npos) << m;
   }
 }
 

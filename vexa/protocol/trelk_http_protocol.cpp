@@ -618,7 +618,7 @@ bool TrelkHTTPProtocol::ReadBuf() {
   };
   unsigned n = 0;
   if (wait != 0) {
-    Silence quiet(Debugger, HideBody);
+    Silence quiet(Debugger, QuietReads);
     n = Read(reinterpret_cast<Byte*>(InBuf), MAX_BUFFER, wait);
   }
   if (n == 0) {
@@ -865,7 +865,9 @@ bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const cha
 
 bool TrelkHTTPProtocol::ReadHeaders() {
   const char* extension = Format == XML ? "xml" : "json";
-  if (HideBody) Debugger.Print("Answer not traced: it may carry a password");
+  // Decided once for the answer's reads, however many tokens they bring.
+  QuietReads = HideBody && Debugger.IsEnabled();
+  if (QuietReads) Debugger.Print("Answer not traced: it may carry a password");
   AnswerBegun = false;
   LastEvent = Sorn::System::MarkTime();
   bool ok = false;
@@ -919,45 +921,48 @@ bool TrelkHTTPProtocol::TransferCoding(const char* value) {
   return true;
 }
 
-bool TrelkHTTPProtocol::NextToken(GDF::Token& token) {
-  Silence quiet(Debugger, HideBody);
-  return r->GetToken(token);
+// Why the document reader stopped: the connection's reason (time-out, close, abort) when it
+// stopped delivering, else the reader's error. That one may quote the answer's text (a token out of
+// place, a tag that does not match, a character): while the answer may carry a secret it keeps its
+// code and names the answer it happened in, without the text.
+Sorn::Error::ErrInfo TrelkHTTPProtocol::ReaderFailure(const char* root) const {
+  if (Body != nullptr && Body->Failed) return Body->Failure;
+  const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
+  if (HideBody && !EndOfInput(e.Error))
+    Sorn::Error::SetWithContext(e.Error, "Texto de la respuesta a \"%s\" oculto: puede llevar una contraseña"_cp437,
+                                root);
+  return e;
 }
 
-bool TrelkHTTPProtocol::PeekNext(GDF::Token& token) {
-  Silence quiet(Debugger, HideBody);
-  return r->PeekToken(token);
-}
-
-bool TrelkHTTPProtocol::SkipLevel() {
-  Silence quiet(Debugger, HideBody);
-  return r->ConsumeLevel();
+// A name the answer gives, as an error or a trace shows it: while the answer may carry a secret,
+// only a command's name or a keyword, since a shifted answer can make a name of any of its text.
+const char* TrelkHTTPProtocol::Shown(const char* name) const {
+  RG::Comandos command;
+  if (!HideBody || RG::FromString(name, command)) return name;
+  for (Translations::Key key = 1; key < Translations::MAX_TRANSLATIONS; ++key)
+    if (Same(name, Keyword(key))) return name;
+  return RG::Secretos::MASCARA;
 }
 
 // The answer stopped before its root object closed: it is no answer.
 bool TrelkHTTPProtocol::Incomplete(const char* root) {
-  if (Body != nullptr && Body->Failed) {
-    // The connection stopped delivering: its reason (time-out, close, abort) is the error.
-    const Sorn::Error::ErrInfo failure = Body->Failure;
-    Debugger.Print("Answer incomplete (%s: %s)", failure.Description, failure.Context);
-    return Sorn::Error::Set(failure);
-  }
-  const Sorn::Error::ErrInfo e = Sorn::Error::GetLastError();
+  const bool failed = Body != nullptr && Body->Failed;
+  const Sorn::Error::ErrInfo e = ReaderFailure(root);
   Debugger.Print("Answer incomplete (%s: %s)", e.Description, e.Context);
-  if (EndOfInput(e.Error))
+  if (!failed && EndOfInput(e.Error))
     return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Respuesta incompleta: falta el cierre de \"%s\"",
                                        root);
-  return false;
+  return Sorn::Error::Set(e);
 }
 
-bool TrelkHTTPProtocol::ReadError() {
+bool TrelkHTTPProtocol::ReadError(const char* root) {
   Sorn::Error::ErrNo code = 0;
   bool found = false;
   char context[Sorn::Error::ErrInfo::MAX_CONTEXT + 1] = "";
   GDF::Token token;
   for (;;) {
-    if (!NextToken(token)) {
-      const Sorn::Error::ErrInfo e = (Body != nullptr && Body->Failed) ? Body->Failure : Sorn::Error::GetLastError();
+    if (!r->GetToken(token)) {
+      const Sorn::Error::ErrInfo e = ReaderFailure(root);
       return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Error reading error data (%s: %s)",
                                          e.Description, e.Context);
     }
@@ -974,8 +979,8 @@ bool TrelkHTTPProtocol::ReadError() {
         break;
       case GDF::OPEN_OBJECT:
       case GDF::OPEN_ARRAY:
-        if (!SkipLevel()) {
-          const Sorn::Error::ErrInfo e = (Body != nullptr && Body->Failed) ? Body->Failure : Sorn::Error::GetLastError();
+        if (!r->ConsumeLevel()) {
+          const Sorn::Error::ErrInfo e = ReaderFailure(root);
           return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Error reading error data (%s: %s)",
                                              e.Description, e.Context);
         }
@@ -1015,7 +1020,7 @@ bool TrelkHTTPProtocol::ReadAnswer(const TrelkDataContainer& command, const char
   Answer a(command, name);
   Token token;
   for (;;) {
-    if (!NextToken(token)) return Incomplete(name);
+    if (!r->GetToken(token)) return Incomplete(name);
     bool goOn = true;
     switch (token.Type) {
       case GDF::OPEN_OBJECT:
@@ -1054,26 +1059,26 @@ bool TrelkHTTPProtocol::OpenRoot(Answer& a, const Token& token) {
     AnswerData.Command = a.Command.Command;
   } else if (Same(token.Name, Keyword(Tr::ERROR))) {
     Debugger.Print("Error on answer");
-    return ReadError();
+    return ReadError(a.Name);
   } else if (Same(token.Name, Keyword(Tr::BUSY_STATE))) {
     Debugger.Print("Busy state detected");
     WasBusy = true;
   } else if (Probing) {
-    Debugger.Print("Answer \"%s\" to the status query", token.Name);
+    Debugger.Print("Answer \"%s\" to the status query", Shown(token.Name));
   } else if (a.Command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA) {
     Debugger.Print("Busy state recovered");
     WasBusy = false;
     RG::Comandos original;
     if (!RG::FromString(token.Name, original)) {
-      Debugger.Print("Original command tag after busy state [%s] not recognized", token.Name);
+      Debugger.Print("Original command tag after busy state [%s] not recognized", Shown(token.Name));
       return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Comando repuesto \"%s\" no reconocido",
-                                         token.Name);
+                                         Shown(token.Name));
     }
     AnswerData.Command = static_cast<Byte>(original);
   } else {
-    Debugger.Print("Tag \"%s\" mismatch with \"%s\"", token.Name, a.Name);
+    Debugger.Print("Tag \"%s\" mismatch with \"%s\"", Shown(token.Name), a.Name);
     return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Se esperaba objeto \"%s\", llegó \"%s\""_cp437,
-                                       a.Name, token.Name);
+                                       a.Name, Shown(token.Name));
   }
   a.RootSeen = true;
   return true;
@@ -1089,16 +1094,16 @@ bool TrelkHTTPProtocol::OpenObject(Answer& a, Token& token) {
   }
   if (Same(token.Name, Keyword(Tr::ERROR))) {
     Debugger.Print("Error on answer");
-    return ReadError();
+    return ReadError(a.Name);
   }
   char object[GDF::Token::MAX_NAME + 1];
   Copy(object, token.Name, sizeof object);
-  if (!PeekNext(token)) return Incomplete(a.Name);
+  if (!r->PeekToken(token)) return Incomplete(a.Name);
   if (token.Type != GDF::CLOSE_OBJECT) {
     Debugger.Print("Object \"%s\" unexpected, discarded", object);
-    return SkipLevel() || Incomplete(a.Name);
+    return r->ConsumeLevel() || Incomplete(a.Name);
   }
-  NextToken(token);
+  r->GetToken(token);
   std::uint32_t n;
   if (RG::NumeroCampoOut(AnswerData, object, n))
     AnswerData.SetField(n, "%s", "");
@@ -1148,7 +1153,7 @@ bool TrelkHTTPProtocol::OpenArray(Answer& a, const Token& token) {
     a.Bits.reset(RG::GetBitField(typeName));
     if (!a.Bits) Debugger.Print("BitField type \"%s\" not found", typeName);
   }
-  if (!a.Bits) return SkipLevel() || Incomplete(a.Name);
+  if (!a.Bits) return r->ConsumeLevel() || Incomplete(a.Name);
   Debugger.Print("Begin BitField \"%s\"", a.Array);
   a.BitFieldNumber = n;
   return true;
@@ -1184,7 +1189,7 @@ void TrelkHTTPProtocol::CloseArray(Answer& a) {
 bool TrelkHTTPProtocol::FieldsBeforeRoot(const Answer& a, const Token& token) {
   Debugger.Print("Fields with no root tag");
   return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Se esperaba objeto \"%s\", llegaron campos (\"%s\"...)",
-                                     a.Name, token.Name);
+                                     a.Name, Shown(token.Name));
 }
 
 bool TrelkHTTPProtocol::GetStringStatusByName(const char* name, StringStatus& set) const {
@@ -1244,7 +1249,7 @@ bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
   // Every way out closes the connection and keeps the error that ended the command.
   const Sorn::Error::ErrInfo saved = Sorn::Error::GetLastError();
   Stop();
-  HideBody = false;
+  HideBody = QuietReads = false;
   Sorn::Error::Set(saved);
   return ok;
 }

@@ -19,6 +19,7 @@
 #include <string>
 
 #include <sorn/debug.h>
+#include <sorn/error.h>
 #include <sorn/generic_data_format.h>
 #include <sorn/json.h>
 #include <sorn/map.h>
@@ -154,9 +155,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   bool Start();
   // Closes the command's connection.
   void Stop();
-  // Reads the rest of an "Error" object; always false, with the printer's error (or a syntax
-  // error) current.
-  bool ReadError();
+  // Reads the rest of an "Error" object in the answer to root; always false, with the printer's
+  // error (or a syntax error) current.
+  bool ReadError(const char* root);
 
   Sorn::StreamSocket HTTPSocket;
   Sorn::Driver::ToBuffer DataBuffer;
@@ -224,16 +225,17 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   void CloseArray(Answer& a);
   bool FieldsBeforeRoot(const Answer& a, const Token& token);
   bool Incomplete(const char* root);
-  bool NextToken(Token& token);
-  bool PeekNext(Token& token);
-  bool SkipLevel();
+  Sorn::Error::ErrInfo ReaderFailure(const char* root) const;
+  const char* Shown(const char* name) const;
 
   // Feeds the document reader from the connection, each read bounded by the answer time-out.
   BodySource* Body = nullptr;
   // The character set the reader takes its input in before a document says otherwise.
   Sorn::ASCII::Charsets AnswerCharsetFrom = Sorn::ASCII::NO_CHARSET;
-  // The answer may carry a secret: its raw bytes are not traced.
+  // The answer may carry a secret: its raw bytes are not traced (QuietReads, once tracing is on)
+  // and no error quotes its text.
   bool HideBody = false;
+  bool QuietReads = false;
   // Bytes of the answer taken so far: the headers and the body (a chunked body's data without its
   // framing).
   unsigned AnswerBytes = 0;
