@@ -1229,8 +1229,9 @@ TEST_F(PacketProtocol, NumbersUsedUpBeforeAFrameNeverComeRoundToOneThePrinterKee
 // garbles it), never heard, run with its answer garbled each time it is sent, or run with its ACK
 // and answer lost. Bytes given to Inject wait on the line before the next frame; Late comes once
 // the host has acknowledged an answer. A frame is answered with its first field after the status
-// words, or with the fields Answers gives for its command. AnyCommand makes it give the answer it
-// keeps to any frame under that number, whatever its command.
+// words, or with the fields Answers gives for its command, that answer's body reshaped by Shape
+// when one is given. AnyCommand makes it give the answer it keeps to any frame under that number,
+// whatever its command.
 class KeepingPrinter : public Sorn::Driver::Generic {
  public:
   enum Moods { RUNS, NAKS, SILENT, GARBLES, LOSES };
@@ -1240,6 +1241,7 @@ class KeepingPrinter : public Sorn::Driver::Generic {
   Moods Mood = RUNS;
   bool AnyCommand = false;
   std::map<Byte, std::vector<std::string>> Answers;
+  std::function<std::string(std::string)> Shape;
   std::vector<std::string> Frames;  // every frame written, as its first field ("": none)
   std::vector<std::string> Ran;     // the first field of every frame run
   std::vector<std::string> Misled;  // frames given another frame's answer, by their first field
@@ -1289,11 +1291,13 @@ class KeepingPrinter : public Sorn::Driver::Generic {
       KeptField = field;
       std::vector<std::string> fields = {"0000", "0000"};
       const auto fixed = Answers.find(command);
-      if (fixed != Answers.end())
+      const bool given = fixed != Answers.end();
+      if (given)
         fields.insert(fields.end(), fixed->second.begin(), fixed->second.end());
       else
         fields.push_back(field);
-      KeptAnswer = AnswerFrame(number, command, fields);
+      const std::string body = Body(number, command, fields);
+      KeptAnswer = Packet(given && Shape ? Shape(body) : body);
     }
     if (Mood == LOSES) return;
     LastAnswer = KeptAnswer;
@@ -1380,6 +1384,22 @@ TEST_F(PacketProtocol, AfterAnyOutageACommandGetsItsOwnAnswer) {
   }
 }
 
+// The mail server's settings (0xB3) run under 38 and their answer is lost; 94 commands are NAKed, the
+// last one's status query too; then the printer is back, keeping that answer for any frame under
+// 38: the next command's status query gets it.
+void MailSettingsLostInAnOutage(KeepingPrinter& printer, TrelkPacketProtocol& protocol) {
+  printer.AnyCommand = true;
+  protocol.SetDriver(&printer, false);
+  protocol.Configure(3, 0);
+  ASSERT_TRUE(protocol.SetNextSequence(37));
+  ASSERT_TRUE(protocol.SendCommand(Container(STATUS, {"1000"}))) << Sorn::Error::GetLastError().Context;
+  printer.Mood = KeepingPrinter::LOSES;
+  EXPECT_FALSE(protocol.SendCommand(Container(0xB3)));
+  printer.Mood = KeepingPrinter::NAKS;
+  for (unsigned k = 1001; k < 1095; ++k) EXPECT_FALSE(protocol.SendCommand(Container(STATUS, {std::to_string(k)})));
+  printer.Mood = KeepingPrinter::RUNS;
+}
+
 // The mail server's settings carry its password: their answer is traced masked whichever exchange
 // it comes to, as its own command byte decides, not the command sent. The printer gives it to the
 // waiting-state query; late, while another command goes (collected before its frame, read between
@@ -1431,21 +1451,10 @@ TEST_F(PacketProtocol, NoTraceShowsThePasswordWhicheverExchangeBringsIt) {
                 {Container(STATUS)}, own)},
       {"the status query after an outage",
        [&] {
-         // ConsultarConfiguracionServidorCorreo runs under 38 and its answer is lost; 94 commands are
-         // NAKed, the last one's status query too.
          KeepingPrinter printer;
-         printer.AnyCommand = true;
          printer.Answers[MAIL] = settings;
          Polling protocol(true);
-         protocol.SetDriver(&printer, false);
-         protocol.Configure(3, 0);
-         ASSERT_TRUE(protocol.SetNextSequence(37));
-         ASSERT_TRUE(protocol.SendCommand(Container(STATUS, {"1000"}))) << Sorn::Error::GetLastError().Context;
-         printer.Mood = KeepingPrinter::LOSES;
-         EXPECT_FALSE(protocol.SendCommand(Container(MAIL)));
-         printer.Mood = KeepingPrinter::NAKS;
-         for (unsigned k = 1001; k < 1095; ++k) EXPECT_FALSE(protocol.SendCommand(Container(STATUS, {std::to_string(k)})));
-         printer.Mood = KeepingPrinter::RUNS;
+         MailSettingsLostInAnOutage(printer, protocol);
          const std::size_t before = printer.Frames.size();
          EXPECT_TRUE(protocol.SendCommand(Container(STATUS, {"2"}))) << Sorn::Error::GetLastError().Context;
          EXPECT_STREQ(protocol.GetAnswer().GetField(0), "2");
@@ -1468,67 +1477,108 @@ TEST_F(PacketProtocol, NoTraceShowsThePasswordWhicheverExchangeBringsIt) {
   }
 }
 
-// Shifted by a glitch on the line (a stray byte before or after its number, a doubled ESC, a
-// separator in its header) or framed in the other variant, the mail server's settings still never
-// show their password, nor a piece of it, in a trace: through the waiting-state query, or late,
-// collected before the next command's frame. Each such answer is acknowledged; whether the command
-// takes it or refuses it is another matter.
+// Shifted by a glitch on the line (a stray byte or a separator in its header, a doubled ESC, its
+// command byte lost or first) or framed in the other variant, the mail server's settings never show
+// their password, nor a piece of it, in a trace. A header that is not exactly a well-formed answer's
+// says neither what the answer answers nor where its fields begin: such an answer is masked
+// wherever any command's answer may come (the waiting-state query, late before the next frame, the
+// status query after an outage) and under a number other than the frame's; in place of the frame's
+// own answer, under its number, one that holds the settings' command byte anywhere. Each such
+// answer is acknowledged; whether the command takes it or refuses it is another matter.
 TEST_F(PacketProtocol, AShiftedAnswerNeverShowsThePassword) {
   constexpr Byte MAIL = 0xB3;
   const std::string password = "Zq7kXw2pRv";
-  const std::vector<std::string> mail = {"0000", "0000", "1.2.3.4", "25", "a@b.c", "ana", password};
+  const std::vector<std::string> settings = {"1.2.3.4", "25", "a@b.c", "ana", password};
+  std::vector<std::string> mail = {"0000", "0000"};
+  mail.insert(mail.end(), settings.begin(), settings.end());
   const std::vector<std::string> waiting = {"0000", "0000"};
   const std::vector<std::string> own = {"0000", "0000", "propia"};
-  const auto insert = [](std::size_t at, char c) {
-    return [at, c](std::string body) { return body.insert(at, 1, c); };
+  using Shift = std::function<std::string(std::string)>;
+  const auto insert = [](std::size_t at, std::string bytes) -> Shift {
+    return [at, bytes](std::string body) { return body.insert(at, bytes); };
   };
-  const auto same = [](std::string body) { return body; };
+  const auto erase = [](std::size_t at, std::size_t n) -> Shift {
+    return [at, n](std::string body) { return body.erase(at, n); };
+  };
+  const auto both = [](Shift first, Shift second) -> Shift {
+    return [first, second](std::string body) { return second(first(std::move(body))); };
+  };
+  const Shift same = [](std::string body) { return body; };
+  const std::string nul(1, '\0'), esc(1, ESC), fs(1, FS);
   const struct {
     const char* Name;
     bool Protocol;  // the protocol's variant: busy-state or plain
     bool Packet;    // the answer's
-    std::function<std::string(std::string)> Shift;
+    Shift Shape;
+    bool HoldsCommand = true;  // the answer still holds the settings' command byte
   } shapes[] = {
-      {"a NUL before the number", true, true, insert(0, '\0')},
-      {"a NUL after the number", true, true, insert(1, '\0')},
-      {"ESC doubled", true, true, insert(1, ESC)},
-      {"a separator after the number", true, true, insert(1, FS)},
+      {"a NUL before the number", true, true, insert(0, nul)},
+      {"a NUL after the number", true, true, insert(1, nul)},
+      {"ESC doubled", true, true, insert(1, esc)},
+      {"a separator after the number", true, true, insert(1, fs)},
+      {"a separator after the ESC", true, true, insert(2, fs)},
+      {"a NUL and a separator after the ESC", true, true, insert(2, nul + fs)},
+      {"a stray letter after the ESC", true, true, insert(2, "A")},
+      {"a stray byte before the number, a separator after it", true, true, both(insert(0, nul), insert(2, fs))},
+      {"the command byte lost", true, true, erase(2, 1), false},
+      {"the command byte first, no number", true, true, erase(0, 2)},
       {"a plain packet", true, false, same},
-      {"plain: a NUL after the number", false, false, insert(1, '\0')},
+      {"plain: a NUL after the number", false, false, insert(1, nul)},
+      {"plain: the command byte lost", false, false, erase(1, 1), false},
+      {"plain: a NUL before the number, the command byte lost", false, false, both(erase(1, 1), insert(0, nul)), false},
+      {"plain: a stray letter after the number", false, false, insert(1, "A")},
       {"plain: a busy-state packet", false, true, same},
-      {"plain: a busy-state packet, ESC doubled", false, true, insert(1, ESC)},
+      {"plain: a busy-state packet, ESC doubled", false, true, insert(1, esc)},
   };
   for (const auto& shape : shapes) {
-    const auto answer = [&](Byte n) { return Packet(shape.Shift(Body(n, MAIL, mail, shape.Packet))); };
-    struct Route {
-      const char* Name;
-      std::string Waiting;
-      Script Steps;
-      std::vector<TrelkDataContainer> Sent;
-    };
-    std::vector<Route> routes = {
-        {"late, collected before the frame",
-         answer(40),
-         {ExpectAck(), ExpectFrame(32, STATUS, {}, shape.Protocol), SendAck(),
-          SendAnswer(32, STATUS, own, shape.Protocol), ExpectAck()},
-         {Container(STATUS)}},
-    };
-    if (shape.Protocol)
-      routes.push_back({"the waiting-state query",
-                        "",
-                        {ExpectFrame(32, MAIL), SendAck(), Answer(32, WAITING, waiting), ExpectAck(),
-                         ExpectFrame(33, WAITING), SendAck(), Send(answer(33)), ExpectAck()},
-                        {Container(MAIL), Container(WAITING)}});
-    for (const Route& route : routes) {
-      SCOPED_TRACE(std::string(shape.Name) + ", " + route.Name);
-      TraceCapture::Clear();
-      {
-        Link link(route.Steps, OverSocketPair, route.Waiting, shape.Protocol);
-        link.Protocol.Configure(3, LONG_WAIT);
-        for (const TrelkDataContainer& command : route.Sent) link.Protocol.SendCommand(command);
+    const auto answer = [&](Byte n) { return Packet(shape.Shape(Body(n, MAIL, mail, shape.Packet))); };
+    // The commands go in turn against a scripted printer, with so many tries.
+    const auto scripted = [&](std::string waiting, Script script, std::vector<TrelkDataContainer> sent,
+                              unsigned tries) {
+      return [=] {
+        Link link(script, OverSocketPair, waiting, shape.Protocol);
+        link.Protocol.Configure(tries, LONG_WAIT);
+        for (const TrelkDataContainer& command : sent) link.Protocol.SendCommand(command);
         EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
         EXPECT_EQ(Visible(link.Peer->Extra()), "");
-      }
+      };
+    };
+    // In place of the status query's answer: with one try, the command ends once it is acknowledged.
+    const auto inPlace = [&](Byte n) {
+      return scripted("", {ExpectFrame(32, STATUS, {}, shape.Protocol), SendAck(), Send(answer(n)), ExpectAck()},
+                      {Container(STATUS)}, 1);
+    };
+    // Late under 42, a command's byte too: a header without its number must not pass for one whose
+    // number is that byte.
+    std::vector<std::pair<const char*, std::function<void()>>> routes = {
+        {"late, collected before the frame",
+         scripted(answer(42),
+                  {ExpectAck(), ExpectFrame(32, STATUS, {}, shape.Protocol), SendAck(),
+                   SendAnswer(32, STATUS, own, shape.Protocol), ExpectAck()},
+                  {Container(STATUS)}, 3)},
+        {"in place of the answer, under another number", inPlace(31)},
+    };
+    if (shape.HoldsCommand) routes.emplace_back("in place of the answer, under its number", inPlace(32));
+    if (shape.Protocol) {
+      routes.emplace_back("the waiting-state query",
+                          scripted("",
+                                   {ExpectFrame(32, MAIL), SendAck(), Answer(32, WAITING, waiting), ExpectAck(),
+                                    ExpectFrame(33, WAITING), SendAck(), Send(answer(33)), ExpectAck()},
+                                   {Container(MAIL), Container(WAITING)}, 3));
+      routes.emplace_back("the status query after an outage", [&] {
+        KeepingPrinter printer;
+        printer.Answers[MAIL] = settings;
+        printer.Shape = shape.Shape;
+        Polling protocol(true);
+        MailSettingsLostInAnOutage(printer, protocol);
+        TraceCapture::Clear();
+        protocol.SendCommand(Container(STATUS, {"2"}));
+      });
+    }
+    for (const auto& [route, play] : routes) {
+      SCOPED_TRACE(std::string(shape.Name) + ", " + route);
+      TraceCapture::Clear();
+      play();
       const std::vector<std::string> traces = TraceCapture::Messages();
       for (const std::string& m : traces)
         for (std::size_t at = 0; at + 4 <= password.size(); ++at)
@@ -1538,6 +1588,78 @@ TEST_F(PacketProtocol, AShiftedAnswerNeverShowsThePassword) {
                 traces.end())
           << TraceCapture::Dump();
     }
+  }
+}
+
+// An answer whose header is well formed names its command, and one of a command whose answer
+// carries no secret is traced as it came, a byte B3h in its fields too (a UTF-8 "ó"), whatever
+// frame it comes to. So is a malformed answer that comes in place of the frame's own answer, under
+// its number, without that byte: the technician sees what the printer sent.
+TEST_F(PacketProtocol, AnOrdinaryAnswerIsTracedAsItCame) {
+  constexpr Byte VERSION = 0x7F;
+  const std::vector<std::string> accented = {"0000", "0000", "Versi\xC3\xB3n", "fin"};
+  const std::vector<std::string> own = {"0000", "0000", "propia", "fin"};
+  const std::vector<std::string> waiting = {"0000", "0000"};
+  const struct {
+    const char* Name;
+    bool Protocol;  // the protocol's variant: busy-state or plain
+    std::string Waiting;
+    Script Steps;
+    std::vector<TrelkDataContainer> Sent;
+    std::string Text;  // in the answer's trace
+  } cases[] = {
+      {"through the waiting-state query",
+       true,
+       "",
+       {ExpectFrame(32, VERSION), SendAck(), Answer(32, WAITING, waiting), ExpectAck(), ExpectFrame(33, WAITING),
+        SendAck(), SendAnswer(33, VERSION, accented), ExpectAck()},
+       {Container(VERSION), Container(WAITING)},
+       "Versi"},
+      {"a plain packet through the waiting-state query",
+       true,
+       "",
+       {ExpectFrame(32, VERSION), SendAck(), Answer(32, WAITING, waiting), ExpectAck(), ExpectFrame(33, WAITING),
+        SendAck(), Send(AnswerFrame(33, VERSION, accented, false)), ExpectAck()},
+       {Container(VERSION), Container(WAITING)},
+       "Versi"},
+      {"late, collected before the frame",
+       true,
+       AnswerFrame(40, VERSION, accented),
+       {ExpectAck(), ExpectFrame(32, STATUS), SendAck(), SendAnswer(32, STATUS, own), ExpectAck()},
+       {Container(STATUS)},
+       "Versi"},
+      {"plain: late, collected before the frame",
+       false,
+       AnswerFrame(40, VERSION, accented, false),
+       {ExpectAck(), ExpectFrame(32, STATUS, {}, false), SendAck(), SendAnswer(32, STATUS, own, false), ExpectAck()},
+       {Container(STATUS)},
+       "Versi"},
+      {"malformed, in place of the answer under its number",
+       true,
+       "",
+       {ExpectFrame(32, STATUS), SendAck(), Send(Packet(Body(32, STATUS, own).insert(1, 1, '\0'))), ExpectAck()},
+       {Container(STATUS)},
+       "propia"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TraceCapture::Clear();
+    {
+      Link link(c.Steps, OverSocketPair, c.Waiting, c.Protocol);
+      link.Protocol.Configure(1, LONG_WAIT);
+      for (const TrelkDataContainer& command : c.Sent) link.Protocol.SendCommand(command);
+      EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
+      EXPECT_EQ(Visible(link.Peer->Extra()), "");
+    }
+    const std::vector<std::string> traces = TraceCapture::Messages();
+    EXPECT_NE(std::find_if(traces.begin(), traces.end(),
+                           [&](const std::string& m) {
+                             return m.rfind("Respuesta: ", 0) == 0 && m.find(c.Text) != std::string::npos &&
+                                    m.size() > 3 && m.compare(m.size() - 3, 3, "fin") == 0;
+                           }),
+              traces.end())
+        << TraceCapture::Dump();
+    for (const std::string& m : traces) EXPECT_NE(m.rfind("Respuesta: ******** (", 0), 0u) << m;
   }
 }
 

@@ -1,4 +1,5 @@
 // The command set: names of the 85 commands by byte.
+#include <array>
 #include <iterator>
 
 #include <sorn/ascii_case.h>
@@ -106,9 +107,17 @@ consteval bool TablaValida() {
 }
 static_assert(TablaValida(), "85 commands in ascending byte order, names distinct in any case");
 
+constexpr std::array<bool, 256> EsByteDeComando = [] {
+  std::array<bool, 256> es{};
+  for (const NombreComando& c : Comandos_) es[c.Comando] = true;
+  return es;
+}();
+
 }  // namespace
 
 std::span<const NombreComando> ListaComandos() { return Comandos_; }
+
+bool EsComando(unsigned char byte) { return EsByteDeComando[byte]; }
 
 const char* ToString(Comandos command) {
   for (const NombreComando& c : Comandos_)

@@ -149,19 +149,32 @@ unsigned FromLocal(const Byte* text, unsigned length, Charsets cs, Byte* out, un
   return o.Needed();
 }
 
-// An answer packet (number, [ESC], command, FS, ...) that may carry a secret, whatever frame it came
-// to: the waiting-state query, the status query after an outage and a late answer bring other
-// commands' answers. Its header, what comes before the first FS, is looked at whole, so that neither
-// variant nor a byte that shifts the command (a glitch, a doubled ESC) is a way round. A header of
-// neither variant's shape no longer says where the fields begin: then a command byte anywhere masks.
-bool CarriesSecret(const Byte* packet, unsigned size) {
-  const void* fs = std::memchr(packet, FS, size);
-  const unsigned header = fs != nullptr ? static_cast<unsigned>(static_cast<const Byte*>(fs) - packet) : size;
-  const bool shaped = header == 2 || (header == 3 && packet[1] == ESC);
-  const unsigned end = shaped ? header : size;
-  for (unsigned at = 0; at < end; ++at)
-    if (Secretos::LlevaSecreto(packet[at], true)) return true;
-  return false;
+// The command an answer's header names when it is exactly a well-formed answer's header, in
+// either variant: a number the printer answers with, [ESC], a command's byte, FS. -1 for any other
+// header, which no longer says what the answer answers nor where its fields begin.
+int NamedCommand(const Byte* packet, unsigned size) {
+  if (size < 3 || packet[0] < TrelkPacketProtocol::MIN_SEQUENCE ||
+      packet[0] > TrelkPacketProtocol::COMM_ANOMALY_PACKET_NUM)
+    return -1;
+  const unsigned at = packet[1] == ESC ? 2 : 1;
+  if (at + 1 >= size || packet[at + 1] != FS || !Argentina::RG3561::EsComando(packet[at])) return -1;
+  return packet[at];
+}
+
+// Whether a trace may show the answer as it came. A well-formed header tells its command: shown
+// unless that command's answer carries a secret, whatever frame it came to (a printer that labels
+// the secret as another command's answer has it shown as that one's). A doubtful header is shown
+// only when it came in place of the answer of the frame just sent, under that frame's number
+// (awaited; -1 where any command's answer may come: the waiting-state query, the status query after
+// an outage, a late or stray answer) and holds no byte of a command whose answer carries a secret,
+// so that a technician still sees what went wrong with an ordinary command.
+bool Showable(const Byte* packet, unsigned size, int awaited) {
+  if (size == 0) return true;
+  if (const int command = NamedCommand(packet, size); command >= 0) return !Secretos::LlevaSecreto(command, true);
+  if (packet[0] != awaited) return false;
+  for (unsigned at = 0; at < size; ++at)
+    if (Secretos::LlevaSecreto(packet[at], true)) return false;
+  return true;
 }
 
 // A status word: the field's hexadecimal value, kept in 16 bits.
@@ -354,7 +367,7 @@ bool TrelkPacketProtocol::SendCommand(const TrelkDataContainer& command) {
   Stopped = false;
   if (!NewTransaction()) return false;
   // The frame or the answer of a command that carries a password is never traced byte by byte; an
-  // answer that carries one is masked whatever frame it comes to (Accept).
+  // answer that carries one, or may, is masked whatever frame it comes to (Accept).
   if (Driver != nullptr)
     Driver->HideBytes(Secretos::LlevaSecreto(command.Command, false) ||
                       Secretos::LlevaSecreto(command.Command, true));
@@ -615,7 +628,9 @@ TrelkPacketProtocol::Step TrelkPacketProtocol::Answered(Transit& t, const Packet
     t.Phase = Transit::AWAITING_ACK;
     return Step::NOTHING;
   }
-  if (!Accept()) {
+  // The frame's own answer awaited: neither the waiting-state query nor the status query that takes
+  // any answer, which may bring another command's.
+  if (!Accept(!t.AnyAnswer && t.Command.Command != CMD_QUERY_BUSY_STATE)) {
     const Sorn::Error::ErrInfo& error = Sorn::Error::GetLastError();
     if (error.Error != Error::PROTOCOL_COMM_ANOMALY) return Step::FAILED;
     // The answer to the anomaly repair: this frame goes again.
@@ -857,8 +872,9 @@ bool TrelkPacketProtocol::TakeReadAhead(Byte& b) {
   return ThroughReadAhead() && Driver->IsEnabled() && !Driver->IsAborting() && BufferedDriver->TakeBuffered(b);
 }
 
-bool TrelkPacketProtocol::Accept() {
-  if ((Driver != nullptr && Driver->AreBytesHidden()) || CarriesSecret(BufferIn, BufferInSize))
+bool TrelkPacketProtocol::Accept(bool awaited) {
+  if ((Driver != nullptr && Driver->AreBytesHidden()) ||
+      !Showable(BufferIn, BufferInSize, awaited ? CommandPacketNumber : -1))
     Debugger.Print("Respuesta: ******** (%u bytes)", BufferInSize);
   else
     Debugger.EscPrint("Respuesta:", BufferIn, BufferInSize);

@@ -132,7 +132,8 @@ class TrelkPacketProtocol : public TrelkProtocol {
   void FlowControl(bool busy);
   void Retrying();
   // Acknowledges the answer in BufferIn and decodes it into AnswerData and the status words.
-  bool Accept();
+  // awaited: it came in place of the own answer of the frame just sent.
+  bool Accept(bool awaited = false);
   // The next byte of the read-ahead, when it holds one; false (nothing taken) otherwise.
   bool TakeReadAhead(Byte& b);
   bool CheckFields(const TrelkDataContainer& command, const Byte* text, unsigned length);

@@ -106,6 +106,9 @@ std::span<const NombreComando> ListaComandos();
 // Text name of a command; null for a value that is no command.
 const char* ToString(Comandos command);
 
+// Whether the byte is one of the 85 commands': one look in a table, for checks made on every answer.
+bool EsComando(unsigned char byte);
+
 // The command whose text name equals text, ASCII case ignored; false (command untouched) when
 // none does. Only whole names match: no blanks, prefixes or digits.
 bool FromString(const char* text, Comandos& command);
