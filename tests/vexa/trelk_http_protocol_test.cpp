@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -156,12 +157,18 @@ TEST_F(HttpProtocol, RefusesUnknownCommandsAndFields) {
     Vexa::TrelkDataContainer command;
     Sorn::Error::ErrNo error;
     const char* context;
+    const char* trace = "";
   } cases[] = {
       {Command(0x01), Vexa::Error::INTERFACE_UNRECOGNIZED_COMMAND, "Comando 01h"},
       {Command(0x2A, {"0", "x"}), Vexa::Error::INTERFACE_UNRECOGNIZED_FIELD,
-       "Campo 1 (\"x\") no existente para comando 2ah"},
+       "Campo 1 (\"x\") no existente para comando 2ah", "Field for x not found"},
+      // A separator too many puts the password in a field the command lacks.
+      {Command(0xB2, {"10.0.0.1", "25", "a@b.c", "ana", "", "Zq7kXw2pRv"}), Vexa::Error::INTERFACE_UNRECOGNIZED_FIELD,
+       "Campo 5 (\"********\") no existente para comando b2h", "Field for ******** not found"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.context);
+    TraceCapture capture({Vexa::Debug::PROTOCOL});
     Protocol p(Protocol::JSON);
     // The connection is opened, nothing is written on it, and it is closed.
     auto peer = Play(p, {Probe()});
@@ -170,6 +177,10 @@ TEST_F(HttpProtocol, RefusesUnknownCommandsAndFields) {
     EXPECT_STREQ(Sorn::Error::GetLastError().Context, c.context);
     EXPECT_TRUE(peer->Finish()) << peer->Describe();
     EXPECT_EQ(p.GetNextSequence(), 1u);
+    if (*c.trace != '\0') {
+      EXPECT_TRUE(TraceCapture::Contains(c.trace)) << TraceCapture::Dump();
+    }
+    for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("Zq7k"), std::string::npos) << m;
   }
 }
 
@@ -1065,6 +1076,25 @@ TEST_F(HttpProtocol, TracesNeverShowPasswords) {
   }
 }
 
+// The mail server's settings asked under 1 and their answer lost, then 89 ImprimirTextoFiscal
+// requests left without answer: the printer may keep an answer under every number, so the next
+// command first asks its status, under 1.
+struct Outage {
+  std::vector<HttpExchange> Script;
+  std::vector<Vexa::TrelkDataContainer> Lost;  // sent in turn, each failing
+};
+Outage MailSettingsLost(bool xml) {
+  const char* format = xml ? "xml" : "json";
+  Outage o{{Exchange(HttpRequest(format, HOST, RequestBody(xml, "ConsultarConfiguracionServidorCorreo", 1, {})), "")},
+           {Command(0xB3)}};
+  for (unsigned n = 2; n <= 90; ++n) {
+    const std::string text = "f" + std::to_string(n);
+    o.Script.push_back(Exchange(HttpRequest(format, HOST, RequestBody(xml, "ImprimirTextoFiscal", n, {{"Texto", text}})), ""));
+    o.Lost.push_back(Command(0x41, {"", text}));
+  }
+  return o;
+}
+
 // An answer whose command is known only once it is read may be another command's, the mail
 // server's password and all: the waiting-state query gets the waited command's; a status query
 // gets whatever answer the printer keeps under its number, whether it is the query that finds that
@@ -1090,13 +1120,9 @@ TEST_F(HttpProtocol, TracesNeverShowAnotherCommandsPassword) {
     Vexa::TrelkDataContainer Command;
     bool Ok;
   };
-  // The mail server's configuration is asked under 1 and its answer lost; 89 requests go unanswered.
-  std::vector<HttpExchange> outage = {Exchange(request(mail, 1), "")};
-  std::vector<Sent> lost = {{Command(0xB3), false}};
-  for (unsigned n = 2; n <= 90; ++n) {
-    outage.push_back(Exchange(request(text, n, "f" + std::to_string(n)), ""));
-    lost.push_back({Command(0x41, {"", "f" + std::to_string(n)}), false});
-  }
+  const Outage outage = MailSettingsLost(false);
+  std::vector<Sent> lost;
+  for (const Vexa::TrelkDataContainer& c : outage.Lost) lost.push_back({c, false});
   struct Case {
     const char* Name;
     std::vector<HttpExchange> Script;
@@ -1111,7 +1137,7 @@ TEST_F(HttpProtocol, TracesNeverShowAnotherCommandsPassword) {
        0xB3,
        2},
       {"the status query after an outage",
-       join(outage, std::vector<HttpExchange>{Exchange(request("ConsultarEstado", 1), answer(mail, 1, secret)),
+       join(outage.Script, std::vector<HttpExchange>{Exchange(request("ConsultarEstado", 1), answer(mail, 1, secret)),
                                               Exchange(request(text, 2, "dos"), answer(text, 2))}),
        join(lost, std::vector<Sent>{{Command(0x41, {"", "dos"}), true}}),
        0x41,
@@ -1254,6 +1280,208 @@ TEST_F(HttpProtocol, AnErrorQuotesOnlyKnownNamesOfAHiddenAnswer) {
     EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
     for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("Zq7k"), std::string::npos) << m;
   }
+}
+
+// Once the root names a command whose answer carries no secret (a status answer, the waited
+// answer of an ordinary command), the answer is that command's, and an error of the reader says
+// what it found, as for any ordinary answer: a malformed status answer can be diagnosed. So for the
+// status query the caller sends, the one after an outage, the waiting-state query and a command
+// sent directly.
+TEST_F(HttpProtocol, AnOrdinaryAnswersErrorSaysWhatTheReaderFound) {
+  const std::string status = "ConsultarEstado", version = "ConsultarVersion", waiting = "ConsultarEstadoEspera";
+  for (const bool xml : {false, true}) {
+    const char* format = xml ? "xml" : "json";
+    const char* type = xml ? "text/xml" : "application/json";
+    // A lost quote or a lost "<".
+    const auto malformed = [&](const std::string& root, unsigned sequence) {
+      const std::string n = std::to_string(sequence);
+      return HttpResponse(xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + "><Secuencia>" + n +
+                                    "</Secuencia>EstadoInterno>3</EstadoInterno></" + root + ">"
+                              : Json(root, "\"Secuencia\": " + n + ", \"EstadoInterno\": 3\""),
+                          type);
+    };
+    const auto found = [&](const std::string& root) {
+      return xml ? "Unexpected text token (EstadoInterno>3 after " + root + ")"
+                 : "Esperando número llega '\"'"_cp437;
+    };
+    const auto request = [&](const std::string& root, unsigned sequence) {
+      return HttpRequest(format, HOST, RequestBody(xml, root, sequence, {}));
+    };
+    const Outage outage = MailSettingsLost(xml);
+    struct Route {
+      const char* Name;
+      std::vector<HttpExchange> Script;
+      std::vector<Vexa::TrelkDataContainer> Sent;  // the last one fails
+      std::string Root;                            // of the malformed answer
+    };
+    std::vector<Route> routes = {
+        {"the status query", {Exchange(request(status, 1), malformed(status, 1))}, {Command(0x2A)}, status},
+        {"an ordinary command", {Exchange(request(version, 1), malformed(version, 1))}, {Command(0x7F)}, version},
+        {"the waiting-state query",
+         {Exchange(request(version, 1), HttpResponse(AnswerBody(xml, "ControladorOcupado", 1, "Otro", ""), type)),
+          Exchange(request(waiting, 2), malformed(version, 2))},
+         {Command(0x7F), Command(0xA1)},
+         version},
+        {"the status query after an outage, another command's stored answer", outage.Script, outage.Lost, version},
+    };
+    // Its number used up by "Secuencia", the status query's failure is only traced: the command goes.
+    routes.back().Script.push_back(Exchange(request(status, 1), malformed(version, 1)));
+    routes.back().Script.push_back(
+        Exchange(request(version, 2), HttpResponse(AnswerBody(xml, version, 2, "Version", "1"), type)));
+    routes.back().Sent.push_back(Command(0x7F));
+    for (const Route& route : routes) {
+      SCOPED_TRACE(std::string(format) + ", " + route.Name);
+      TraceCapture capture({Vexa::Debug::PROTOCOL});
+      Protocol p(xml ? Protocol::XML : Protocol::JSON);
+      auto peer = Play(p, route.Script);
+      bool ok = false;
+      for (const Vexa::TrelkDataContainer& c : route.Sent) ok = p.SendCommand(c);
+      if (!ok) {
+        EXPECT_EQ(std::string(Sorn::Error::GetLastError().Context), found(route.Root));
+      }
+      EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+      const std::vector<std::string> traces = TraceCapture::Messages();
+      const std::string end = ": " + found(route.Root) + ")";
+      EXPECT_NE(std::find_if(traces.begin(), traces.end(),
+                             [&](const std::string& m) {
+                               return m.rfind("Answer incomplete (", 0) == 0 && m.size() > end.size() &&
+                                      m.compare(m.size() - end.size(), end.size(), end) == 0;
+                             }),
+                traces.end())
+          << TraceCapture::Dump();
+    }
+  }
+}
+
+// While an answer that may carry a password is hidden (its root not read yet, naming no command
+// or one whose answer carries a secret), a trace line quotes none of its values nor a name the
+// program does not know: a list "Clave" inside "Estado", an unknown field, object or array, as the
+// settings' own answer, the waited answer of the waiting-state query, the waiting state itself or
+// the stored answer given to the status query after an outage. Known names stay, and under the
+// root of an ordinary answer everything is traced as it came.
+TEST_F(HttpProtocol, AHiddenAnswersTraceQuotesOnlyKnownNames) {
+  const std::string mail = "ConsultarConfiguracionServidorCorreo", waiting = "ConsultarEstadoEspera";
+  const struct {
+    const char* Name;
+    std::string Json, Xml;  // inside the root, after "Secuencia"
+    std::vector<std::string> Hidden, Shown;
+  } fragments[] = {
+      {"a list Clave inside Estado", R"("Estado": {"Impresora": ["ImpresoraOcupada"], "Clave": ["Zq7kXw2pRv"]})",
+       "<Estado><Impresora type=\"list\"><Impresora>ImpresoraOcupada</Impresora></Impresora>"
+       "<Clave type=\"list\"><Clave>Zq7kXw2pRv</Clave></Clave></Estado>",
+       {"Open status \"Impresora\"", "Add ImpresoraOcupada to Impresora", "Open status \"********\"",
+        "Add ******** to ********", "Status \"********\" added."},
+       {"Open status \"Clave\"", "Add Zq7kXw2pRv to Clave", "Status \"Clave\" added."}},
+      {"a bit name that is none", R"("Estado": {"Fiscal": ["Zq7kXw2pRv"]})",
+       "<Estado><Fiscal type=\"list\"><Fiscal>Zq7kXw2pRv</Fiscal></Fiscal></Estado>", {"Add ******** to Fiscal"},
+       {"Add Zq7kXw2pRv to Fiscal"}},
+      {"a name with a NUL byte", R"("Estado": {"Zq7kXw2pRv": ["a\u0000b"]})", "", {"Name with a NUL byte in \"********\", ignored"},
+       {"Name with a NUL byte in \"Zq7kXw2pRv\", ignored"}},
+      {"an unknown field", R"("Zq7kXw2pRv": "1", "Usuario": "ana")", "<Zq7kXw2pRv>1</Zq7kXw2pRv>",
+       {"Unrecognized field \"********\", ignored"}, {"Unrecognized field \"Zq7kXw2pRv\", ignored"}},
+      {"an unknown object", R"("Zq7kXw2pRv": {"a": "1"})", "<Zq7kXw2pRv><a>1</a></Zq7kXw2pRv>",
+       {"Object \"********\" unexpected, discarded"}, {"Object \"Zq7kXw2pRv\" unexpected, discarded"}},
+      {"an unknown empty object", R"("Zq7kXw2pRv": {})", "", {"Unrecognized (empty) field \"********\", ignored"},
+       {"Unrecognized (empty) field \"Zq7kXw2pRv\", ignored"}},
+      {"an unknown array", R"("Zq7kXw2pRv": ["a"])", "", {"Unrecognized array \"********\", discarded"},
+       {"Unrecognized array \"Zq7kXw2pRv\", discarded"}},
+  };
+  for (const bool xml : {false, true}) {
+    const char* format = xml ? "xml" : "json";
+    const char* type = xml ? "text/xml" : "application/json";
+    const auto request = [&](const std::string& root, unsigned sequence) {
+      return HttpRequest(format, HOST, RequestBody(xml, root, sequence, {}));
+    };
+    const auto busy = [&](unsigned sequence) {
+      return HttpResponse(AnswerBody(xml, "ControladorOcupado", sequence, "Otro", ""), type);
+    };
+    for (const auto& fragment : fragments) {
+      const std::string& inside = xml ? fragment.Xml : fragment.Json;
+      if (inside.empty()) continue;  // a shape only JSON has
+      const auto answer = [&](const std::string& root, unsigned sequence) {
+        const std::string n = std::to_string(sequence);
+        return HttpResponse(xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + "><Secuencia>" + n +
+                                      "</Secuencia>" + inside + "</" + root + ">"
+                                : Json(root, "\"Secuencia\": " + n + ", " + inside),
+                            type);
+      };
+      const Outage outage = MailSettingsLost(xml);
+      struct Route {
+        const char* Name;
+        std::vector<HttpExchange> Script;
+        std::vector<Vexa::TrelkDataContainer> Sent;
+        bool Hidden;
+      };
+      std::vector<Route> routes = {
+          {"the settings' own answer", {Exchange(request(mail, 1), answer(mail, 1))}, {Command(0xB3)}, true},
+          {"the waiting-state query",
+           {Exchange(request(mail, 1), busy(1)), Exchange(request(waiting, 2), answer(mail, 2))},
+           {Command(0xB3), Command(0xA1)},
+           true},
+          {"the waiting state", {Exchange(request(waiting, 1), answer("ControladorOcupado", 1))}, {Command(0xA1)}, true},
+          {"the status query after an outage", outage.Script, outage.Lost, true},
+          {"the status query's own answer", {Exchange(request("ConsultarEstado", 1), answer("ConsultarEstado", 1))},
+           {Command(0x2A)}, false},
+          {"an ordinary waited answer",
+           {Exchange(request("ConsultarVersion", 1), busy(1)), Exchange(request(waiting, 2), answer("ConsultarVersion", 2))},
+           {Command(0x7F), Command(0xA1)},
+           false},
+      };
+      // The status query gets the settings' answer, then the command goes under the next number.
+      routes[3].Script.push_back(Exchange(request("ConsultarEstado", 1), answer(mail, 1)));
+      routes[3].Script.push_back(Exchange(request("ConsultarVersion", 2), busy(2)));
+      routes[3].Sent.push_back(Command(0x7F));
+      for (const Route& route : routes) {
+        SCOPED_TRACE(std::string(format) + ", " + fragment.Name + ", " + route.Name);
+        TraceCapture capture({Vexa::Debug::PROTOCOL});
+        Protocol p(xml ? Protocol::XML : Protocol::JSON);
+        auto peer = Play(p, route.Script);
+        for (const Vexa::TrelkDataContainer& c : route.Sent) p.SendCommand(c);
+        EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+        for (const std::string& line : route.Hidden ? fragment.Hidden : fragment.Shown)
+          EXPECT_TRUE(TraceCapture::Contains(line)) << line << "\n" << TraceCapture::Dump();
+        if (route.Hidden)
+          for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("Zq7k"), std::string::npos) << m;
+      }
+    }
+  }
+}
+
+// The status query after an outage takes any answer; one whose root names no command is named
+// masked, since a shifted answer may make its root of the password.
+TEST_F(HttpProtocol, TheStatusQuerysAnswerOfNoCommandIsNamedMasked) {
+  TraceCapture capture({Vexa::Debug::PROTOCOL});
+  Outage outage = MailSettingsLost(false);
+  outage.Script.push_back(Exchange(HttpRequest("json", HOST, RequestBody(false, "ConsultarEstado", 1, {})),
+                                   HttpResponse(Json("Zq7kXw2pRv", "\"Secuencia\": 1"))));
+  outage.Script.push_back(Exchange(HttpRequest("json", HOST, RequestBody(false, "ConsultarVersion", 2, {})),
+                                   HttpResponse(Json("ConsultarVersion", "\"Secuencia\": 2"))));
+  Protocol p(Protocol::JSON);
+  auto peer = Play(p, outage.Script);
+  for (const Vexa::TrelkDataContainer& c : outage.Lost) EXPECT_FALSE(p.SendCommand(c));
+  EXPECT_TRUE(p.SendCommand(Command(0x7F))) << Sorn::Error::GetLastError().Context;
+  EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
+  EXPECT_TRUE(TraceCapture::Contains("Answer \"********\" to the status query")) << TraceCapture::Dump();
+  for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("Zq7k"), std::string::npos) << m;
+}
+
+// The waiting state's document is read against the fields of the answer before it: a name there
+// that is no bit of such a bit field is a value the hidden answer brings, and is not quoted.
+TEST_F(HttpProtocol, TheWaitingStateQuotesNoBitItDoesNotKnow) {
+  TraceCapture capture({Vexa::Debug::PROTOCOL});
+  const auto request = [](const std::string& root, unsigned sequence) {
+    return HttpRequest("json", HOST, RequestBody(false, root, sequence, {}));
+  };
+  Protocol p(Protocol::JSON);
+  auto peer = Play(p, {Exchange(request("ConsultarEstado", 1), HttpResponse(GOOD_BODY)),
+                       Exchange(request("ConsultarEstadoEspera", 2),
+                                HttpResponse(Json("ControladorOcupado", R"("Secuencia": 2, "EstadoAuxiliar": ["Zq7kXw2pRv"])")))});
+  EXPECT_TRUE(p.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
+  EXPECT_TRUE(p.SendCommand(Command(0xA1))) << Sorn::Error::GetLastError().Context;
+  EXPECT_TRUE(p.IsBusy());
+  EXPECT_TRUE(peer->Finish()) << peer->Describe();
+  EXPECT_TRUE(TraceCapture::Contains("Bit \"********\" not recognized in \"EstadoAuxiliar\"")) << TraceCapture::Dump();
+  for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("Zq7k"), std::string::npos) << m;
 }
 
 }  // namespace

@@ -693,9 +693,13 @@ bool TrelkHTTPProtocol::WriteDocument(GDF::Writer* writer, const TrelkDataContai
     const char* value = text.c_str();
     const char* field = RG::NombreCampoIn(cmd, i);
     if (field == nullptr) {
-      if (!mask) Debugger.Print("Field for %s not found", RG::Secretos::Mostrable(command.Command, false, i, value));
+      // A separator too many shifts the secret into a field the command lacks: any such value of a
+      // command that carries one is masked.
+      const char* shown = RG::Secretos::LlevaSecreto(command.Command, false) && *value != '\0' ? RG::Secretos::MASCARA
+                                                                                               : value;
+      if (!mask) Debugger.Print("Field for %s not found", shown);
       return Sorn::Error::SetWithContext(Error::INTERFACE_UNRECOGNIZED_FIELD,
-                                         "Campo %u (\"%s\") no existente para comando %02xh", i, value,
+                                         "Campo %u (\"%s\") no existente para comando %02xh", i, shown,
                                          command.Command);
     }
     // An empty value of a field with a default is left to the printer's default.
@@ -923,8 +927,8 @@ bool TrelkHTTPProtocol::TransferCoding(const char* value) {
 
 // Why the document reader stopped: the connection's reason (time-out, close, abort) when it
 // stopped delivering, else the reader's error. That one may quote the answer's text (a token out of
-// place, a tag that does not match, a character): while the answer may carry a secret it keeps its
-// code and names the answer it happened in, without the text.
+// place, a tag that does not match, a character): while the answer is hidden it keeps its code and
+// names the answer it happened in, without the text.
 Sorn::Error::ErrInfo TrelkHTTPProtocol::ReaderFailure(const char* root) const {
   if (Body != nullptr && Body->Failed) return Body->Failure;
   const Sorn::Error::ErrInfo& e = Sorn::Error::GetLastError();
@@ -934,14 +938,32 @@ Sorn::Error::ErrInfo TrelkHTTPProtocol::ReaderFailure(const char* root) const {
   return e;
 }
 
-// A name the answer gives, as an error or a trace shows it: while the answer may carry a secret,
-// only a command's name or a keyword, since a shifted answer can make a name of any of its text.
+// A name the answer gives, as an error or a trace shows it. While the answer is hidden, only a
+// name the program knows: a status set's, a command's or a keyword; "********" for any other, since
+// a shifted answer can make a name of any of its text.
 const char* TrelkHTTPProtocol::Shown(const char* name) const {
   RG::Comandos command;
-  if (!HideBody || RG::FromString(name, command)) return name;
+  if (!HideBody || Same(name, RG::Estado::Impresora::ID) || Same(name, RG::Estado::Fiscal::ID) ||
+      RG::FromString(name, command))
+    return name;
   for (Translations::Key key = 1; key < Translations::MAX_TRANSLATIONS; ++key)
     if (Same(name, Keyword(key))) return name;
   return RG::Secretos::MASCARA;
+}
+
+// An element of an array, as a trace shows it. While the answer is hidden, only the name of a bit
+// of the status set the array is; "********" for any other value.
+const char* TrelkHTTPProtocol::ShownBit(const char* array, const char* value) const {
+  if (!HideBody || (Same(array, RG::Estado::Impresora::ID) && RG::Estado::Impresora::FromBitName(value) != 0) ||
+      (Same(array, RG::Estado::Fiscal::ID) && RG::Estado::Fiscal::FromBitName(value) != 0))
+    return value;
+  return RG::Secretos::MASCARA;
+}
+
+// The root names the command the answer answers: one whose answer carries no secret lifts the
+// hiding, and from there on errors and traces say what the answer holds.
+void TrelkHTTPProtocol::Reveal(Byte command) {
+  if (HideBody && !RG::Secretos::LlevaSecreto(command, true)) HideBody = false;
 }
 
 // The answer stopped before its root object closed: it is no answer.
@@ -1057,6 +1079,7 @@ bool TrelkHTTPProtocol::OpenRoot(Answer& a, const Token& token) {
   if (Same(token.Name, a.Name)) {
     Debugger.Print("Tag \"%s\" OK, waiting fields...", token.Name);
     AnswerData.Command = a.Command.Command;
+    Reveal(AnswerData.Command);
   } else if (Same(token.Name, Keyword(Tr::ERROR))) {
     Debugger.Print("Error on answer");
     return ReadError(a.Name);
@@ -1065,6 +1088,7 @@ bool TrelkHTTPProtocol::OpenRoot(Answer& a, const Token& token) {
     WasBusy = true;
   } else if (Probing) {
     Debugger.Print("Answer \"%s\" to the status query", Shown(token.Name));
+    if (RG::Comandos answered; RG::FromString(token.Name, answered)) Reveal(static_cast<Byte>(answered));
   } else if (a.Command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA) {
     Debugger.Print("Busy state recovered");
     WasBusy = false;
@@ -1075,6 +1099,7 @@ bool TrelkHTTPProtocol::OpenRoot(Answer& a, const Token& token) {
                                          Shown(token.Name));
     }
     AnswerData.Command = static_cast<Byte>(original);
+    Reveal(AnswerData.Command);
   } else {
     Debugger.Print("Tag \"%s\" mismatch with \"%s\"", Shown(token.Name), a.Name);
     return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Se esperaba objeto \"%s\", llegó \"%s\""_cp437,
@@ -1100,7 +1125,7 @@ bool TrelkHTTPProtocol::OpenObject(Answer& a, Token& token) {
   Copy(object, token.Name, sizeof object);
   if (!r->PeekToken(token)) return Incomplete(a.Name);
   if (token.Type != GDF::CLOSE_OBJECT) {
-    Debugger.Print("Object \"%s\" unexpected, discarded", object);
+    Debugger.Print("Object \"%s\" unexpected, discarded", Shown(object));
     return r->ConsumeLevel() || Incomplete(a.Name);
   }
   r->GetToken(token);
@@ -1108,7 +1133,7 @@ bool TrelkHTTPProtocol::OpenObject(Answer& a, Token& token) {
   if (RG::NumeroCampoOut(AnswerData, object, n))
     AnswerData.SetField(n, "%s", "");
   else
-    Debugger.Print("Unrecognized (empty) field \"%s\", ignored", object);
+    Debugger.Print("Unrecognized (empty) field \"%s\", ignored", Shown(object));
   return true;
 }
 
@@ -1128,7 +1153,7 @@ bool TrelkHTTPProtocol::NameValue(const Token& token) {
     Debugger.Print("Sequence %u OK", received);
     UseNumber();
   } else {
-    Debugger.Print("Unrecognized field \"%s\", ignored", token.Name);
+    Debugger.Print("Unrecognized field \"%s\", ignored", Shown(token.Name));
   }
   return true;
 }
@@ -1138,7 +1163,7 @@ bool TrelkHTTPProtocol::NameValue(const Token& token) {
 bool TrelkHTTPProtocol::OpenArray(Answer& a, const Token& token) {
   Copy(a.Array, token.Name, sizeof a.Array);
   if (a.InStatus) {
-    Debugger.Print("Open status \"%s\"", a.Array);
+    Debugger.Print("Open status \"%s\"", Shown(a.Array));
     a.Working.Reset();
     return true;
   }
@@ -1146,7 +1171,7 @@ bool TrelkHTTPProtocol::OpenArray(Answer& a, const Token& token) {
   std::uint32_t n;
   char typeName[MAX_TYPE_NAME + 1] = "";
   if (!RG::NumeroCampoOut(AnswerData, a.Array, n)) {
-    Debugger.Print("Unrecognized array \"%s\", discarded", a.Array);
+    Debugger.Print("Unrecognized array \"%s\", discarded", Shown(a.Array));
   } else if (RG::TipoCampoOut(AnswerData, n, typeName, sizeof typeName) != BITFIELD) {
     Debugger.Print("Field \"%s\" should be a name=value field", a.Array);
   } else {
@@ -1161,16 +1186,16 @@ bool TrelkHTTPProtocol::OpenArray(Answer& a, const Token& token) {
 
 void TrelkHTTPProtocol::ArrayElement(Answer& a, const Token& token) {
   if (!Plain(token)) {
-    Debugger.Print("Name with a NUL byte in \"%s\", ignored", a.Array);
+    Debugger.Print("Name with a NUL byte in \"%s\", ignored", Shown(a.Array));
   } else if (a.InStatus) {
-    Debugger.Print("Add %s to %s", token.Value, a.Array);
+    Debugger.Print("Add %s to %s", ShownBit(a.Array, token.Value), Shown(a.Array));
     a.Working.Add(token.Value);
   } else if (a.Bits) {
     if (const BitFieldInterface::MaxType bit = a.Bits->FromStringBit(token.Value)) {
       a.Bits->Set(bit, true);
       Debugger.Print("Add %s to %s", token.Value, a.Array);
     } else {
-      Debugger.Print("Bit \"%s\" not recognized in \"%s\"", token.Value, a.Array);
+      Debugger.Print("Bit \"%s\" not recognized in \"%s\"", ShownBit(a.Array, token.Value), a.Array);
     }
   }
 }
@@ -1178,7 +1203,7 @@ void TrelkHTTPProtocol::ArrayElement(Answer& a, const Token& token) {
 void TrelkHTTPProtocol::CloseArray(Answer& a) {
   if (a.InStatus) {
     Status[StringKey::Refer(a.Array)] = a.Working;
-    Debugger.Print("Status \"%s\" added.", a.Array);
+    Debugger.Print("Status \"%s\" added.", Shown(a.Array));
   } else if (a.Bits) {
     AnswerData.SetField(a.BitFieldNumber, "%s", a.Bits->ToString(true));
     Debugger.Print("BitField \"%s\" added.", a.Array);

@@ -227,13 +227,16 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   bool Incomplete(const char* root);
   Sorn::Error::ErrInfo ReaderFailure(const char* root) const;
   const char* Shown(const char* name) const;
+  const char* ShownBit(const char* array, const char* value) const;
+  void Reveal(Byte command);
 
   // Feeds the document reader from the connection, each read bounded by the answer time-out.
   BodySource* Body = nullptr;
   // The character set the reader takes its input in before a document says otherwise.
   Sorn::ASCII::Charsets AnswerCharsetFrom = Sorn::ASCII::NO_CHARSET;
-  // The answer may carry a secret: its raw bytes are not traced (QuietReads, once tracing is on)
-  // and no error quotes its text.
+  // The answer may carry a secret: its raw bytes are not traced (QuietReads, once tracing is on,
+  // for the whole answer) and, until its root names a command whose answer carries none, no error
+  // or trace line quotes its text.
   bool HideBody = false;
   bool QuietReads = false;
   // Bytes of the answer taken so far: the headers and the body (a chunked body's data without its
