@@ -938,23 +938,21 @@ Sorn::Error::ErrInfo TrelkHTTPProtocol::ReaderFailure(const char* root) const {
   return e;
 }
 
-// A name the answer gives, as an error or a trace shows it. While the answer is hidden, only a
-// name the program knows: a status set's, a command's or a keyword; "********" for any other, since
-// a shifted answer can make a name of any of its text.
-const char* TrelkHTTPProtocol::Shown(const char* name) const {
+// A name a hidden answer gives: shown only when the program knows it (a status set's, a command's
+// or a keyword), since a shifted answer can make a name of any of its text.
+const char* TrelkHTTPProtocol::KnownName(const char* name) {
   RG::Comandos command;
-  if (!HideBody || Same(name, RG::Estado::Impresora::ID) || Same(name, RG::Estado::Fiscal::ID) ||
-      RG::FromString(name, command))
+  if (Same(name, RG::Estado::Impresora::ID) || Same(name, RG::Estado::Fiscal::ID) || RG::FromString(name, command))
     return name;
   for (Translations::Key key = 1; key < Translations::MAX_TRANSLATIONS; ++key)
     if (Same(name, Keyword(key))) return name;
   return RG::Secretos::MASCARA;
 }
 
-// An element of an array, as a trace shows it. While the answer is hidden, only the name of a bit
-// of the status set the array is; "********" for any other value.
-const char* TrelkHTTPProtocol::ShownBit(const char* array, const char* value) const {
-  if (!HideBody || (Same(array, RG::Estado::Impresora::ID) && RG::Estado::Impresora::FromBitName(value) != 0) ||
+// An element of an array in a hidden answer: shown only when it names a bit of the status set the
+// array is.
+const char* TrelkHTTPProtocol::KnownBit(const char* array, const char* value) {
+  if ((Same(array, RG::Estado::Impresora::ID) && RG::Estado::Impresora::FromBitName(value) != 0) ||
       (Same(array, RG::Estado::Fiscal::ID) && RG::Estado::Fiscal::FromBitName(value) != 0))
     return value;
   return RG::Secretos::MASCARA;

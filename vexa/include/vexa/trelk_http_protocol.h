@@ -226,8 +226,14 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   bool FieldsBeforeRoot(const Answer& a, const Token& token);
   bool Incomplete(const char* root);
   Sorn::Error::ErrInfo ReaderFailure(const char* root) const;
-  const char* Shown(const char* name) const;
-  const char* ShownBit(const char* array, const char* value) const;
+  // A name the answer gives, and an element of one of its arrays, as an error or a trace shows them:
+  // while the answer is hidden, only what the program knows; "********" for the rest.
+  const char* Shown(const char* name) const { return HideBody ? KnownName(name) : name; }
+  const char* ShownBit(const char* array, const char* value) const {
+    return HideBody ? KnownBit(array, value) : value;
+  }
+  static const char* KnownName(const char* name);
+  static const char* KnownBit(const char* array, const char* value);
   void Reveal(Byte command);
 
   // Feeds the document reader from the connection, each read bounded by the answer time-out.
