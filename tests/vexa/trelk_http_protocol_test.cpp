@@ -1440,8 +1440,9 @@ TEST_F(HttpProtocol, AHiddenAnswersTraceQuotesOnlyKnownNames) {
         EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
         for (const std::string& line : route.Hidden ? fragment.Hidden : fragment.Shown)
           EXPECT_TRUE(TraceCapture::Contains(line)) << line << "\n" << TraceCapture::Dump();
-        if (route.Hidden)
+        if (route.Hidden) {
           for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("Zq7k"), std::string::npos) << m;
+        }
       }
     }
   }
