@@ -1080,17 +1080,30 @@ TEST_F(HttpProtocol, TracesNeverShowPasswords) {
 // requests left without answer: the printer may keep an answer under every number, so the next
 // command first asks its status, under 1.
 struct Outage {
+  bool Xml;
   std::vector<HttpExchange> Script;
-  std::vector<Vexa::TrelkDataContainer> Lost;  // sent in turn, each failing
+  std::vector<Vexa::TrelkDataContainer> Sent;  // in turn; the lost ones fail
+
+  // Then ConsultarVersion: its status query gets the first response, and it goes under 2 and gets
+  // the second.
+  Outage ThenVersion(const std::string& toStatusQuery, const std::string& toVersion) const {
+    const char* format = Xml ? "xml" : "json";
+    Outage o = *this;
+    o.Script.push_back(Exchange(HttpRequest(format, HOST, RequestBody(Xml, "ConsultarEstado", 1, {})), toStatusQuery));
+    o.Script.push_back(Exchange(HttpRequest(format, HOST, RequestBody(Xml, "ConsultarVersion", 2, {})), toVersion));
+    o.Sent.push_back(Command(0x7F));
+    return o;
+  }
 };
 Outage MailSettingsLost(bool xml) {
   const char* format = xml ? "xml" : "json";
-  Outage o{{Exchange(HttpRequest(format, HOST, RequestBody(xml, "ConsultarConfiguracionServidorCorreo", 1, {})), "")},
+  Outage o{xml,
+           {Exchange(HttpRequest(format, HOST, RequestBody(xml, "ConsultarConfiguracionServidorCorreo", 1, {})), "")},
            {Command(0xB3)}};
   for (unsigned n = 2; n <= 90; ++n) {
     const std::string text = "f" + std::to_string(n);
     o.Script.push_back(Exchange(HttpRequest(format, HOST, RequestBody(xml, "ImprimirTextoFiscal", n, {{"Texto", text}})), ""));
-    o.Lost.push_back(Command(0x41, {"", text}));
+    o.Sent.push_back(Command(0x41, {"", text}));
   }
   return o;
 }
@@ -1122,7 +1135,7 @@ TEST_F(HttpProtocol, TracesNeverShowAnotherCommandsPassword) {
   };
   const Outage outage = MailSettingsLost(false);
   std::vector<Sent> lost;
-  for (const Vexa::TrelkDataContainer& c : outage.Lost) lost.push_back({c, false});
+  for (const Vexa::TrelkDataContainer& c : outage.Sent) lost.push_back({c, false});
   struct Case {
     const char* Name;
     std::vector<HttpExchange> Script;
@@ -1307,7 +1320,9 @@ TEST_F(HttpProtocol, AnOrdinaryAnswersErrorSaysWhatTheReaderFound) {
     const auto request = [&](const std::string& root, unsigned sequence) {
       return HttpRequest(format, HOST, RequestBody(xml, root, sequence, {}));
     };
-    const Outage outage = MailSettingsLost(xml);
+    // Its number used up by "Secuencia", the status query's failure is only traced: the command goes.
+    const Outage outage = MailSettingsLost(xml).ThenVersion(
+        malformed(version, 1), HttpResponse(AnswerBody(xml, version, 2, "Version", "1"), type));
     struct Route {
       const char* Name;
       std::vector<HttpExchange> Script;
@@ -1322,13 +1337,8 @@ TEST_F(HttpProtocol, AnOrdinaryAnswersErrorSaysWhatTheReaderFound) {
           Exchange(request(waiting, 2), malformed(version, 2))},
          {Command(0x7F), Command(0xA1)},
          version},
-        {"the status query after an outage, another command's stored answer", outage.Script, outage.Lost, version},
+        {"the status query after an outage, another command's stored answer", outage.Script, outage.Sent, version},
     };
-    // Its number used up by "Secuencia", the status query's failure is only traced: the command goes.
-    routes.back().Script.push_back(Exchange(request(status, 1), malformed(version, 1)));
-    routes.back().Script.push_back(
-        Exchange(request(version, 2), HttpResponse(AnswerBody(xml, version, 2, "Version", "1"), type)));
-    routes.back().Sent.push_back(Command(0x7F));
     for (const Route& route : routes) {
       SCOPED_TRACE(std::string(format) + ", " + route.Name);
       TraceCapture capture({Vexa::Debug::PROTOCOL});
@@ -1405,7 +1415,8 @@ TEST_F(HttpProtocol, AHiddenAnswersTraceQuotesOnlyKnownNames) {
                                 : Json(root, "\"Secuencia\": " + n + ", " + inside),
                             type);
       };
-      const Outage outage = MailSettingsLost(xml);
+      // The status query gets the settings' answer, then the command goes under the next number.
+      const Outage outage = MailSettingsLost(xml).ThenVersion(answer(mail, 1), busy(2));
       struct Route {
         const char* Name;
         std::vector<HttpExchange> Script;
@@ -1419,7 +1430,7 @@ TEST_F(HttpProtocol, AHiddenAnswersTraceQuotesOnlyKnownNames) {
            {Command(0xB3), Command(0xA1)},
            true},
           {"the waiting state", {Exchange(request(waiting, 1), answer("ControladorOcupado", 1))}, {Command(0xA1)}, true},
-          {"the status query after an outage", outage.Script, outage.Lost, true},
+          {"the status query after an outage", outage.Script, outage.Sent, true},
           {"the status query's own answer", {Exchange(request("ConsultarEstado", 1), answer("ConsultarEstado", 1))},
            {Command(0x2A)}, false},
           {"an ordinary waited answer",
@@ -1427,10 +1438,6 @@ TEST_F(HttpProtocol, AHiddenAnswersTraceQuotesOnlyKnownNames) {
            {Command(0x7F), Command(0xA1)},
            false},
       };
-      // The status query gets the settings' answer, then the command goes under the next number.
-      routes[3].Script.push_back(Exchange(request("ConsultarEstado", 1), answer(mail, 1)));
-      routes[3].Script.push_back(Exchange(request("ConsultarVersion", 2), busy(2)));
-      routes[3].Sent.push_back(Command(0x7F));
       for (const Route& route : routes) {
         SCOPED_TRACE(std::string(format) + ", " + fragment.Name + ", " + route.Name);
         TraceCapture capture({Vexa::Debug::PROTOCOL});
@@ -1452,15 +1459,12 @@ TEST_F(HttpProtocol, AHiddenAnswersTraceQuotesOnlyKnownNames) {
 // masked, since a shifted answer may make its root of the password.
 TEST_F(HttpProtocol, TheStatusQuerysAnswerOfNoCommandIsNamedMasked) {
   TraceCapture capture({Vexa::Debug::PROTOCOL});
-  Outage outage = MailSettingsLost(false);
-  outage.Script.push_back(Exchange(HttpRequest("json", HOST, RequestBody(false, "ConsultarEstado", 1, {})),
-                                   HttpResponse(Json("Zq7kXw2pRv", "\"Secuencia\": 1"))));
-  outage.Script.push_back(Exchange(HttpRequest("json", HOST, RequestBody(false, "ConsultarVersion", 2, {})),
-                                   HttpResponse(Json("ConsultarVersion", "\"Secuencia\": 2"))));
+  const Outage outage = MailSettingsLost(false).ThenVersion(HttpResponse(Json("Zq7kXw2pRv", "\"Secuencia\": 1")),
+                                                           HttpResponse(Json("ConsultarVersion", "\"Secuencia\": 2")));
   Protocol p(Protocol::JSON);
   auto peer = Play(p, outage.Script);
-  for (const Vexa::TrelkDataContainer& c : outage.Lost) EXPECT_FALSE(p.SendCommand(c));
-  EXPECT_TRUE(p.SendCommand(Command(0x7F))) << Sorn::Error::GetLastError().Context;
+  for (std::size_t i = 0; i + 1 < outage.Sent.size(); ++i) EXPECT_FALSE(p.SendCommand(outage.Sent[i]));
+  EXPECT_TRUE(p.SendCommand(outage.Sent.back())) << Sorn::Error::GetLastError().Context;
   EXPECT_TRUE(peer->Finish()) << peer->Describe().substr(0, 2000);
   EXPECT_TRUE(TraceCapture::Contains("Answer \"********\" to the status query")) << TraceCapture::Dump();
   for (const std::string& m : TraceCapture::Messages()) EXPECT_EQ(m.find("Zq7k"), std::string::npos) << m;
