@@ -582,13 +582,26 @@ std::string RequestBody(bool xml, const std::string& root, unsigned sequence,
   return d + (xml ? "\n</" + root + ">" : "\n\t}\n}");
 }
 
+// The request of a command without fields.
+std::string Query(bool xml, const std::string& root, unsigned sequence) {
+  return HttpRequest(xml ? "xml" : "json", HOST, RequestBody(xml, root, sequence, {}));
+}
+
+// An answer document holding the sequence number and then inside, written as the format has it
+// (whole or malformed).
+std::string AnswerWith(bool xml, const std::string& root, unsigned sequence, const std::string& inside) {
+  const std::string n = std::to_string(sequence);
+  return xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + "><Secuencia>" + n + "</Secuencia>" + inside +
+                   "</" + root + ">"
+             : Json(root, "\"Secuencia\": " + n + ", " + inside);
+}
+
 // An answer document holding the sequence number and one field.
 std::string AnswerBody(bool xml, const std::string& root, unsigned sequence, const std::string& name,
                        const std::string& value) {
-  return xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + "><Secuencia>" + std::to_string(sequence) +
-                   "</Secuencia><" + name + ">" + Escaped(true, value) + "</" + name + "></" + root + ">"
-             : Json(root, "\"Secuencia\": " + std::to_string(sequence) + ", \"" + name + "\": \"" +
-                              Escaped(false, value) + "\"");
+  return AnswerWith(xml, root, sequence,
+                    xml ? "<" + name + ">" + Escaped(true, value) + "</" + name + ">"
+                        : "\"" + name + "\": \"" + Escaped(false, value) + "\"");
 }
 
 // A long text in a request and a long block in an answer go whole, in both formats; a request
@@ -1087,19 +1100,16 @@ struct Outage {
   // Then ConsultarVersion: its status query gets the first response, and it goes under 2 and gets
   // the second.
   Outage ThenVersion(const std::string& toStatusQuery, const std::string& toVersion) const {
-    const char* format = Xml ? "xml" : "json";
     Outage o = *this;
-    o.Script.push_back(Exchange(HttpRequest(format, HOST, RequestBody(Xml, "ConsultarEstado", 1, {})), toStatusQuery));
-    o.Script.push_back(Exchange(HttpRequest(format, HOST, RequestBody(Xml, "ConsultarVersion", 2, {})), toVersion));
+    o.Script.push_back(Exchange(Query(Xml, "ConsultarEstado", 1), toStatusQuery));
+    o.Script.push_back(Exchange(Query(Xml, "ConsultarVersion", 2), toVersion));
     o.Sent.push_back(Command(0x7F));
     return o;
   }
 };
 Outage MailSettingsLost(bool xml) {
   const char* format = xml ? "xml" : "json";
-  Outage o{xml,
-           {Exchange(HttpRequest(format, HOST, RequestBody(xml, "ConsultarConfiguracionServidorCorreo", 1, {})), "")},
-           {Command(0xB3)}};
+  Outage o{xml, {Exchange(Query(xml, "ConsultarConfiguracionServidorCorreo", 1), "")}, {Command(0xB3)}};
   for (unsigned n = 2; n <= 90; ++n) {
     const std::string text = "f" + std::to_string(n);
     o.Script.push_back(Exchange(HttpRequest(format, HOST, RequestBody(xml, "ImprimirTextoFiscal", n, {{"Texto", text}})), ""));
@@ -1207,17 +1217,12 @@ TEST_F(HttpProtocol, AMalformedAnswerNeverShowsThePassword) {
        Vexa::Error::PROTOCOL_SYNTAX_ERROR, Sorn::Error::JSON_SYNTAX_ERROR},
   };
   for (const auto& shape : shapes) {
-    const char* format = shape.Xml ? "xml" : "json";
     const char* type = shape.Xml ? "text/xml" : "application/json";
-    const auto request = [&](const std::string& root, unsigned sequence) {
-      return HttpRequest(format, HOST, RequestBody(shape.Xml, root, sequence, {}));
-    };
+    const auto request = [&](const std::string& root, unsigned sequence) { return Query(shape.Xml, root, sequence); };
     const auto settings = [&](unsigned sequence) {
-      const std::string n = std::to_string(sequence);
-      return HttpResponse(shape.Xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + mail + "><Secuencia>" + n +
-                                          "</Secuencia><Usuario>ana</Usuario>" + shape.Clave + "</" + mail + ">"
-                                    : Json(mail, "\"Secuencia\": " + n + ", \"Usuario\": \"ana\", " + shape.Clave),
-                          type);
+      return HttpResponse(
+          AnswerWith(shape.Xml, mail, sequence, (shape.Xml ? "<Usuario>ana</Usuario>" : "\"Usuario\": \"ana\", ") + shape.Clave),
+          type);
     };
     const struct {
       const char* Name;
@@ -1307,19 +1312,14 @@ TEST_F(HttpProtocol, AnOrdinaryAnswersErrorSaysWhatTheReaderFound) {
     const char* type = xml ? "text/xml" : "application/json";
     // A lost quote or a lost "<".
     const auto malformed = [&](const std::string& root, unsigned sequence) {
-      const std::string n = std::to_string(sequence);
-      return HttpResponse(xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + "><Secuencia>" + n +
-                                    "</Secuencia>EstadoInterno>3</EstadoInterno></" + root + ">"
-                              : Json(root, "\"Secuencia\": " + n + ", \"EstadoInterno\": 3\""),
-                          type);
+      return HttpResponse(
+          AnswerWith(xml, root, sequence, xml ? "EstadoInterno>3</EstadoInterno>" : "\"EstadoInterno\": 3\""), type);
     };
     const auto found = [&](const std::string& root) {
       return xml ? "Unexpected text token (EstadoInterno>3 after " + root + ")"
                  : "Esperando número llega '\"'"_cp437;
     };
-    const auto request = [&](const std::string& root, unsigned sequence) {
-      return HttpRequest(format, HOST, RequestBody(xml, root, sequence, {}));
-    };
+    const auto request = [&](const std::string& root, unsigned sequence) { return Query(xml, root, sequence); };
     // Its number used up by "Secuencia", the status query's failure is only traced: the command goes.
     const Outage outage = MailSettingsLost(xml).ThenVersion(
         malformed(version, 1), HttpResponse(AnswerBody(xml, version, 2, "Version", "1"), type));
@@ -1399,9 +1399,7 @@ TEST_F(HttpProtocol, AHiddenAnswersTraceQuotesOnlyKnownNames) {
   for (const bool xml : {false, true}) {
     const char* format = xml ? "xml" : "json";
     const char* type = xml ? "text/xml" : "application/json";
-    const auto request = [&](const std::string& root, unsigned sequence) {
-      return HttpRequest(format, HOST, RequestBody(xml, root, sequence, {}));
-    };
+    const auto request = [&](const std::string& root, unsigned sequence) { return Query(xml, root, sequence); };
     const auto busy = [&](unsigned sequence) {
       return HttpResponse(AnswerBody(xml, "ControladorOcupado", sequence, "Otro", ""), type);
     };
@@ -1409,11 +1407,7 @@ TEST_F(HttpProtocol, AHiddenAnswersTraceQuotesOnlyKnownNames) {
       const std::string& inside = xml ? fragment.Xml : fragment.Json;
       if (inside.empty()) continue;  // a shape only JSON has
       const auto answer = [&](const std::string& root, unsigned sequence) {
-        const std::string n = std::to_string(sequence);
-        return HttpResponse(xml ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + root + "><Secuencia>" + n +
-                                      "</Secuencia>" + inside + "</" + root + ">"
-                                : Json(root, "\"Secuencia\": " + n + ", " + inside),
-                            type);
+        return HttpResponse(AnswerWith(xml, root, sequence, inside), type);
       };
       // The status query gets the settings' answer, then the command goes under the next number.
       const Outage outage = MailSettingsLost(xml).ThenVersion(answer(mail, 1), busy(2));
@@ -1474,12 +1468,9 @@ TEST_F(HttpProtocol, TheStatusQuerysAnswerOfNoCommandIsNamedMasked) {
 // that is no bit of such a bit field is a value the hidden answer brings, and is not quoted.
 TEST_F(HttpProtocol, TheWaitingStateQuotesNoBitItDoesNotKnow) {
   TraceCapture capture({Vexa::Debug::PROTOCOL});
-  const auto request = [](const std::string& root, unsigned sequence) {
-    return HttpRequest("json", HOST, RequestBody(false, root, sequence, {}));
-  };
   Protocol p(Protocol::JSON);
-  auto peer = Play(p, {Exchange(request("ConsultarEstado", 1), HttpResponse(GOOD_BODY)),
-                       Exchange(request("ConsultarEstadoEspera", 2),
+  auto peer = Play(p, {Exchange(Query(false, "ConsultarEstado", 1), HttpResponse(GOOD_BODY)),
+                       Exchange(Query(false, "ConsultarEstadoEspera", 2),
                                 HttpResponse(Json("ControladorOcupado", R"("Secuencia": 2, "EstadoAuxiliar": ["Zq7kXw2pRv"])")))});
   EXPECT_TRUE(p.SendCommand(Command(0x2A))) << Sorn::Error::GetLastError().Context;
   EXPECT_TRUE(p.SendCommand(Command(0xA1))) << Sorn::Error::GetLastError().Context;

@@ -1400,6 +1400,17 @@ void MailSettingsLostInAnOutage(KeepingPrinter& printer, TrelkPacketProtocol& pr
   printer.Mood = KeepingPrinter::RUNS;
 }
 
+// The commands go in turn, with so many tries, against a printer playing the script (bytes given as
+// waiting on the line first): it must be played whole, and nothing more written.
+void PlayInTurn(const Script& script, const std::string& waiting, bool busy, unsigned tries,
+                const std::vector<TrelkDataContainer>& sent) {
+  Link link(script, OverSocketPair, waiting, busy);
+  link.Protocol.Configure(tries, LONG_WAIT);
+  for (const TrelkDataContainer& command : sent) link.Protocol.SendCommand(command);
+  EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
+  EXPECT_EQ(Visible(link.Peer->Extra()), "");
+}
+
 // The mail server's settings carry its password: their answer is traced masked whichever exchange
 // it comes to, as its own command byte decides, not the command sent. The printer gives it to the
 // waiting-state query; late, while another command goes (collected before its frame, read between
@@ -1532,16 +1543,9 @@ TEST_F(PacketProtocol, AShiftedAnswerNeverShowsThePassword) {
   };
   for (const auto& shape : shapes) {
     const auto answer = [&](Byte n) { return Packet(shape.Shape(Body(n, MAIL, mail, shape.Packet))); };
-    // The commands go in turn against a scripted printer, with so many tries.
     const auto scripted = [&](std::string waiting, Script script, std::vector<TrelkDataContainer> sent,
                               unsigned tries) {
-      return [=] {
-        Link link(script, OverSocketPair, waiting, shape.Protocol);
-        link.Protocol.Configure(tries, LONG_WAIT);
-        for (const TrelkDataContainer& command : sent) link.Protocol.SendCommand(command);
-        EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
-        EXPECT_EQ(Visible(link.Peer->Extra()), "");
-      };
+      return [=, busy = shape.Protocol] { PlayInTurn(script, waiting, busy, tries, sent); };
     };
     // In place of the status query's answer: with one try, the command ends once it is acknowledged.
     const auto inPlace = [&](Byte n) {
@@ -1644,13 +1648,7 @@ TEST_F(PacketProtocol, AnOrdinaryAnswerIsTracedAsItCame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TraceCapture::Clear();
-    {
-      Link link(c.Steps, OverSocketPair, c.Waiting, c.Protocol);
-      link.Protocol.Configure(1, LONG_WAIT);
-      for (const TrelkDataContainer& command : c.Sent) link.Protocol.SendCommand(command);
-      EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
-      EXPECT_EQ(Visible(link.Peer->Extra()), "");
-    }
+    PlayInTurn(c.Steps, c.Waiting, c.Protocol, 1, c.Sent);
     const std::vector<std::string> traces = TraceCapture::Messages();
     EXPECT_NE(std::find_if(traces.begin(), traces.end(),
                            [&](const std::string& m) {
