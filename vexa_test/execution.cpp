@@ -27,7 +27,7 @@ void WriteAnswerLine(const Vexa::TrelkDataContainer& answer) {
   std::uint16_t printer = 0;
   std::uint16_t fiscal = 0;
   // A status set that an HTTP answer lacks is written as 0000.
-  RG3561::PalabrasDeEstado(s.Impresora->GetProtocol(), printer, fiscal);
+  s.Impresora->GetProtocol().GetStatusWords(printer, fiscal);
   const bool written = ToAnswerLine(answer, printer, fiscal, line) && s.AnswerFile.Write(line);
   if (!written && !s.AnswerFileFailed) {
     s.AnswerFileFailed = true;

@@ -47,11 +47,11 @@ std::string Hex(unsigned word) {
   return text;
 }
 
-// The words of the last answer as the status word functions give them, with their result.
+// The words of the last answer as the protocol gives them, with their result.
 std::string Words(const Vexa::TrelkProtocol& protocol) {
   std::uint16_t printer = 1;
   std::uint16_t fiscal = 1;
-  const bool found = Vexa::Argentina::RG3561::PalabrasDeEstado(protocol, printer, fiscal);
+  const bool found = protocol.GetStatusWords(printer, fiscal);
   return Hex(printer) + "/" + Hex(fiscal) + (found ? "" : " missing");
 }
 

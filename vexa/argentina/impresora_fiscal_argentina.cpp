@@ -12,8 +12,6 @@
 
 #include <vexa/errno.h>
 #include <vexa/translations.h>
-#include <vexa/trelk_http_protocol.h>
-#include <vexa/trelk_packet_protocol.h>
 #include <vexa/argentina/bits_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/campos_comandos_fiscales_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
@@ -178,26 +176,11 @@ void Decode(Record& r, const Word& word, const Mapa<Record> (&mapa)[N]) {
   for (const Mapa<Record>& m : mapa) r.*m.Bandera = word.Test(m.Bit);
 }
 
-// A status word from the named set of an HTTP answer: every bit whose name is in the set; 0 when
-// the answer has no such set.
-template <class Word>
-bool FromSet(const TrelkHTTPProtocol& http, Word& word) {
-  word = 0;
-  TrelkHTTPProtocol::StringStatus set;
-  if (!http.GetStringStatusByName(Word::GetID(), set))
-    return Sorn::Error::SetWithContext(Error::INTERFACE_MISSING_FIELD, "Falta estado \"%s\"", Word::GetID());
-  for (unsigned n = 1; n <= Word::GetNumberOfBits(); ++n) {
-    const char* name = Word::BitName(n);
-    if (name != nullptr && set.Test(name)) word.Set(n, true);
-  }
-  return true;
-}
-
 // Decodes the status of the protocol's last answer.
 bool ReadStatus(const TrelkProtocol& protocol, InterfazImpresoraFiscal::Estados& estados) {
   std::uint16_t printer = 0;
   std::uint16_t fiscal = 0;
-  if (!RG3561::PalabrasDeEstado(protocol, printer, fiscal)) return false;
+  if (!protocol.GetStatusWords(printer, fiscal)) return false;
   Decode(estados.Impresora, Impresora(printer), MapaImpresora);
   Decode(estados.Fiscal, Fiscal(fiscal), MapaFiscal);
   return true;
@@ -273,25 +256,6 @@ bool InterfazImpresoraFiscal::EnviarComando(const TrelkDataContainer& command) {
 }
 
 namespace RG3561 {
-
-bool PalabrasDeEstado(const TrelkProtocol& protocol, std::uint16_t& impresora, std::uint16_t& fiscal) {
-  impresora = fiscal = 0;
-  if (const auto* packet = dynamic_cast<const TrelkPacketProtocol*>(&protocol)) {
-    impresora = packet->GetPrinterStatusWord();
-    fiscal = packet->GetFiscalStatusWord();
-    return true;
-  }
-  const auto* http = dynamic_cast<const TrelkHTTPProtocol*>(&protocol);
-  if (http == nullptr) return Sorn::Error::SetWithContext(Error::INTERFACE_UNKNOWN_PROTOCOL, "Actualizando estados");
-  Estado::Impresora printer;
-  Estado::Fiscal fiscalWord;
-  // The fiscal set first: when both are missing, the error left names the printer's.
-  const bool fiscalFound = FromSet(*http, fiscalWord);
-  const bool printerFound = FromSet(*http, printer);
-  impresora = printer.ToInteger();
-  fiscal = fiscalWord.ToInteger();
-  return printerFound && fiscalFound;
-}
 
 ImpresoraFiscalBasica::ImpresoraFiscalBasica(TrelkProtocol& protocol) : InterfazImpresoraFiscal(protocol) {}
 

@@ -949,15 +949,6 @@ const char* TrelkHTTPProtocol::KnownName(const char* name) {
   return RG::Secretos::MASCARA;
 }
 
-// An element of an array in a hidden answer: shown only when it names a bit of the status set the
-// array is.
-const char* TrelkHTTPProtocol::KnownBit(const char* array, const char* value) {
-  if ((Same(array, RG::Estado::Impresora::ID) && RG::Estado::Impresora::FromBitName(value) != 0) ||
-      (Same(array, RG::Estado::Fiscal::ID) && RG::Estado::Fiscal::FromBitName(value) != 0))
-    return value;
-  return RG::Secretos::MASCARA;
-}
-
 // The root names the command the answer answers: one whose answer carries no secret lifts the
 // hiding, and from there on errors and traces say what the answer holds.
 void TrelkHTTPProtocol::Reveal(Byte command) {
@@ -1024,6 +1015,8 @@ struct TrelkHTTPProtocol::Answer {
   bool RootSeen = false;
   bool InStatus = false;                         // inside "Estado"
   StringStatus Working;                          // the status set being read
+  StatusWord* Word = nullptr;                    // the word that set makes, when it makes one
+  std::uint16_t WordBits = 0;                    // and the bits its names name so far
   char Array[GDF::Token::MAX_NAME + 1] = "";     // the array being read
   std::unique_ptr<BitFieldInterface> Bits;       // the bit field being read, while in one
   std::uint32_t BitFieldNumber = 0;              // and its answer field
@@ -1035,6 +1028,7 @@ bool TrelkHTTPProtocol::ReadAnswer(const TrelkDataContainer& command, const char
   AnswerData.Reset();
   AnswerData.SetEncoding(cs);
   Status.clear();
+  PrinterWord = FiscalWord = StatusWord{};
   r->GetDriver()->SetCharsetTo(cs);
 
   Answer a(command, name);
@@ -1163,6 +1157,10 @@ bool TrelkHTTPProtocol::OpenArray(Answer& a, const Token& token) {
   if (a.InStatus) {
     Debugger.Print("Open status \"%s\"", Shown(a.Array));
     a.Working.Reset();
+    a.Word = Same(a.Array, RG::Estado::Impresora::ID) ? &PrinterWord
+             : Same(a.Array, RG::Estado::Fiscal::ID) ? &FiscalWord
+                                                      : nullptr;
+    a.WordBits = 0;
     return true;
   }
   a.Bits.reset();
@@ -1186,14 +1184,20 @@ void TrelkHTTPProtocol::ArrayElement(Answer& a, const Token& token) {
   if (!Plain(token)) {
     Debugger.Print("Name with a NUL byte in \"%s\", ignored", Shown(a.Array));
   } else if (a.InStatus) {
-    Debugger.Print("Add %s to %s", ShownBit(a.Array, token.Value), Shown(a.Array));
+    // Both words have 16 bits, numbered alike.
+    const unsigned bit = a.Word == &PrinterWord  ? RG::Estado::Impresora::FromBitName(token.Value)
+                         : a.Word == &FiscalWord ? RG::Estado::Fiscal::FromBitName(token.Value)
+                                                 : 0;
+    a.WordBits |= RG::Estado::Fiscal::Bit(bit);
+    // A hidden answer's element shows only when it names a bit of the status set it is in.
+    Debugger.Print("Add %s to %s", HideBody && bit == 0 ? RG::Secretos::MASCARA : token.Value, Shown(a.Array));
     a.Working.Add(token.Value);
   } else if (a.Bits) {
     if (const BitFieldInterface::MaxType bit = a.Bits->FromStringBit(token.Value)) {
       a.Bits->Set(bit, true);
       Debugger.Print("Add %s to %s", token.Value, a.Array);
     } else {
-      Debugger.Print("Bit \"%s\" not recognized in \"%s\"", ShownBit(a.Array, token.Value), a.Array);
+      Debugger.Print("Bit \"%s\" not recognized in \"%s\"", HideBody ? RG::Secretos::MASCARA : token.Value, a.Array);
     }
   }
 }
@@ -1201,6 +1205,8 @@ void TrelkHTTPProtocol::ArrayElement(Answer& a, const Token& token) {
 void TrelkHTTPProtocol::CloseArray(Answer& a) {
   if (a.InStatus) {
     Status[StringKey::Refer(a.Array)] = a.Working;
+    // A set given twice counts as its last, as in Status.
+    if (a.Word != nullptr) *a.Word = {a.WordBits, true};
     Debugger.Print("Status \"%s\" added.", Shown(a.Array));
   } else if (a.Bits) {
     AnswerData.SetField(a.BitFieldNumber, "%s", a.Bits->ToString(true));
@@ -1213,6 +1219,17 @@ bool TrelkHTTPProtocol::FieldsBeforeRoot(const Answer& a, const Token& token) {
   Debugger.Print("Fields with no root tag");
   return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Se esperaba objeto \"%s\", llegaron campos (\"%s\"...)",
                                      a.Name, Shown(token.Name));
+}
+
+bool TrelkHTTPProtocol::GetStatusWords(std::uint16_t& printer, std::uint16_t& fiscal) const {
+  printer = PrinterWord.Bits;
+  fiscal = FiscalWord.Bits;
+  // The printer's set is named when both are missing.
+  const char* missing = !PrinterWord.Found ? RG::Estado::Impresora::ID
+                        : !FiscalWord.Found ? RG::Estado::Fiscal::ID
+                                            : nullptr;
+  return missing == nullptr ||
+         Sorn::Error::SetWithContext(Error::INTERFACE_MISSING_FIELD, "Falta estado \"%s\"", missing);
 }
 
 bool TrelkHTTPProtocol::GetStringStatusByName(const char* name, StringStatus& set) const {

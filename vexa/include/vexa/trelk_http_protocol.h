@@ -133,6 +133,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   // Copies the status set of that name ("Impresora", "Fiscal") of the last answer into set;
   // false when the answer had none.
   bool GetStringStatusByName(const char* name, StringStatus& set) const;
+  // The words of the sets "Impresora" and "Fiscal": every bit whose name is in its set. A set the
+  // answer lacked gives 0 and INTERFACE_MISSING_FIELD (the printer's named when both are missing).
+  bool GetStatusWords(std::uint16_t& printer, std::uint16_t& fiscal) const override;
 
   Formats GetFormat() const { return Format; }
   unsigned GetConnectTimeout() const { return ConnectTimeout; }
@@ -226,14 +229,10 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   bool FieldsBeforeRoot(const Answer& a, const Token& token);
   bool Incomplete(const char* root);
   Sorn::Error::ErrInfo ReaderFailure(const char* root) const;
-  // A name the answer gives, and an element of one of its arrays, as an error or a trace shows them:
-  // while the answer is hidden, only what the program knows; "********" for the rest.
+  // A name the answer gives, as an error or a trace shows it: while the answer is hidden, only what
+  // the program knows; "********" for the rest.
   const char* Shown(const char* name) const { return HideBody ? KnownName(name) : name; }
-  const char* ShownBit(const char* array, const char* value) const {
-    return HideBody ? KnownBit(array, value) : value;
-  }
   static const char* KnownName(const char* name);
-  static const char* KnownBit(const char* array, const char* value);
   void Reveal(Byte command);
 
   // Feeds the document reader from the connection, each read bounded by the answer time-out.
@@ -245,6 +244,14 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   // or trace line quotes its text.
   bool HideBody = false;
   bool QuietReads = false;
+  // A status word of the last answer, worked out as its set was read: the bits its names name, and
+  // whether the answer had that set.
+  struct StatusWord {
+    std::uint16_t Bits = 0;
+    bool Found = false;
+  };
+  StatusWord PrinterWord;
+  StatusWord FiscalWord;
   // Bytes of the answer taken so far: the headers and the body (a chunked body's data without its
   // framing).
   unsigned AnswerBytes = 0;

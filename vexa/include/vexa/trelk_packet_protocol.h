@@ -65,6 +65,11 @@ class TrelkPacketProtocol : public TrelkProtocol {
   void FixAnomaly();
   void CheckCommAnomalyBug(bool on) { HaveAnomaly = on; }
 
+  bool GetStatusWords(std::uint16_t& printer, std::uint16_t& fiscal) const override {
+    printer = PrinterStatusWord;
+    fiscal = FiscalStatusWord;
+    return true;
+  }
   std::uint16_t GetPrinterStatusWord() const { return PrinterStatusWord; }
   std::uint16_t GetFiscalStatusWord() const { return FiscalStatusWord; }
   bool IsBusyStateProtocol() const { return BusyStateProtocol; }

@@ -3,6 +3,8 @@
 // from a repeated one.
 #pragma once
 
+#include <cstdint>
+
 #include <sorn/ascii.h>
 
 #include <vexa/data_container.h>
@@ -26,6 +28,10 @@ class TrelkProtocol : public CommunicationsProtocol {
   virtual unsigned GetReceivedSequence() const = 0;
   virtual void IncrementSequence() = 0;
   virtual void GetSequenceRange(unsigned& first, unsigned& last) = 0;
+  // The printer and fiscal status words of the last answer, as the protocol worked them out when it
+  // read it. A word the answer lacks is 0, and the result is then false with the error set; a
+  // protocol that carries no status words fails with INTERFACE_UNKNOWN_PROTOCOL.
+  virtual bool GetStatusWords(std::uint16_t& printer, std::uint16_t& fiscal) const;
 
   Sorn::ASCII::Charsets GetDataEncoding() const { return DataEncoding; }
 

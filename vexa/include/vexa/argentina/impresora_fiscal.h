@@ -5,8 +5,6 @@
 // the printer's waiting state by itself.
 #pragma once
 
-#include <cstdint>
-
 #include <sorn/ascii.h>
 
 #include <vexa/data_container.h>
@@ -103,11 +101,6 @@ class InterfazImpresoraFiscal {
 };
 
 namespace RG3561 {
-
-// The printer and fiscal status words of the protocol's last answer, from either protocol: as the
-// packet carried them, or rebuilt from the named bit sets of an HTTP answer. A word the answer
-// lacks is 0, and the result is then false with the current error set.
-bool PalabrasDeEstado(const TrelkProtocol& protocol, std::uint16_t& impresora, std::uint16_t& fiscal);
 
 class ImpresoraFiscalBasica : public InterfazImpresoraFiscal {
  public:
