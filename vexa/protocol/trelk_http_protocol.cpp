@@ -869,8 +869,9 @@ bool TrelkHTTPProtocol::WriteMasked(const TrelkDataContainer& command, const cha
 
 bool TrelkHTTPProtocol::ReadHeaders() {
   const char* extension = Format == XML ? "xml" : "json";
-  // Decided once for the answer's reads, however many tokens they bring.
-  QuietReads = HideBody && Debugger.IsEnabled();
+  // Decided once for the answer, however many reads and tokens it brings.
+  Tracing = Debugger.IsEnabled();
+  QuietReads = HideBody && Tracing;
   if (QuietReads) Debugger.Print("Answer not traced: it may carry a password");
   AnswerBegun = false;
   LastEvent = Sorn::System::MarkTime();
@@ -1045,7 +1046,7 @@ bool TrelkHTTPProtocol::ReadAnswer(const TrelkDataContainer& command, const char
           a.InStatus = false;
           break;
         }
-        Debugger.Print("Object closed.");
+        if (Tracing) Debugger.Print("Object closed.");
         UseNumber();
         return true;
       case GDF::NAME_VALUE:
@@ -1069,31 +1070,31 @@ bool TrelkHTTPProtocol::ReadAnswer(const TrelkDataContainer& command, const char
 // query, or the printer's error.
 bool TrelkHTTPProtocol::OpenRoot(Answer& a, const Token& token) {
   if (Same(token.Name, a.Name)) {
-    Debugger.Print("Tag \"%s\" OK, waiting fields...", token.Name);
+    if (Tracing) Debugger.Print("Tag \"%s\" OK, waiting fields...", token.Name);
     AnswerData.Command = a.Command.Command;
     Reveal(AnswerData.Command);
   } else if (Same(token.Name, Keyword(Tr::ERROR))) {
-    Debugger.Print("Error on answer");
+    if (Tracing) Debugger.Print("Error on answer");
     return ReadError(a.Name);
   } else if (Same(token.Name, Keyword(Tr::BUSY_STATE))) {
-    Debugger.Print("Busy state detected");
+    if (Tracing) Debugger.Print("Busy state detected");
     WasBusy = true;
   } else if (Probing) {
-    Debugger.Print("Answer \"%s\" to the status query", Shown(token.Name));
+    if (Tracing) Debugger.Print("Answer \"%s\" to the status query", Shown(token.Name));
     if (RG::Comandos answered; RG::FromString(token.Name, answered)) Reveal(static_cast<Byte>(answered));
   } else if (a.Command.Command == RG::CMD_CONSULTAR_ESTADO_ESPERA) {
-    Debugger.Print("Busy state recovered");
+    if (Tracing) Debugger.Print("Busy state recovered");
     WasBusy = false;
     RG::Comandos original;
     if (!RG::FromString(token.Name, original)) {
-      Debugger.Print("Original command tag after busy state [%s] not recognized", Shown(token.Name));
+      if (Tracing) Debugger.Print("Original command tag after busy state [%s] not recognized", Shown(token.Name));
       return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Comando repuesto \"%s\" no reconocido",
                                          Shown(token.Name));
     }
     AnswerData.Command = static_cast<Byte>(original);
     Reveal(AnswerData.Command);
   } else {
-    Debugger.Print("Tag \"%s\" mismatch with \"%s\"", Shown(token.Name), a.Name);
+    if (Tracing) Debugger.Print("Tag \"%s\" mismatch with \"%s\"", Shown(token.Name), a.Name);
     return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Se esperaba objeto \"%s\", llegó \"%s\""_cp437,
                                        a.Name, Shown(token.Name));
   }
@@ -1105,26 +1106,26 @@ bool TrelkHTTPProtocol::OpenRoot(Answer& a, const Token& token) {
 // something unknown, which is skipped whole.
 bool TrelkHTTPProtocol::OpenObject(Answer& a, Token& token) {
   if (!a.InStatus && Same(token.Name, Keyword(Tr::STATUS))) {
-    Debugger.Print("Status collection detected");
+    if (Tracing) Debugger.Print("Status collection detected");
     a.InStatus = true;
     return true;
   }
   if (Same(token.Name, Keyword(Tr::ERROR))) {
-    Debugger.Print("Error on answer");
+    if (Tracing) Debugger.Print("Error on answer");
     return ReadError(a.Name);
   }
   char object[GDF::Token::MAX_NAME + 1];
   Copy(object, token.Name, sizeof object);
   if (!r->PeekToken(token)) return Incomplete(a.Name);
   if (token.Type != GDF::CLOSE_OBJECT) {
-    Debugger.Print("Object \"%s\" unexpected, discarded", Shown(object));
+    if (Tracing) Debugger.Print("Object \"%s\" unexpected, discarded", Shown(object));
     return r->ConsumeLevel() || Incomplete(a.Name);
   }
   r->GetToken(token);
   std::uint32_t n;
   if (RG::NumeroCampoOut(AnswerData, object, n))
     AnswerData.SetField(n, "%s", "");
-  else
+  else if (Tracing)
     Debugger.Print("Unrecognized (empty) field \"%s\", ignored", Shown(object));
   return true;
 }
@@ -1138,13 +1139,13 @@ bool TrelkHTTPProtocol::NameValue(const Token& token) {
     const unsigned received = Sorn::ASCII::FromDecimalUnsigned(token.Value);
     AnswerPacketNumber = static_cast<Byte>(received);
     if (received != SentNumber) {
-      Debugger.Print("Sequence mismatch (received: %u; expected: %u)", received, SentNumber);
+      if (Tracing) Debugger.Print("Sequence mismatch (received: %u; expected: %u)", received, SentNumber);
       return Sorn::Error::SetWithContext(Error::PROTOCOL_SEQUENCE_MISMATCH,
                                          "Secuencia recibida: %u, secuencia esperada: %u", received, SentNumber);
     }
-    Debugger.Print("Sequence %u OK", received);
+    if (Tracing) Debugger.Print("Sequence %u OK", received);
     UseNumber();
-  } else {
+  } else if (Tracing) {
     Debugger.Print("Unrecognized field \"%s\", ignored", Shown(token.Name));
   }
   return true;
@@ -1155,7 +1156,7 @@ bool TrelkHTTPProtocol::NameValue(const Token& token) {
 bool TrelkHTTPProtocol::OpenArray(Answer& a, const Token& token) {
   Copy(a.Array, token.Name, sizeof a.Array);
   if (a.InStatus) {
-    Debugger.Print("Open status \"%s\"", Shown(a.Array));
+    if (Tracing) Debugger.Print("Open status \"%s\"", Shown(a.Array));
     a.Working.Reset();
     a.Word = Same(a.Array, RG::Estado::Impresora::ID) ? &PrinterWord
              : Same(a.Array, RG::Estado::Fiscal::ID) ? &FiscalWord
@@ -1167,22 +1168,22 @@ bool TrelkHTTPProtocol::OpenArray(Answer& a, const Token& token) {
   std::uint32_t n;
   char typeName[MAX_TYPE_NAME + 1] = "";
   if (!RG::NumeroCampoOut(AnswerData, a.Array, n)) {
-    Debugger.Print("Unrecognized array \"%s\", discarded", Shown(a.Array));
+    if (Tracing) Debugger.Print("Unrecognized array \"%s\", discarded", Shown(a.Array));
   } else if (RG::TipoCampoOut(AnswerData, n, typeName, sizeof typeName) != BITFIELD) {
-    Debugger.Print("Field \"%s\" should be a name=value field", a.Array);
+    if (Tracing) Debugger.Print("Field \"%s\" should be a name=value field", a.Array);
   } else {
     a.Bits.reset(RG::GetBitField(typeName));
-    if (!a.Bits) Debugger.Print("BitField type \"%s\" not found", typeName);
+    if (!a.Bits && Tracing) Debugger.Print("BitField type \"%s\" not found", typeName);
   }
   if (!a.Bits) return r->ConsumeLevel() || Incomplete(a.Name);
-  Debugger.Print("Begin BitField \"%s\"", a.Array);
+  if (Tracing) Debugger.Print("Begin BitField \"%s\"", a.Array);
   a.BitFieldNumber = n;
   return true;
 }
 
 void TrelkHTTPProtocol::ArrayElement(Answer& a, const Token& token) {
   if (!Plain(token)) {
-    Debugger.Print("Name with a NUL byte in \"%s\", ignored", Shown(a.Array));
+    if (Tracing) Debugger.Print("Name with a NUL byte in \"%s\", ignored", Shown(a.Array));
   } else if (a.InStatus) {
     // Both words have 16 bits, numbered alike.
     const unsigned bit = a.Word == &PrinterWord  ? RG::Estado::Impresora::FromBitName(token.Value)
@@ -1190,13 +1191,14 @@ void TrelkHTTPProtocol::ArrayElement(Answer& a, const Token& token) {
                                                  : 0;
     a.WordBits |= RG::Estado::Fiscal::Bit(bit);
     // A hidden answer's element shows only when it names a bit of the status set it is in.
-    Debugger.Print("Add %s to %s", HideBody && bit == 0 ? RG::Secretos::MASCARA : token.Value, Shown(a.Array));
+    if (Tracing)
+      Debugger.Print("Add %s to %s", HideBody && bit == 0 ? RG::Secretos::MASCARA : token.Value, Shown(a.Array));
     a.Working.Add(token.Value);
   } else if (a.Bits) {
     if (const BitFieldInterface::MaxType bit = a.Bits->FromStringBit(token.Value)) {
       a.Bits->Set(bit, true);
-      Debugger.Print("Add %s to %s", token.Value, a.Array);
-    } else {
+      if (Tracing) Debugger.Print("Add %s to %s", token.Value, a.Array);
+    } else if (Tracing) {
       Debugger.Print("Bit \"%s\" not recognized in \"%s\"", HideBody ? RG::Secretos::MASCARA : token.Value, a.Array);
     }
   }
@@ -1207,16 +1209,16 @@ void TrelkHTTPProtocol::CloseArray(Answer& a) {
     Status[StringKey::Refer(a.Array)] = a.Working;
     // A set given twice counts as its last, as in Status.
     if (a.Word != nullptr) *a.Word = {a.WordBits, true};
-    Debugger.Print("Status \"%s\" added.", Shown(a.Array));
+    if (Tracing) Debugger.Print("Status \"%s\" added.", Shown(a.Array));
   } else if (a.Bits) {
     AnswerData.SetField(a.BitFieldNumber, "%s", a.Bits->ToString(true));
-    Debugger.Print("BitField \"%s\" added.", a.Array);
+    if (Tracing) Debugger.Print("BitField \"%s\" added.", a.Array);
     a.Bits.reset();
   }
 }
 
 bool TrelkHTTPProtocol::FieldsBeforeRoot(const Answer& a, const Token& token) {
-  Debugger.Print("Fields with no root tag");
+  if (Tracing) Debugger.Print("Fields with no root tag");
   return Sorn::Error::SetWithContext(Error::PROTOCOL_SYNTAX_ERROR, "Se esperaba objeto \"%s\", llegaron campos (\"%s\"...)",
                                      a.Name, Shown(token.Name));
 }
@@ -1289,7 +1291,7 @@ bool TrelkHTTPProtocol::SendCommand(const TrelkDataContainer& command) {
   // Every way out closes the connection and keeps the error that ended the command.
   const Sorn::Error::ErrInfo saved = Sorn::Error::GetLastError();
   Stop();
-  HideBody = QuietReads = false;
+  HideBody = QuietReads = Tracing = false;
   Sorn::Error::Set(saved);
   return ok;
 }

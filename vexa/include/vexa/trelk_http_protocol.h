@@ -244,6 +244,9 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   // or trace line quotes its text.
   bool HideBody = false;
   bool QuietReads = false;
+  // The answer's trace lines are written: decided once for the answer, so that none of them is
+  // worked out while tracing is off.
+  bool Tracing = false;
   // A status word of the last answer, worked out as its set was read: the bits its names name, and
   // whether the answer had that set.
   struct StatusWord {
