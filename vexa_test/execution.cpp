@@ -44,25 +44,30 @@ std::string_view SymbolicField(const Vexa::TrelkDataContainer& answer, std::uint
 }
 
 // The value of an answer field the display shows, as the screen shows it (Visible: the printer's
-// bytes, a NUL among them, never drive the terminal); false for one it leaves out.
-bool Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& answer, Sorn::TextBuffer& text,
-           std::string& value) {
+// bytes, a NUL among them, never drive the terminal); false for one it leaves out. Every field of
+// an answer carrying a secret whose fields are out of place is masked: any of them may hold it.
+bool Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& answer, bool masked,
+           Sorn::TextBuffer& text, std::string& value) {
   if (field.Protocol > State().CurrentPrinterVersion.Protocol) return false;
   if (!field.ConditionValue.empty() && field.ConditionValue != SymbolicField(answer, field.ConditionField, text))
     return false;
-  value = Sorn::Console::Visible(
-      RG3561::Secretos::Mostrable(answer.Command, true, field.Order, SymbolicField(answer, field.Order, text)));
+  value = masked ? RG3561::Secretos::MASCARA
+                 : Sorn::Console::Visible(RG3561::Secretos::Mostrable(answer.Command, true, field.Order,
+                                                                       SymbolicField(answer, field.Order, text)));
   return true;
 }
 
 // The fields in two passes, the widths first, so that nothing is kept between them.
 void ShowAnswerFields(const Command& answerCommand, const Vexa::TrelkDataContainer& answer) {
+  // As the protocol decided when it read the answer.
+  const bool masked = RG3561::Secretos::LlevaSecreto(answer.Command, true) &&
+                      !State().Impresora->GetProtocol().AnswerInPlace();
   std::size_t longestCaption = 0;
   std::size_t longestAnswer = 0;
   Sorn::TextBuffer text;
   std::string value;
   for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut) {
-    if (Shown(field, answer, text, value)) {
+    if (Shown(field, answer, masked, text, value)) {
       longestCaption = std::max(longestCaption, field.Description.size());
       longestAnswer = std::max(longestAnswer, value.size());
     }
@@ -70,7 +75,7 @@ void ShowAnswerFields(const Command& answerCommand, const Vexa::TrelkDataContain
   // Each line built whole: a formatted print stops at the console's buffer, a value need not.
   std::string& line = State().Run.ScreenLine;
   for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut) {
-    if (!Shown(field, answer, text, value)) continue;
+    if (!Shown(field, answer, masked, text, value)) continue;
     line.assign(1, '\t').append(field.Description).append(longestCaption - field.Description.size() + 2, ' ');
     line.append(longestAnswer - value.size(), ' ').append(value).append(1, '\n');
     Sorn::Console::Print(line);

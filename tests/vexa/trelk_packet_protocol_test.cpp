@@ -708,7 +708,8 @@ TEST_F(PacketProtocol, AcknowledgementLoop) {
       {.Name = "a lost answer waiting before the command is collected",
        .Steps = {ExpectAck(), ExpectFrame(32, STATUS), SendAck(), Answer(32), ExpectAck()},
        .Ok = true, .Fired = {ACKNOWLEDGED},
-       .Traces = {"1 bytes descartados", "Hay una respuesta perdida", "Respuesta procesada; 3 campos, estado impresor 0000, estado fiscal 0000",
+       .Traces = {"1 bytes descartados", "Hay una respuesta perdida", "Respuesta: ******** (17 bytes)",
+                  "Respuesta procesada; 3 campos, estado impresor ********, estado fiscal ********",
                   "Write: [STX] [ESC]*[ETX]006a", "Comando OK"},
        .Waiting = Bytes({0x06}) + lost,
        .Check = [](const TrelkPacketProtocol& p) { EXPECT_STREQ(p.GetAnswer().GetField(0), "X"); }},
@@ -1489,13 +1490,15 @@ TEST_F(PacketProtocol, NoTraceShowsThePasswordWhicheverExchangeBringsIt) {
 }
 
 // Shifted by a glitch on the line (a stray byte or a separator in its header, a doubled ESC, its
-// command byte lost or first) or framed in the other variant, the mail server's settings never show
-// their password, nor a piece of it, in a trace. A header that is not exactly a well-formed answer's
-// says neither what the answer answers nor where its fields begin: such an answer is masked
-// wherever any command's answer may come (the waiting-state query, late before the next frame, the
-// status query after an outage) and under a number other than the frame's; in place of the frame's
-// own answer, under its number, one that holds the settings' command byte anywhere. Each such
-// answer is acknowledged; whether the command takes it or refuses it is another matter.
+// command byte lost or first, its status words or first fields lost) or framed in the other variant,
+// the mail server's settings never show their password, nor a piece of it, in a trace. A header that
+// is not exactly a well-formed answer's says neither what the answer answers nor where its fields
+// begin: such an answer is masked wherever any command's answer may come (the waiting-state query,
+// late before the next frame, the status query after an outage) and under a number other than the
+// frame's; in place of the frame's own answer, under its number, one that holds the settings'
+// command byte anywhere. The line after a masked answer quotes no field of it unless the answer has
+// its command's shape. Each such answer is acknowledged; whether the command takes it or refuses it
+// is another matter.
 TEST_F(PacketProtocol, AShiftedAnswerNeverShowsThePassword) {
   constexpr Byte MAIL = 0xB3;
   const std::string password = "Zq7kXw2pRv";
@@ -1514,8 +1517,13 @@ TEST_F(PacketProtocol, AShiftedAnswerNeverShowsThePassword) {
   const auto both = [](Shift first, Shift second) -> Shift {
     return [first, second](std::string body) { return second(first(std::move(body))); };
   };
+  const auto drop = [](std::string text) -> Shift {
+    return [text](std::string body) { return body.erase(body.find(text), text.size()); };
+  };
   const Shift same = [](std::string body) { return body; };
   const std::string nul(1, '\0'), esc(1, ESC), fs(1, FS);
+  const std::string words = "0000" + fs + "0000" + fs;
+  const std::string firstFields = words + "1.2.3.4" + fs + "25" + fs + "a@b.c" + fs;
   const struct {
     const char* Name;
     bool Protocol;  // the protocol's variant: busy-state or plain
@@ -1540,6 +1548,10 @@ TEST_F(PacketProtocol, AShiftedAnswerNeverShowsThePassword) {
       {"plain: a stray letter after the number", false, false, insert(1, "A")},
       {"plain: a busy-state packet", false, true, same},
       {"plain: a busy-state packet, ESC doubled", false, true, insert(1, esc)},
+      {"its status words lost", true, true, drop(words)},
+      {"its status words and first fields lost", true, true, drop(firstFields)},
+      {"plain: its status words lost", false, false, drop(words)},
+      {"plain: its status words and first fields lost", false, false, drop(firstFields)},
   };
   for (const auto& shape : shapes) {
     const auto answer = [&](Byte n) { return Packet(shape.Shape(Body(n, MAIL, mail, shape.Packet))); };
@@ -1555,6 +1567,9 @@ TEST_F(PacketProtocol, AShiftedAnswerNeverShowsThePassword) {
     // Late under 42, a command's byte too: a header without its number must not pass for one whose
     // number is that byte.
     std::vector<std::pair<const char*, std::function<void()>>> routes = {
+        {"the command itself",
+         scripted("", {ExpectFrame(32, MAIL, {}, shape.Protocol), SendAck(), Send(answer(32)), ExpectAck()},
+                  {Container(MAIL)}, 1)},
         {"late, collected before the frame",
          scripted(answer(42),
                   {ExpectAck(), ExpectFrame(32, STATUS, {}, shape.Protocol), SendAck(),

@@ -395,4 +395,53 @@ TEST_F(ExecutionTest, MailPasswordKeptSecret) {
   std::system(("rm -rf '" + folder + "'").c_str());
 }
 
+// The mail settings' answer out of its shape (a status word not of four hexadecimal digits, or a
+// field missing) no longer says which field holds the password: every field is masked. In its shape
+// only the password is. An ordinary command's answer out of its shape shows as it came.
+TEST_F(ExecutionTest, AMailAnswerOutOfShapeShowsNoField) {
+  constexpr std::uint8_t MAIL = 0xB3, DATE = 0x59;
+  const std::string password = "Zq7kXw2pRv";
+  const std::string ip = "192.0.2.25", port = "2525", from = "ventas@example.com", user = "facturacion@example.com";
+  const std::vector<std::string> settings = {ip, port, from, user, password};
+  const std::vector<std::string> masked(settings.size(), "********");
+  const struct {
+    const char* Name;
+    PrinterSim::Answer Answer;
+    std::vector<std::string> Shown;  // none: the answer has no field
+  } cases[] = {
+      {"in its shape", {0, 0, settings}, {ip, port, from, user, "********"}},
+      {"its status words lost", {0, 0, settings, true}, masked},
+      {"its status words and first fields lost", {0, 0, {user, password}, true}, {}},
+      {"a field lost", {0, 0, {ip, port, user, password}}, masked},
+      // A field more at the end makes up for the field count, not for the word.
+      {"its fiscal word lost, a field more", {0, 0, {"0000", ip, port, from, user, password, "x"}, true}, masked},
+      {"its printer word lost, a field more", {0, 0, {ip, "0000", port, from, user, password, "x"}, true}, masked},
+  };
+  const auto& captions = Catalogued("ConsultarConfiguracionServidorCorreo").FieldsOut;
+  Program p(Args());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sim.SetAnswer(MAIL, c.Answer);
+    ASSERT_TRUE(Choose(p, "ConsultarConfiguracionServidorCorreo"));
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const auto& f : captions)
+      if (!c.Shown.empty()) shown.emplace_back(Utf8(f.Description), c.Shown[f.Order]);
+    const std::string block = ResultBlock(p);
+    EXPECT_NE(std::string::npos,
+              block.find(shown.empty() ? "\tNo hay campos de respuesta.\n" : "\tRespuesta:\n\n" + AnswerLines(shown)))
+        << block;
+    p.Type("x");
+  }
+  Sim.SetAnswer(DATE, {0, 0, {"0000", "240305", "101500"}, true});
+  ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& f : Catalogued("ConsultarFechaHora").FieldsOut)
+    shown.emplace_back(Utf8(f.Description), f.Order == 0 ? "101500" : "");
+  const std::string block = ResultBlock(p);
+  EXPECT_NE(std::string::npos, block.find("\tRespuesta:\n\n" + AnswerLines(shown))) << block;
+  Leave(p);
+  for (std::size_t at = 0; at + 4 <= password.size(); ++at)
+    EXPECT_EQ(std::string::npos, p.Screen().find(password.substr(at, 4))) << password.substr(at, 4);
+}
+
 }  // namespace

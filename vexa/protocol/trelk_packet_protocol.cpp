@@ -1,6 +1,7 @@
 // The packet protocol: framing, the acknowledgement loop, and the receive side of answers.
 #include <vexa/trelk_packet_protocol.h>
 
+#include <vexa/argentina/campos_modelo_RG3561.h>
 #include <vexa/argentina/campos_secretos_RG3561.h>
 #include <vexa/argentina/comandos_fiscales_RG3561.h>
 
@@ -175,6 +176,21 @@ bool Showable(const Byte* packet, unsigned size, int awaited) {
   for (unsigned at = 0; at < size; ++at)
     if (Secretos::LlevaSecreto(packet[at], true)) return false;
   return true;
+}
+
+// A status word as the printer writes it: four hexadecimal digits.
+bool IsStatusWord(const Byte* text, unsigned length) {
+  if (length != 4) return false;
+  for (unsigned i = 0; i < length; ++i)
+    if (!Sorn::ASCII::IsHexDigit(static_cast<char>(text[i]))) return false;
+  return true;
+}
+
+// The fields a command's answer has after the status words (field 0 alone where it chooses the
+// layout of the rest).
+unsigned AnswerFields(Byte command) {
+  const Argentina::RG3561::CamposComando* fields = Argentina::RG3561::CamposDe(command);
+  return fields != nullptr ? static_cast<unsigned>(fields->Out.size()) : 0;
 }
 
 // A status word: the field's hexadecimal value, kept in 16 bits.
@@ -873,8 +889,11 @@ bool TrelkPacketProtocol::TakeReadAhead(Byte& b) {
 }
 
 bool TrelkPacketProtocol::Accept(bool awaited) {
-  if ((Driver != nullptr && Driver->AreBytesHidden()) ||
-      !Showable(BufferIn, BufferInSize, awaited ? CommandPacketNumber : -1))
+  // Decided once for the answer; every line about it, the screen's too, holds to it.
+  const bool masked = (Driver != nullptr && Driver->AreBytesHidden()) ||
+                      !Showable(BufferIn, BufferInSize, awaited ? CommandPacketNumber : -1);
+  InPlace = !masked;
+  if (masked)
     Debugger.Print("Respuesta: ******** (%u bytes)", BufferInSize);
   else
     Debugger.EscPrint("Respuesta:", BufferIn, BufferInSize);
@@ -931,9 +950,20 @@ bool TrelkPacketProtocol::Accept(bool awaited) {
   } else if (!AnswerData.Data.Take(secondEnd + 1, static_cast<unsigned>(end - secondEnd - 1))) {
     return false;
   }
-  Debugger.Print("Respuesta procesada; %u campos, estado impresor %.*s, estado fiscal %.*s", count,
-                 static_cast<int>(printerLength), reinterpret_cast<const char*>(text), static_cast<int>(fiscalLength),
-                 reinterpret_cast<const char*>(second));
+  // A masked answer of its command's shape (status words of four hexadecimal digits, then every
+  // field of that command's answer: a packet keeps its empty fields) has its words and fields where
+  // the command puts them. Of any other, the words may be any piece of it, a secret too, and so
+  // may each field.
+  if (masked)
+    InPlace = IsStatusWord(text, printerLength) && IsStatusWord(second, fiscalLength) &&
+              count - 2 >= AnswerFields(AnswerData.Command);
+  if (InPlace)
+    Debugger.Print("Respuesta procesada; %u campos, estado impresor %.*s, estado fiscal %.*s", count,
+                   static_cast<int>(printerLength), reinterpret_cast<const char*>(text),
+                   static_cast<int>(fiscalLength), reinterpret_cast<const char*>(second));
+  else
+    Debugger.Print("Respuesta procesada; %u campos, estado impresor %s, estado fiscal %s", count, Secretos::MASCARA,
+                   Secretos::MASCARA);
   return true;
 }
 

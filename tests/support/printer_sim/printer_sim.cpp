@@ -463,7 +463,8 @@ void PrinterSim::ServePacket(int fd, bool closeWhenDone) {
       Record(r);
       const Reply reply = Decide(r.Code);
       if (reply.Silent) continue;
-      std::vector<std::string> fields = {Hex4(reply.Content.Printer), Hex4(reply.Content.Fiscal)};
+      std::vector<std::string> fields;
+      if (!reply.Content.WithoutWords) fields = {Hex4(reply.Content.Printer), Hex4(reply.Content.Fiscal)};
       fields.insert(fields.end(), reply.Content.Fields.begin(), reply.Content.Fields.end());
       lastAnswer = AnswerFrame(static_cast<std::uint8_t>(r.Sequence), reply.Code, fields, busyVariant);
       lastSequence = r.Sequence;

@@ -57,6 +57,8 @@ class PrinterSim {
     std::uint16_t Printer = 0;
     std::uint16_t Fiscal = 0;
     std::vector<std::string> Fields;
+    // Packet: the fields go without the status words before them, as a printer that lost them.
+    bool WithoutWords = false;
   };
 
   // Fiscal word of a rejected command: bit 16, "ErrorEjecucion".

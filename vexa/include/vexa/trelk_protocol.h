@@ -34,10 +34,15 @@ class TrelkProtocol : public CommunicationsProtocol {
   virtual bool GetStatusWords(std::uint16_t& printer, std::uint16_t& fiscal) const;
 
   Sorn::ASCII::Charsets GetDataEncoding() const { return DataEncoding; }
+  // Whether the last answer's fields stand where its command puts them. False only for an answer
+  // that its trace masked and that is not of its command's shape: then no field of it can be told
+  // from another, a secret one neither.
+  bool AnswerInPlace() const { return InPlace; }
 
  protected:
   // Character set of the command being sent, also given to its answer.
   Sorn::ASCII::Charsets DataEncoding = Sorn::ASCII::NO_CHARSET;
+  bool InPlace = true;
 };
 
 }  // namespace Vexa
