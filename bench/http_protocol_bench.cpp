@@ -1,7 +1,8 @@
 // Commands per second of the HTTP protocol against a printer on loopback that answers at once,
 // JSON and XML, beside the floor: a bare connect, send, receive and close of the same bytes. The
 // protocol object is created, connected and configured as the program does it; the printer keeps
-// the system's coalescing of its small writes, as a printer's own stack may.
+// the system's coalescing of its small writes, as a printer's own stack may. Then the status of an
+// answer as the printer interface reads it, beside the packet protocol's.
 #include "ratios.h"
 
 #include <arpa/inet.h>
@@ -16,6 +17,8 @@
 #include <thread>
 
 #include <vexa/trelk_http_protocol.h>
+#include <vexa/trelk_packet_protocol.h>
+#include <vexa/argentina/impresora_fiscal.h>
 
 namespace {
 
@@ -152,14 +155,48 @@ void BareExchange(benchmark::State& state, bool xml) {
                                                              benchmark::Counter::kIsRate);
 }
 
+// The interface reads the status of every answer, and the program again for its answers line: 1,000
+// reads per iteration of an HTTP answer's status, beside the packet protocol's, which are the words
+// as the packet carried them. An HTTP answer's words are worked out once, as its sets are read, so
+// reading them costs what it costs over the packet protocol (it used to copy both sets and look
+// sixteen bit names up in each, some 2,600 instructions a read).
+void AnswerStatus(benchmark::State& state, int format) {
+  const bool packet = format < 0;
+  const bool xml = format == Vexa::TrelkHTTPProtocol::XML;
+  InstantPrinter printer(Response(xml ? XML_ANSWER : JSON_ANSWER, xml ? "text/xml" : "application/json"));
+  Vexa::TrelkHTTPProtocol http(xml ? Vexa::TrelkHTTPProtocol::XML : Vexa::TrelkHTTPProtocol::JSON);
+  Vexa::TrelkPacketProtocol words(true);
+  Vexa::TrelkProtocol& protocol = packet ? static_cast<Vexa::TrelkProtocol&>(words) : http;
+  Vexa::TrelkDataContainer command(0x2A);
+  command.AddField("%s", "0");
+  if (!packet && (!http.Connect("127.0.0.1", printer.Port(), 3000) || !http.SendCommand(command))) {
+    state.SkipWithError("no answer");
+    return;
+  }
+  Vexa::Argentina::RG3561::ImpresoraFiscalBasica interface(protocol);
+  Vexa::Argentina::InterfazImpresoraFiscal::Estados status;
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      if (!interface.GetLastStatus(status)) state.SkipWithError("no status");
+      benchmark::DoNotOptimize(status);
+    }
+  }
+}
+
 BENCHMARK_CAPTURE(HttpCommand, json, Vexa::TrelkHTTPProtocol::JSON)->UseRealTime();
 BENCHMARK_CAPTURE(BareExchange, json, false)->UseRealTime();
 BENCHMARK_CAPTURE(HttpCommand, xml, Vexa::TrelkHTTPProtocol::XML)->UseRealTime();
 BENCHMARK_CAPTURE(BareExchange, xml, true)->UseRealTime();
+BENCHMARK_CAPTURE(AnswerStatus, json, Vexa::TrelkHTTPProtocol::JSON)->UseRealTime();
+BENCHMARK_CAPTURE(AnswerStatus, xml, Vexa::TrelkHTTPProtocol::XML)->UseRealTime();
+BENCHMARK_CAPTURE(AnswerStatus, packet, -1)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return Bench::RunWithRatios(argc, argv,
-                              {{"HttpCommand/json", "BareExchange/json"}, {"HttpCommand/xml", "BareExchange/xml"}});
+                              {{"HttpCommand/json", "BareExchange/json"},
+                               {"HttpCommand/xml", "BareExchange/xml"},
+                               {"AnswerStatus/json", "AnswerStatus/packet"},
+                               {"AnswerStatus/xml", "AnswerStatus/packet"}});
 }
