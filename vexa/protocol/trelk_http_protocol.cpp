@@ -941,7 +941,8 @@ Sorn::Error::ErrInfo TrelkHTTPProtocol::ReaderFailure(const char* root) const {
 
 // A name a hidden answer gives: shown only when the program knows it (a status set's, a command's
 // or a keyword), since a shifted answer can make a name of any of its text. An answer field's name
-// is not among them: a list named so shows here as "********" (its bit-field lines quote it).
+// is not among them: an object named so shows here as "********" (the lines about a list named so
+// quote it).
 const char* TrelkHTTPProtocol::KnownName(const char* name) {
   RG::Comandos command;
   if (Same(name, RG::Estado::Impresora::ID) || Same(name, RG::Estado::Fiscal::ID) || RG::FromString(name, command))

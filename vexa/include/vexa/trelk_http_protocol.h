@@ -230,8 +230,8 @@ class TrelkHTTPProtocol : public TrelkProtocol {
   bool Incomplete(const char* root);
   Sorn::Error::ErrInfo ReaderFailure(const char* root) const;
   // A name the answer gives, as an error or a trace shows it: while the answer is hidden, only what
-  // the program knows; "********" for the rest. The lines about a bit-field list quote its name as
-  // they find it among the answer fields of the answer's own command, which the program knows too.
+  // the program knows; "********" for the rest. The lines about a list named after an answer field
+  // of the answer's own command quote that name, which the program knows too.
   const char* Shown(const char* name) const { return HideBody ? KnownName(name) : name; }
   static const char* KnownName(const char* name);
   void Reveal(Byte command);
