@@ -43,9 +43,25 @@ std::string_view SymbolicField(const Vexa::TrelkDataContainer& answer, std::uint
   return RG3561::ValorCompletoCampoOut(answer, n, true, text, value) ? value : "";
 }
 
+// Whether the answer's fields stand where its command puts them, as the protocol judged when it
+// read it. A masked answer whose status words are in place is so when it has the fields that its
+// command's answer has at the printer's level, those of every layout: a printer below the top level
+// answers with fewer fields than the model's.
+bool FieldsInPlace(const Command& answerCommand, const Vexa::TrelkDataContainer& answer) {
+  using Place = Vexa::TrelkProtocol::AnswerPlace;
+  const Place place = State().Impresora->GetProtocol().GetAnswerPlace();
+  if (place != Place::WORDS_IN_PLACE) return place == Place::SHOWN;
+  std::uint32_t needed = 0;
+  for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut)
+    if (field.ConditionValue.empty() && field.Protocol <= State().CurrentPrinterVersion.Protocol)
+      needed = std::max(needed, field.Order + 1);
+  return answer.GetNumberOfFields() >= needed;
+}
+
 // The value of an answer field the display shows, as the screen shows it (Visible: the printer's
 // bytes, a NUL among them, never drive the terminal); false for one it leaves out. Every field of
-// an answer carrying a secret whose fields are out of place is masked: any of them may hold it.
+// an answer whose fields are out of place is masked: any of them may hold a secret, whatever
+// command the answer reads as.
 bool Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& answer, bool masked,
            Sorn::TextBuffer& text, std::string& value) {
   if (field.Protocol > State().CurrentPrinterVersion.Protocol) return false;
@@ -59,9 +75,7 @@ bool Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& an
 
 // The fields in two passes, the widths first, so that nothing is kept between them.
 void ShowAnswerFields(const Command& answerCommand, const Vexa::TrelkDataContainer& answer) {
-  // As the protocol decided when it read the answer.
-  const bool masked = RG3561::Secretos::LlevaSecreto(answer.Command, true) &&
-                      !State().Impresora->GetProtocol().AnswerInPlace();
+  const bool masked = !FieldsInPlace(answerCommand, answer);
   std::size_t longestCaption = 0;
   std::size_t longestAnswer = 0;
   Sorn::TextBuffer text;

@@ -1538,6 +1538,9 @@ TEST_F(PacketProtocol, AShiftedAnswerNeverShowsThePassword) {
       {"a separator after the ESC", true, true, insert(2, fs)},
       {"a NUL and a separator after the ESC", true, true, insert(2, nul + fs)},
       {"a stray letter after the ESC", true, true, insert(2, "A")},
+      {"the status query's byte after the ESC", true, true, insert(2, "\x2A")},
+      {"its own byte after the ESC", true, true, insert(2, "\xB3")},
+      {"the waiting state's byte after the ESC", true, true, insert(2, "\xA1")},
       {"a stray byte before the number, a separator after it", true, true, both(insert(0, nul), insert(2, fs))},
       {"the command byte lost", true, true, erase(2, 1), false},
       {"the command byte first, no number", true, true, erase(0, 2)},
@@ -1608,6 +1611,54 @@ TEST_F(PacketProtocol, AShiftedAnswerNeverShowsThePassword) {
           << TraceCapture::Dump();
     }
   }
+}
+
+// Each answer is judged by itself: where its fields stand, and whether the line after it quotes its
+// status words. A masked answer with its words lost leaves no mark on the ordinary answer after it;
+// one with its words in place is of its shape when it has every field of its command's answer in the
+// model, as the protocol knows no printer level.
+TEST_F(PacketProtocol, EachAnswerIsJudgedByItself) {
+  constexpr Byte MAIL = 0xB3;
+  using Place = Vexa::TrelkProtocol::AnswerPlace;
+  const std::vector<std::string> settings = {"1.2.3.4", "25", "a@b.c", "ana", "Zq7kXw2pRv"};
+  const std::vector<std::string> three(settings.begin(), settings.begin() + 3);
+  const auto with = [](std::vector<std::string> words, const std::vector<std::string>& fields) {
+    words.insert(words.end(), fields.begin(), fields.end());
+    return words;
+  };
+  const std::string masked = "estado impresor ********, estado fiscal ********";
+  const struct {
+    const char* Name;
+    Byte Command;
+    std::vector<std::string> Answer;
+    Place Judged;
+    std::string Words;  // in the line after it
+  } answers[] = {
+      {"the settings without their status words", MAIL, settings, Place::OUT_OF_PLACE, masked},
+      {"an ordinary answer", STATUS, {"0000", "0600", "propia"}, Place::SHOWN, "estado impresor 0000, estado fiscal 0600"},
+      {"the settings' three first fields", MAIL, with({"0000", "0600"}, three), Place::WORDS_IN_PLACE, masked},
+      {"an ordinary answer again", STATUS, {"0080", "0000"}, Place::SHOWN, "estado impresor 0080, estado fiscal 0000"},
+      {"the settings whole", MAIL, with({"0000", "0600"}, settings), Place::WORDS_IN_PLACE,
+       "estado impresor 0000, estado fiscal 0600"},
+  };
+  Script script;
+  Byte n = 32;
+  for (const auto& a : answers) {
+    script.insert(script.end(), {ExpectFrame(n, a.Command), SendAck(), SendAnswer(n, a.Command, a.Answer), ExpectAck()});
+    ++n;
+  }
+  Link link(script);
+  link.Protocol.Configure(1, LONG_WAIT);
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.Name);
+    TraceCapture::Clear();
+    EXPECT_TRUE(link.Protocol.SendCommand(Container(a.Command))) << Sorn::Error::GetLastError().Context;
+    EXPECT_EQ(link.Protocol.GetAnswerPlace(), a.Judged);
+    EXPECT_TRUE(TraceCapture::Contains("Respuesta procesada; " + std::to_string(a.Answer.size()) + " campos, " +
+                                       a.Words))
+        << TraceCapture::Dump();
+  }
+  EXPECT_TRUE(link.Peer->Finish()) << link.Peer->Describe();
 }
 
 // An answer whose header is well formed names its command, and one of a command whose answer

@@ -444,4 +444,154 @@ TEST_F(ExecutionTest, AMailAnswerOutOfShapeShowsNoField) {
     EXPECT_EQ(std::string::npos, p.Screen().find(password.substr(at, 4))) << password.substr(at, 4);
 }
 
+// The waiting state's prompt at the menu.
+const std::string WAITING_PROMPT =
+    "\nPresione una tecla para verificar manualmente si el estado de espera persiste, o \"A\" para pasar a "
+    "modo automático.\n";
+
+// Runs the command chosen to its end and gives what it showed: a key at the waiting state's first
+// prompt queries once, Escape at the next gives up (an answer read as the waiting state's keeps it).
+std::string Awaited(Program& p) {
+  const std::size_t from = p.GetMark();
+  for (int prompts = 0;; ++prompts) {
+    std::size_t prompt = std::string::npos;
+    std::size_t end = std::string::npos;
+    if (!p.WaitUntil([&] {
+          prompt = p.Since().find(WAITING_PROMPT);
+          end = p.Since().find(BACK_TO_MENU);
+          return prompt != std::string::npos || end != std::string::npos;
+        }))
+      return "(no end)";
+    if (end < prompt) break;
+    p.Expect(WAITING_PROMPT);
+    p.Type(prompts == 0 ? "x" : ESC);
+  }
+  p.Expect(BACK_TO_MENU);
+  return p.Screen().substr(from, p.GetMark() - from);
+}
+
+// An answer that the protocol masked and could not place shows no field in the clear, whatever
+// command its header reads as: a byte after ESC makes the mail settings' answer read as another
+// command's (ordinary ones, the settings' own, the waiting state's, none), come as the command's own
+// answer or through the waiting state. Neither the screen, the trace on it or the operations log
+// shows the password. The settings' answer as it should be then shows all but the password, and an
+// ordinary answer after it is shown as it came.
+TEST_F(ExecutionTest, AnAnswerOutOfPlaceShowsNoFieldWhateverItReadsAs) {
+  constexpr std::uint8_t MAIL = 0xB3, DATE = 0x59;
+  const std::string password = "Zq7kXw2pRv";
+  const std::vector<std::string> settings = {"192.0.2.25", "2525", "ventas@example.com", "facturacion@example.com",
+                                             password};
+  // The trace goes to the screen or, once asked for, to the operations log alone.
+  for (const bool logged : {false, true}) {
+    SCOPED_TRACE(logged ? "operations log" : "verbose");
+    Program p(Args(logged ? std::vector<std::string>{} : std::vector<std::string>{"verbose"}));
+    if (logged) {
+      ASSERT_TRUE(p.Answer("Opción: ", "L" + ProgramTest::ENTER));
+      ASSERT_TRUE(p.Answer("Archivo: ", "ops.log" + ProgramTest::ENTER));
+      ASSERT_TRUE(p.Answer(BACK_TO_MENU, "x"));
+    }
+    for (const std::uint8_t stray : {0x2A, 0x7F, 0x73, 0xB3, 0xA1, 0xFE}) {
+      for (const bool waiting : {false, true}) {
+        SCOPED_TRACE(Hex(stray) + (waiting ? " through the waiting state" : ""));
+        Sim.SetAnswer(MAIL, {0, 0, settings, false, {static_cast<char>(stray), static_cast<char>(MAIL), '\x1C'}});
+        Sim.Busy(MAIL, waiting ? 1 : 0);
+        ASSERT_TRUE(Choose(p, "ConsultarConfiguracionServidorCorreo"));
+        const std::string shown = Awaited(p);
+        for (const std::string& value : settings) EXPECT_EQ(std::string::npos, shown.find(value)) << shown;
+        p.Type("x");
+      }
+    }
+    Sim.SetAnswer(MAIL, {0, 0, settings});
+    Sim.Busy(MAIL, 0);
+    ASSERT_TRUE(Choose(p, "ConsultarConfiguracionServidorCorreo"));
+    std::string block = ResultBlock(p);
+    EXPECT_NE(std::string::npos, block.find(" " + settings[0] + "\n")) << block;
+    EXPECT_NE(std::string::npos, block.find(" ********\n")) << block;
+    p.Type("x");
+    Sim.SetAnswer(DATE, {0, 0, {"240305", "101500"}});
+    ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
+    block = ResultBlock(p);
+    EXPECT_NE(std::string::npos, block.find("240305\n")) << block;
+    EXPECT_NE(std::string::npos, block.find("101500\n")) << block;
+    Leave(p);
+    const std::string trace = logged ? ProgramTest::ReadFile(p.Folder() + "/ops.log") : p.Screen();
+    EXPECT_NE(std::string::npos, trace.find("Respuesta: ******** (")) << trace;
+    for (std::size_t at = 0; at + 4 <= password.size(); ++at) {
+      EXPECT_EQ(std::string::npos, p.Screen().find(password.substr(at, 4))) << password.substr(at, 4);
+      EXPECT_EQ(std::string::npos, trace.find(password.substr(at, 4))) << password.substr(at, 4);
+    }
+  }
+}
+
+// A masked answer whose status words stand in place needs the fields of every layout of its
+// command, not those of its longest: the X report's answer, come through the waiting state with the
+// separator after its command's byte lost to a stray byte, shows its fields as ever.
+TEST_F(ExecutionTest, AMaskedAnswerInPlaceNeedsOnlyTheFieldsOfEveryLayout) {
+  constexpr std::uint8_t CLOSE = 0x39;
+  std::vector<std::string> values = {"X"};
+  for (int i = 1; i <= 14; ++i) values.push_back(std::to_string(i));
+  Sim.SetAnswer(CLOSE, {0, 0, values, false, {static_cast<char>(CLOSE), 'A'}});
+  Sim.Busy(CLOSE, 1);
+  Program p(Args());
+  ASSERT_TRUE(Choose(p, "CerrarJornadaFiscal"));
+  ASSERT_TRUE(p.Answer("Reporte Z/X <TAB para opciones>: ", "ReporteX" + ENTER));
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& f : Catalogued("CerrarJornadaFiscal").FieldsOut)
+    if (f.ConditionValue.empty() || f.ConditionValue == "ReporteX")
+      shown.emplace_back(Utf8(f.Description), f.Order == 0 ? "ReporteX" : values[f.Order]);
+  const std::string block = Awaited(p);
+  EXPECT_NE(std::string::npos, block.find(":\n\n" + AnswerLines(shown) + BACK_TO_MENU)) << block;
+  Leave(p);
+}
+
+// The fields an answer needs to be in place are those of its command at the printer's protocol
+// level, reported or forced: below level 2 the mail settings' answer has three, all of them shown
+// (also through the waiting state, whose answer the protocol masks), and of its five only those
+// three are shown; at level 2 a three-field answer is short and shows none.
+TEST_F(ExecutionTest, AnAnswerIsOfItsShapeAtThePrintersLevel) {
+  constexpr std::uint8_t MAIL = 0xB3, VERSION = 0x7F;
+  const std::vector<std::string> three = {"192.0.2.25", "2525", "ventas@example.com"};
+  const std::vector<std::string> five = {"192.0.2.25", "2525", "ventas@example.com", "facturacion@example.com",
+                                         "Zq7kXw2pRv"};
+  const std::vector<std::string> version = {"SIM-2G", "Vexa", "Impresora simulada", "6.20A", "20240101"};
+  const auto reporting = [&](const char* level) {
+    std::vector<std::string> fields = version;
+    if (*level != '\0') fields.push_back(level);
+    return fields;
+  };
+  const std::vector<std::string> masked(5, "********");
+  const struct {
+    const char* Name;
+    std::vector<std::string> Version;  // the version answer's fields
+    std::vector<std::string> Force;
+    std::vector<std::string> ThreeShown, FiveShown;  // by field number, up to the last shown
+  } cases[] = {
+      {"level 1", reporting("1"), {}, three, three},
+      {"level 0", reporting("0"), {}, three, three},
+      {"no level", reporting(""), {}, three, three},
+      {"level 1 forced", reporting("2"), {"force", "6.20A", "1"}, three, three},
+      {"level 2", reporting("2"), {}, masked, {five[0], five[1], five[2], five[3], "********"}},
+  };
+  const auto& captions = Catalogued("ConsultarConfiguracionServidorCorreo").FieldsOut;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sim.SetAnswer(VERSION, {0, 0, c.Version});
+    Program p(Args(c.Force));
+    for (const auto& [fields, waiting] : {std::pair{&three, false}, {&three, true}, {&five, false}}) {
+      SCOPED_TRACE(std::to_string(fields->size()) + " fields" + (waiting ? ", through the waiting state" : ""));
+      const std::vector<std::string>& expected = fields == &three ? c.ThreeShown : c.FiveShown;
+      Sim.SetAnswer(MAIL, {0, 0, *fields});
+      Sim.Busy(MAIL, waiting ? 1 : 0);
+      ASSERT_TRUE(Choose(p, "ConsultarConfiguracionServidorCorreo"));
+      std::vector<std::pair<std::string, std::string>> shown;
+      for (const auto& f : captions)
+        if (f.Order < expected.size()) shown.emplace_back(Utf8(f.Description), expected[f.Order]);
+      const std::string block = Awaited(p);
+      EXPECT_NE(std::string::npos, block.find(":\n\n" + AnswerLines(shown) + BACK_TO_MENU)) << block;
+      p.Type("x");
+    }
+    Leave(p);
+  }
+}
+
 }  // namespace

@@ -466,7 +466,9 @@ void PrinterSim::ServePacket(int fd, bool closeWhenDone) {
       std::vector<std::string> fields;
       if (!reply.Content.WithoutWords) fields = {Hex4(reply.Content.Printer), Hex4(reply.Content.Fiscal)};
       fields.insert(fields.end(), reply.Content.Fields.begin(), reply.Content.Fields.end());
-      lastAnswer = AnswerFrame(static_cast<std::uint8_t>(r.Sequence), reply.Code, fields, busyVariant);
+      std::string answer = Body(static_cast<std::uint8_t>(r.Sequence), reply.Code, fields, busyVariant);
+      if (!reply.Content.Header.empty()) answer.replace(codeAt, 2, reply.Content.Header);
+      lastAnswer = Packet(answer);
       lastSequence = r.Sequence;
       lastCode = r.Code;
       garbled = reply.Garbled;

@@ -59,6 +59,9 @@ class PrinterSim {
     std::vector<std::string> Fields;
     // Packet: the fields go without the status words before them, as a printer that lost them.
     bool WithoutWords = false;
+    // Packet: the bytes between the number (and ESC) and the status words, in place of the
+    // command's byte and its separator, as a glitch on the line leaves them.
+    std::string Header{};
   };
 
   // Fiscal word of a rejected command: bit 16, "ErrorEjecucion".

@@ -34,15 +34,18 @@ class TrelkProtocol : public CommunicationsProtocol {
   virtual bool GetStatusWords(std::uint16_t& printer, std::uint16_t& fiscal) const;
 
   Sorn::ASCII::Charsets GetDataEncoding() const { return DataEncoding; }
-  // Whether the last answer's fields stand where its command puts them. False only for an answer
-  // that its trace masked and that is not of its command's shape: then no field of it can be told
-  // from another, a secret one neither.
-  bool AnswerInPlace() const { return InPlace; }
+  // Where the last answer's fields stand, as the protocol judged when it read it. SHOWN: its trace
+  // showed it, its fields are where its command puts them. Of an answer its trace masked:
+  // WORDS_IN_PLACE, its status words are of their form, so its fields are in place when it has every
+  // field of its command's answer that the printer has; OUT_OF_PLACE, any field of it may be any
+  // other, a secret one too.
+  enum class AnswerPlace : std::uint8_t { SHOWN, WORDS_IN_PLACE, OUT_OF_PLACE };
+  AnswerPlace GetAnswerPlace() const { return Place; }
 
  protected:
   // Character set of the command being sent, also given to its answer.
   Sorn::ASCII::Charsets DataEncoding = Sorn::ASCII::NO_CHARSET;
-  bool InPlace = true;
+  AnswerPlace Place = AnswerPlace::SHOWN;
 };
 
 }  // namespace Vexa
