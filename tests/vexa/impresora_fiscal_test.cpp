@@ -318,12 +318,14 @@ TEST_F(PrinterInterface, PollsTheWaitingStateWhenAsked) {
 TEST_F(PrinterInterface, HttpStatusComesFromTheNamedSets) {
   const std::string request = HttpRequest("json", "127.0.0.1", "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 1\n\t}\n}");
   const std::string request2 = HttpRequest("json", "127.0.0.1", "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 2\n\t}\n}");
+  const std::string request3 = HttpRequest("json", "127.0.0.1", "{\n\t\"ConsultarEstado\":\n\t{\n\t\t\"Secuencia\": 3\n\t}\n}");
   HttpPrinterPeer peer({Probe(),
                         Exchange(request, HttpResponse(R"({"ConsultarEstado": {"Secuencia": 1, "Estado": )"
                                                        R"({"Impresora": ["TapaAbierta", "Desconocido"], )"
                                                        R"("Fiscal": ["documentoabierto", "MemoriaFiscalInicializada"]}}})")),
                         Exchange(request2, HttpResponse(R"({"ConsultarEstado": {"Secuencia": 2, "Estado": )"
-                                                        R"({"Impresora": []}}})"))});
+                                                        R"({"Impresora": []}}})")),
+                        Exchange(request3, HttpResponse(R"({"ConsultarEstado": {"Secuencia": 3}})"))});
   Vexa::TrelkHTTPProtocol protocol(Vexa::TrelkHTTPProtocol::JSON);
   ASSERT_TRUE(protocol.Connect("127.0.0.1", peer.Port(), ANSWER_WAIT));
   ImpresoraFiscalBasica printer(protocol);
@@ -336,6 +338,10 @@ TEST_F(PrinterInterface, HttpStatusComesFromTheNamedSets) {
   EXPECT_FALSE(printer.EnviarComando(Container(STATUS)));
   EXPECT_EQ(Sorn::Error::GetLastError().Error, Vexa::Error::INTERFACE_MISSING_FIELD);
   EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Falta estado \"Fiscal\"");
+  EXPECT_EQ("0000/0000 missing", Words(protocol));
+  // With both missing, the printer's is named.
+  EXPECT_FALSE(printer.EnviarComando(Container(STATUS)));
+  EXPECT_STREQ(Sorn::Error::GetLastError().Context, "Falta estado \"Impresora\"");
   EXPECT_EQ("0000/0000 missing", Words(protocol));
   EXPECT_TRUE(peer.Finish()) << peer.Describe();
 }
