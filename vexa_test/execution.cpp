@@ -44,17 +44,15 @@ std::string_view SymbolicField(const Vexa::TrelkDataContainer& answer, std::uint
 }
 
 // Whether the answer's fields stand where its command puts them, as the protocol judged when it
-// read it. A masked answer whose status words are in place is so when it has the fields that its
-// command's answer has at the printer's level, those of every layout: a printer below the top level
-// answers with fewer fields than the model's.
-bool FieldsInPlace(const Command& answerCommand, const Vexa::TrelkDataContainer& answer) {
+// read it. One short of the model's fields is so when it has those that its command's answer has at
+// the printer's level: a printer below the top level answers with fewer.
+bool FieldsInPlace(const ConsoleState& s, const Command& answerCommand, const Vexa::TrelkDataContainer& answer) {
   using Place = Vexa::TrelkProtocol::AnswerPlace;
-  const Place place = State().Impresora->GetProtocol().GetAnswerPlace();
-  if (place != Place::WORDS_IN_PLACE) return place == Place::SHOWN;
+  const Place place = s.Impresora->GetProtocol().GetAnswerPlace();
+  if (place != Place::SHORT) return place == Place::IN_PLACE;
   std::uint32_t needed = 0;
   for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut)
-    if (field.ConditionValue.empty() && field.Protocol <= State().CurrentPrinterVersion.Protocol)
-      needed = std::max(needed, field.Order + 1);
+    if (field.Protocol <= s.CurrentPrinterVersion.Protocol) needed = std::max(needed, field.Order + 1);
   return answer.GetNumberOfFields() >= needed;
 }
 
@@ -75,7 +73,8 @@ bool Shown(const Vexa::Test::FieldOut& field, const Vexa::TrelkDataContainer& an
 
 // The fields in two passes, the widths first, so that nothing is kept between them.
 void ShowAnswerFields(const Command& answerCommand, const Vexa::TrelkDataContainer& answer) {
-  const bool masked = !FieldsInPlace(answerCommand, answer);
+  ConsoleState& s = State();
+  const bool masked = !FieldsInPlace(s, answerCommand, answer);
   std::size_t longestCaption = 0;
   std::size_t longestAnswer = 0;
   Sorn::TextBuffer text;
@@ -87,7 +86,7 @@ void ShowAnswerFields(const Command& answerCommand, const Vexa::TrelkDataContain
     }
   }
   // Each line built whole: a formatted print stops at the console's buffer, a value need not.
-  std::string& line = State().Run.ScreenLine;
+  std::string& line = s.Run.ScreenLine;
   for (const Vexa::Test::FieldOut& field : answerCommand.FieldsOut) {
     if (!Shown(field, answer, masked, text, value)) continue;
     line.assign(1, '\t').append(field.Description).append(longestCaption - field.Description.size() + 2, ' ');

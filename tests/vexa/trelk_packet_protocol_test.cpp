@@ -1635,10 +1635,10 @@ TEST_F(PacketProtocol, EachAnswerIsJudgedByItself) {
     std::string Words;  // in the line after it
   } answers[] = {
       {"the settings without their status words", MAIL, settings, Place::OUT_OF_PLACE, masked},
-      {"an ordinary answer", STATUS, {"0000", "0600", "propia"}, Place::SHOWN, "estado impresor 0000, estado fiscal 0600"},
-      {"the settings' three first fields", MAIL, with({"0000", "0600"}, three), Place::WORDS_IN_PLACE, masked},
-      {"an ordinary answer again", STATUS, {"0080", "0000"}, Place::SHOWN, "estado impresor 0080, estado fiscal 0000"},
-      {"the settings whole", MAIL, with({"0000", "0600"}, settings), Place::WORDS_IN_PLACE,
+      {"an ordinary answer", STATUS, {"0000", "0600", "propia"}, Place::IN_PLACE, "estado impresor 0000, estado fiscal 0600"},
+      {"the settings' three first fields", MAIL, with({"0000", "0600"}, three), Place::SHORT, masked},
+      {"an ordinary answer again", STATUS, {"0080", "0000"}, Place::IN_PLACE, "estado impresor 0080, estado fiscal 0000"},
+      {"the settings whole", MAIL, with({"0000", "0600"}, settings), Place::IN_PLACE,
        "estado impresor 0000, estado fiscal 0600"},
   };
   Script script;

@@ -523,10 +523,11 @@ TEST_F(ExecutionTest, AnAnswerOutOfPlaceShowsNoFieldWhateverItReadsAs) {
   }
 }
 
-// A masked answer whose status words stand in place needs the fields of every layout of its
-// command, not those of its longest: the X report's answer, come through the waiting state with the
-// separator after its command's byte lost to a stray byte, shows its fields as ever.
-TEST_F(ExecutionTest, AMaskedAnswerInPlaceNeedsOnlyTheFieldsOfEveryLayout) {
+// A masked answer with its status words in place and every field of its command's answer in the
+// model is in place, whatever layout its fields take: the X report's answer, come through the
+// waiting state with the separator after its command's byte lost to a stray byte, shows its fields
+// as ever, although the Z report's layout has more.
+TEST_F(ExecutionTest, AMaskedAnswerOfItsShapeShowsItsLayout) {
   constexpr std::uint8_t CLOSE = 0x39;
   std::vector<std::string> values = {"X"};
   for (int i = 1; i <= 14; ++i) values.push_back(std::to_string(i));

@@ -892,7 +892,7 @@ bool TrelkPacketProtocol::Accept(bool awaited) {
   // Decided once for the answer; every line about it, the screen's too, holds to it.
   const bool masked = (Driver != nullptr && Driver->AreBytesHidden()) ||
                       !Showable(BufferIn, BufferInSize, awaited ? CommandPacketNumber : -1);
-  Place = masked ? AnswerPlace::OUT_OF_PLACE : AnswerPlace::SHOWN;
+  Place = masked ? AnswerPlace::OUT_OF_PLACE : AnswerPlace::IN_PLACE;
   if (masked)
     Debugger.Print("Respuesta: ******** (%u bytes)", BufferInSize);
   else
@@ -955,9 +955,8 @@ bool TrelkPacketProtocol::Accept(bool awaited) {
   // the command puts them. Of any other, the words may be any piece of it, a secret too, and so
   // may each field. Not knowing the printer's level, this line counts every field of the model.
   if (masked && IsStatusWord(text, printerLength) && IsStatusWord(second, fiscalLength))
-    Place = AnswerPlace::WORDS_IN_PLACE;
-  if (Place == AnswerPlace::SHOWN ||
-      (Place == AnswerPlace::WORDS_IN_PLACE && count - 2 >= AnswerFields(AnswerData.Command)))
+    Place = count - 2 >= AnswerFields(AnswerData.Command) ? AnswerPlace::IN_PLACE : AnswerPlace::SHORT;
+  if (Place == AnswerPlace::IN_PLACE)
     Debugger.Print("Respuesta procesada; %u campos, estado impresor %.*s, estado fiscal %.*s", count,
                    static_cast<int>(printerLength), reinterpret_cast<const char*>(text),
                    static_cast<int>(fiscalLength), reinterpret_cast<const char*>(second));

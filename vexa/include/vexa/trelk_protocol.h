@@ -34,18 +34,18 @@ class TrelkProtocol : public CommunicationsProtocol {
   virtual bool GetStatusWords(std::uint16_t& printer, std::uint16_t& fiscal) const;
 
   Sorn::ASCII::Charsets GetDataEncoding() const { return DataEncoding; }
-  // Where the last answer's fields stand, as the protocol judged when it read it. SHOWN: its trace
-  // showed it, its fields are where its command puts them. Of an answer its trace masked:
-  // WORDS_IN_PLACE, its status words are of their form, so its fields are in place when it has every
-  // field of its command's answer that the printer has; OUT_OF_PLACE, any field of it may be any
-  // other, a secret one too.
-  enum class AnswerPlace : std::uint8_t { SHOWN, WORDS_IN_PLACE, OUT_OF_PLACE };
+  // Where the last answer's fields stand, as the protocol judged when it read it. IN_PLACE: where
+  // its command puts them, as its trace showed it or as it has its command's shape. Of an answer its
+  // trace masked: SHORT, its status words are of their form but it has fewer fields than its
+  // command's answer in the model, so they are in place on a printer whose protocol level gives that
+  // answer no more; OUT_OF_PLACE, any field of it may be any other, a secret one too.
+  enum class AnswerPlace : std::uint8_t { IN_PLACE, SHORT, OUT_OF_PLACE };
   AnswerPlace GetAnswerPlace() const { return Place; }
 
  protected:
   // Character set of the command being sent, also given to its answer.
   Sorn::ASCII::Charsets DataEncoding = Sorn::ASCII::NO_CHARSET;
-  AnswerPlace Place = AnswerPlace::SHOWN;
+  AnswerPlace Place = AnswerPlace::IN_PLACE;
 };
 
 }  // namespace Vexa
