@@ -28,6 +28,10 @@ using ProgramTest::TAB;
 using TestSupport::PrinterSim;
 
 constexpr const char* BACK_TO_MENU = "\nPresione una tecla para volver al menú de opciones.\n";
+// The waiting state's prompt at the menu.
+const std::string WAITING_PROMPT =
+    "\nPresione una tecla para verificar manualmente si el estado de espera persiste, o \"A\" para pasar a "
+    "modo automático.\n";
 
 const Vexa::Test::Command& Catalogued(const std::string& name) {
   static const Vexa::Test::GroupsOfCommands groups = Vexa::Test::GetGroupsOfCommands();
@@ -250,9 +254,7 @@ TEST_F(ExecutionTest, WaitingStatePolled) {
     const std::string port = std::to_string(transport == "json" ? sim.ListenHttp(true) : sim.ListenTcp());
     Program p(transport == "json" ? std::vector<std::string>{"json", "127.0.0.1", port}
                                   : std::vector<std::string>{"ethernet", "127.0.0.1:" + port});
-    const std::string prompt =
-        "\nPresione una tecla para verificar manualmente si el estado de espera persiste, o \"A\" para pasar a "
-        "modo automático.\n";
+    const std::string& prompt = WAITING_PROMPT;
     const std::string waiting = "\tControlador en espera.\n\tEstado de impresora: OK\n\tEstado fiscal: OK\n"
                                 "\tNo hay campos de respuesta.\n";
     ASSERT_TRUE(Choose(p, "ConsultarFechaHora"));
@@ -443,11 +445,6 @@ TEST_F(ExecutionTest, AMailAnswerOutOfShapeShowsNoField) {
   for (std::size_t at = 0; at + 4 <= password.size(); ++at)
     EXPECT_EQ(std::string::npos, p.Screen().find(password.substr(at, 4))) << password.substr(at, 4);
 }
-
-// The waiting state's prompt at the menu.
-const std::string WAITING_PROMPT =
-    "\nPresione una tecla para verificar manualmente si el estado de espera persiste, o \"A\" para pasar a "
-    "modo automático.\n";
 
 // Runs the command chosen to its end and gives what it showed: a key at the waiting state's first
 // prompt queries once, Escape at the next gives up (an answer read as the waiting state's keeps it).
