@@ -203,18 +203,30 @@ TEST_F(ExecutionTest, EscapeLeavesFieldEntry) {
   EXPECT_EQ(std::string::npos, p.Screen().find("Resultado"));
 }
 
-// The answer fields of one layout: CerrarJornadaFiscal's field 0 selects which follow.
-TEST_F(ExecutionTest, AnswerLayoutChosenByFieldZero) {
+// An X report's answer fields: "X", then 1 to 14.
+std::vector<std::string> XReport() {
   std::vector<std::string> values = {"X"};
   for (int i = 1; i <= 14; ++i) values.push_back(std::to_string(i));
-  Sim.SetAnswer(0x39, {0, 0, values});
-  Program p(Args());
-  ASSERT_TRUE(Choose(p, "CerrarJornadaFiscal"));
-  ASSERT_TRUE(p.Answer("Reporte Z/X <TAB para opciones>: ", "ReporteX" + ENTER));
+  return values;
+}
+
+// The answer lines of an X report: the fields of no layout and of its own.
+std::vector<std::pair<std::string, std::string>> XReportShown(const std::vector<std::string>& values) {
   std::vector<std::pair<std::string, std::string>> shown;
   for (const auto& f : Catalogued("CerrarJornadaFiscal").FieldsOut)
     if (f.ConditionValue.empty() || f.ConditionValue == "ReporteX")
       shown.emplace_back(Utf8(f.Description), f.Order == 0 ? "ReporteX" : values[f.Order]);
+  return shown;
+}
+
+// The answer fields of one layout: CerrarJornadaFiscal's field 0 selects which follow.
+TEST_F(ExecutionTest, AnswerLayoutChosenByFieldZero) {
+  const std::vector<std::string> values = XReport();
+  Sim.SetAnswer(0x39, {0, 0, values});
+  Program p(Args());
+  ASSERT_TRUE(Choose(p, "CerrarJornadaFiscal"));
+  ASSERT_TRUE(p.Answer("Reporte Z/X <TAB para opciones>: ", "ReporteX" + ENTER));
+  const auto shown = XReportShown(values);
   ASSERT_EQ(15u, shown.size());
   EXPECT_EQ("\tEstado de impresora: OK\n\tEstado fiscal: OK\n\tRespuesta:\n\n" + AnswerLines(shown), ResultBlock(p));
   EXPECT_EQ((std::vector<std::string>{"ReporteX"}), Sim.Commands().back().Fields);
@@ -526,19 +538,14 @@ TEST_F(ExecutionTest, AnAnswerOutOfPlaceShowsNoFieldWhateverItReadsAs) {
 // as ever, although the Z report's layout has more.
 TEST_F(ExecutionTest, AMaskedAnswerOfItsShapeShowsItsLayout) {
   constexpr std::uint8_t CLOSE = 0x39;
-  std::vector<std::string> values = {"X"};
-  for (int i = 1; i <= 14; ++i) values.push_back(std::to_string(i));
+  const std::vector<std::string> values = XReport();
   Sim.SetAnswer(CLOSE, {0, 0, values, false, {static_cast<char>(CLOSE), 'A'}});
   Sim.Busy(CLOSE, 1);
   Program p(Args());
   ASSERT_TRUE(Choose(p, "CerrarJornadaFiscal"));
   ASSERT_TRUE(p.Answer("Reporte Z/X <TAB para opciones>: ", "ReporteX" + ENTER));
-  std::vector<std::pair<std::string, std::string>> shown;
-  for (const auto& f : Catalogued("CerrarJornadaFiscal").FieldsOut)
-    if (f.ConditionValue.empty() || f.ConditionValue == "ReporteX")
-      shown.emplace_back(Utf8(f.Description), f.Order == 0 ? "ReporteX" : values[f.Order]);
   const std::string block = Awaited(p);
-  EXPECT_NE(std::string::npos, block.find(":\n\n" + AnswerLines(shown) + BACK_TO_MENU)) << block;
+  EXPECT_NE(std::string::npos, block.find(":\n\n" + AnswerLines(XReportShown(values)) + BACK_TO_MENU)) << block;
   Leave(p);
 }
 
