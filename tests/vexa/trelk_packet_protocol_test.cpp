@@ -1885,6 +1885,8 @@ TEST_F(PacketProtocol, APrinterThatNeverStopsFailsWithinItsBound) {
     writer.join();
     stop = true;
     reader.join();
+    // The last tries' frames may still wait in the stream, written before the command failed.
+    received += printer.Drain();
     EXPECT_EQ(Visible(received.substr(0, frame.size())), Visible(frame));
     std::size_t frames = 0;
     for (std::size_t at = received.find(frame); at != std::string::npos; at = received.find(frame, at + 1)) ++frames;
