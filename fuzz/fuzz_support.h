@@ -138,7 +138,7 @@ inline Tokens ReadAll(GDF::Reader& reader, std::size_t size, bool xml) {
   Tokens tokens;
   GDF::Token token;
   while (reader.GetToken(token)) {
-    tokens.List.push_back({token.Type, token.Name, token.Value});
+    tokens.List.push_back({token.Type, token.Name, std::string(token.Value, token.ValueLength())});
     Bounded(tokens.List.size(), size);
   }
   const Sorn::Error::ErrNo end = Sorn::Error::GetLastError().Error;
@@ -147,8 +147,8 @@ inline Tokens ReadAll(GDF::Reader& reader, std::size_t size, bool xml) {
   return tokens;
 }
 
-inline Tokens ReadAll(std::string_view bytes, bool xml, bool cut) {
-  Document document(Split(bytes, cut), xml);
+inline Tokens ReadAll(std::string_view bytes, bool xml, bool cut, bool keepNul = false) {
+  Document document(Split(bytes, cut), xml, keepNul);
   return ReadAll(document.Get(), bytes.size(), xml);
 }
 
@@ -163,7 +163,7 @@ inline bool WriteAll(const std::vector<Token>& tokens, bool xml, std::string& ou
       case GDF::CLOSE_OBJECT: ok = writer.CloseObject(); break;
       case GDF::OPEN_ARRAY: ok = writer.OpenArray(t.Name.c_str()); break;
       case GDF::CLOSE_ARRAY: ok = writer.CloseArray(); break;
-      case GDF::NAME_VALUE: ok = writer.NameValue(t.Name.c_str(), t.Value.c_str()); break;
+      case GDF::NAME_VALUE: ok = writer.NameValue(t.Name.c_str(), std::string_view(t.Value)); break;
       case GDF::ARRAY_ELEMENT: ok = writer.ArrayElement(t.Value.c_str()); break;
     }
     if (!ok) break;
@@ -175,14 +175,14 @@ inline bool WriteAll(const std::vector<Token>& tokens, bool xml, std::string& ou
 
 // A document that our writers reported as written reads back to its end, and, written and read
 // once more, to the very same tokens: one pass may lose what the target set cannot carry, the
-// next loses nothing.
-inline void CheckReadsBack(const std::string& written, bool xml) {
-  const Tokens first = ReadAll(written, xml, false);
+// next loses nothing. keepNul as for Document.
+inline void CheckReadsBack(const std::string& written, bool xml, bool keepNul = false) {
+  const Tokens first = ReadAll(written, xml, false, keepNul);
   Expect(first.Whole, "a written document does not read back to its end", written, ToString(first));
   std::string again;
   Expect(WriteAll(first.List, xml, again), "tokens read back from our writer are refused by it", written,
          ToString(first));
-  const Tokens second = ReadAll(again, xml, false);
+  const Tokens second = ReadAll(again, xml, false, keepNul);
   Same("a document written twice reads back differently", ToString(first), ToString(second));
 }
 

@@ -7,7 +7,8 @@
 // directive or its error.
 // Answers: the lines of an answers file (split at LF) written as an XML or JSON answers document,
 // up to the first line that fails as the program stops there. A document reported as written reads
-// back to its end, again the same, with one object in its list for every line.
+// back to its end, again the same, with one object in its list for every line; read as answers
+// documents are, a JSON one keeps \u0000 in a value, where a request refuses it.
 //
 // Input: one byte, then the document or the answers lines. Bit 0 of the byte chooses the answers
 // (set) or the request; bit 1 chooses XML (set) or JSON.
@@ -98,8 +99,9 @@ void AnswersFile(std::string_view rest, bool xml) {
   written = written && VexaTest::EndAnswers(writer);
   document.Close();
   if (!written) return;
-  Fuzz::CheckReadsBack(document.Text(), xml);
-  const Fuzz::Tokens tokens = Fuzz::ReadAll(document.Text(), xml, false);
+  // An answer field may hold a NUL byte, which JSON writes as \u0000.
+  Fuzz::CheckReadsBack(document.Text(), xml, true);
+  const Fuzz::Tokens tokens = Fuzz::ReadAll(document.Text(), xml, false, true);
   Fuzz::Expect(Answers(tokens) == lines, "the answers document holds another number of answers", document.Text(),
                Fuzz::ToString(tokens));
 }

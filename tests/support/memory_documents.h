@@ -17,10 +17,11 @@
 namespace TestSupport {
 
 // A document read as the program reads a request file: UTF-8 (unless an XML declaration says
-// otherwise) decoded into the local set.
+// otherwise) decoded into the local set. keepNul reads a JSON document as an answers document is
+// meant to be read: \u0000 inside a value is a NUL byte of it, as an answer field may hold one.
 class Document {
  public:
-  Document(std::deque<std::string> pieces, bool xml)
+  Document(std::deque<std::string> pieces, bool xml, bool keepNul = false)
       : Source(std::move(pieces)),
         Decoder(&Source, Sorn::ASCII::NO_CHARSET, Sorn::ASCII::CP437, Sorn::ASCII::NO_ENTITIES) {
     if (xml) {
@@ -28,6 +29,7 @@ class Document {
       Reader = std::make_unique<Sorn::GenericDataFormat::XML::Reader>(*XMLFormat);
     } else {
       JSONFormat = std::make_unique<Sorn::JSON::Reader>(&Decoder);
+      JSONFormat->KeepNul(keepNul);
       Reader = std::make_unique<Sorn::GenericDataFormat::JSON::Reader>(*JSONFormat);
     }
   }

@@ -48,6 +48,10 @@ TEST(RequestDocument, ListMembersBecomeLines) {
       {"separator in a field", false,
        R"({"Pedido": {"Comandos": [{"className": "ConsultarSubtotal", "Impresion": "a\u001cb"}]}})", false, {},
        Vexa::Error::INTERFACE_SYNTAX_ERROR, "JSON: valor con fin de línea o separador"_cp437},
+      // Unlike an answers document, a request has no NUL byte to carry.
+      {"NUL in a field", false,
+       R"({"Pedido": {"Comandos": [{"className": "ImprimirTextoFiscal", "Texto": "a\u0000b"}]}})", false, {},
+       Sorn::Error::JSON_SYNTAX_ERROR, "Caracter unicode U+0000 no soportado"},
       // Fields of any length pass whole, and are checked whole.
       {"long field", false,
        R"({"Pedido": {"Comandos": [{"className": "ImprimirTextoFiscal", "Texto": ")" + std::string(70000, 't') +
