@@ -28,7 +28,17 @@ namespace Fuzz {
 namespace GDF = Sorn::GenericDataFormat;
 using Pieces = std::deque<std::string>;
 
-// Registers the codes and modules as the program does, and sends every trace to a function
+// A transport that drops every message unread. Reading its time stamp would put the time of day
+// into comparisons that steer the mutations, and a run from a fixed seed would not repeat.
+class DropTraces : public Sorn::Debug::Transport {
+ public:
+  void End(bool) override {}
+  bool Send(const Sorn::Debug::Packet&, const char*) override { return true; }
+  bool Enabled() override { return true; }
+  int GetDescriptor() const override { return -1; }
+};
+
+// Registers the codes and modules as the program does, and sends every trace to a transport
 // that drops it, so that tracing runs over the fuzzed bytes too. Once per process.
 inline void Setup() {
   static const bool done = [] {
@@ -36,8 +46,7 @@ inline void Setup() {
     Vexa::Error::Init();
     Sorn::Debug::Init();
     Vexa::Debug::Init();
-    static Sorn::Debug::TransportCustom drop;
-    drop.SetCallback([](const Sorn::Types::Date&, const Sorn::Types::Time&, unsigned, const char*, const char*) {});
+    static DropTraces drop;
     Sorn::Debug::Control::SetCurrentTransport(&drop);
     Sorn::Debug::Control::EnableAllModules();
     return true;
