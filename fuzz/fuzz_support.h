@@ -184,8 +184,8 @@ inline bool WriteAll(const std::vector<Token>& tokens, bool xml, std::string& ou
 
 // A document that our writers reported as written reads back to its end, and, written and read
 // once more, to the very same tokens: one pass may lose what the target set cannot carry, the
-// next loses nothing. keepNul as for Document.
-inline void CheckReadsBack(const std::string& written, bool xml, bool keepNul = false) {
+// next loses nothing. keepNul as for Document. Gives the tokens of the first reading.
+inline Tokens CheckReadsBack(const std::string& written, bool xml, bool keepNul = false) {
   const Tokens first = ReadAll(written, xml, false, keepNul);
   Expect(first.Whole, "a written document does not read back to its end", written, ToString(first));
   std::string again;
@@ -193,6 +193,7 @@ inline void CheckReadsBack(const std::string& written, bool xml, bool keepNul = 
          ToString(first));
   const Tokens second = ReadAll(again, xml, false, keepNul);
   Same("a document written twice reads back differently", ToString(first), ToString(second));
+  return first;
 }
 
 }  // namespace Fuzz

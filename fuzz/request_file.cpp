@@ -100,8 +100,7 @@ void AnswersFile(std::string_view rest, bool xml) {
   document.Close();
   if (!written) return;
   // An answer field may hold a NUL byte, which JSON writes as \u0000.
-  Fuzz::CheckReadsBack(document.Text(), xml, true);
-  const Fuzz::Tokens tokens = Fuzz::ReadAll(document.Text(), xml, false, true);
+  const Fuzz::Tokens tokens = Fuzz::CheckReadsBack(document.Text(), xml, true);
   Fuzz::Expect(Answers(tokens) == lines, "the answers document holds another number of answers", document.Text(),
                Fuzz::ToString(tokens));
 }
