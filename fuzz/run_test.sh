@@ -53,7 +53,8 @@ for row in "${cases[@]}"; do
     >"$work/out" 2>"$work/err"
   status=$?
   [ $status -eq 7 ] || fail "$name: exit status $status, not the target's 7"
-  [ "$(cat "$work/err")" = "$note" ] || fail "$name: standard error is '$(cat "$work/err")', not '$note'"
+  err=$(cat "$work/err")
+  [ "$err" = "$note" ] || fail "$name: standard error is '$err', not '$note'"
   [ ! -e "$folder/corpus/stale" ] || fail "$name: the folder was not emptied first"
   expected="cwd=$(cd "$folder" && pwd -P)
 args=corpus seeds -dict=dict -artifact_prefix=findings/ -reload=0 -print_final_stats=1 -seed=1 -runs=5
